@@ -1,0 +1,16 @@
+// The compile pipeline: parse, expand the diff calls, simplify, serialize.
+#pragma once
+
+#include <string_view>
+
+#include "m_tree/serialize_tree.h"
+#include "m_tree/tree_store.h"
+
+namespace boolequ {
+
+// Clears the store, parses the text into a fresh first root, expands the diff nodes,
+// simplifies, and returns the first root's subtree as a new tagged token list. Failures of
+// the stages (EngineError) propagate unchanged.
+TokenList CompileExpression(std::string_view text, TreeStore& store);
+
+}  // namespace boolequ

@@ -1,0 +1,26 @@
+// The splitting parser: a text becomes a tree by splitting at the last top-level operator of
+// the loosest binding level, tried in a fixed order; parentheses group, square brackets index,
+// a name before "(" is a call whose arguments are separated by ";". Every text gives a tree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "m_tree/tree_store.h"
+
+namespace boolequ {
+
+// Leaf texts are cut to this many bytes.
+inline constexpr std::size_t kMaxLeafLength = 23;
+
+// The text without the parentheses that enclose all of it, removed as often as they do.
+// A text of at most two bytes is returned unchanged.
+std::string StripOuterParens(std::string_view text);
+
+// Parses the text into the node (expected fresh: empty text, no children). A top-level ";"
+// also appends further nodes to the node's parent (new roots when the node is a root).
+// Any text is accepted; the work grows as n log n in the text's length and needs no deep
+// recursion, whatever the nesting.
+void ParseExpression(std::string_view text, TreeStore& store, TreeNode* node);
+
+}  // namespace boolequ

@@ -1,0 +1,25 @@
+// Token tagging and serialization: the tree in pre-order, one tagged text per node.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "m_tree/tree_store.h"
+
+namespace boolequ {
+
+// The tagged token list, the only product of the engine that the solver sees.
+using TokenList = std::vector<std::string>;
+
+// The text with its kind marked: unchanged when it holds " @F"; a number text followed by
+// " @N"; a text holding one of + = - * / > < ^ ! & followed by " @F"; any other unchanged.
+std::string TagToken(std::string_view text);
+
+// Appends the tagged texts of the root's subtree to the list, in pre-order.
+void SerializeTree(const TreeStore& store, const TreeNode* root, TokenList& list);
+
+// Appends, for each child of the node in order, its tagged text and then its subtree's.
+void SerializeChildren(const TreeStore& store, const TreeNode* node, TokenList& list);
+
+}  // namespace boolequ

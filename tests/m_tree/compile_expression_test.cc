@@ -1,0 +1,79 @@
+#include "m_tree/compile_expression.h"
+
+#include <gtest/gtest.h>
+
+#include "m_tree/engine_error.h"
+#include "tests/tree_text.h"
+
+namespace boolequ {
+namespace {
+
+using testing::TokensText;
+
+TEST(TagToken, MarksEachKindOfText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"3", "3 @N"},     {"-5", "-5 @N"},      {"1E-5", "1E-5 @N"},   {"", " @N"},
+      {"+", "+ @F"},     {">=", ">= @F"},      {"==", "== @F"},       {"!=", "!= @F"},
+      {":", ":"},        {"sin @F", "sin @F"}, {"m @A", "m @A"},      {"a", "a"},
+      {"a&b", "a&b @F"}, {"a)-b", "a)-b @F"},  {"a\\b", "a\\b"},      {"x @F+", "x @F+"},
+      {"1E5", "1E5"},    {"1E15", "1E15"},     {"0,5", "0,5 @N"},     {"a!", "a! @F"},
+      {"a^b", "a^b @F"}, {"(a;b)", "(a;b)"},   {"m @A+", "m @A+ @F"}, {" @F", " @F"},
+  };
+  for (const auto& [text, token] : cases) EXPECT_EQ(TagToken(text), token) << text;
+}
+
+struct CompileCase {
+  const char* text;
+  const char* tokens;  // joined by " | "
+};
+
+TEST(CompileExpression, SerializesTheTreeInPreOrderWithTags) {
+  const CompileCase cases[] = {
+      {"a+b*c", "+ @F | a | * @F | b | c"},
+      {"b+a*c", "+ @F | b | * @F | a | c"},
+      {"not(a)*b", "* @F | not @F | a | b"},
+      {"m[i;j]+1", "+ @F | m @A | i | j | 1 @N"},
+      {"a>=b", ">= @F | a | b"},
+      {"x:y", ": | x | y"},
+      {"()", " @F |  @N"},
+      {"", " @N"},
+      {"(())", " @N"},
+      {"a;b", "a"},
+      {"a&b", "a&b @F"},
+      {"a\\b", "a\\b"},
+      {"a + b", "+ @F | a  |  b"},
+      {"0,5", "0,5 @N"},
+      {"1.0", "1.0 @N"},
+      {"(a;b)+c", "+ @F | a | b | c"},
+      {"f(x)+g(y;z)", "+ @F | f @F | x | g @F | y | z"},
+  };
+  TreeStore store;
+  for (const auto& c : cases)
+    EXPECT_EQ(TokensText(CompileExpression(c.text, store)), c.tokens) << c.text;
+}
+
+TEST(CompileExpression, ClearsTheStoreSoCompilesDoNotSeeEachOther) {
+  TreeStore store;
+  const TokenList first = CompileExpression("a;b;c", store);
+  EXPECT_EQ(store.RootCount(), 3u);
+  const TokenList second = CompileExpression("a;b;c", store);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(store.RootCount(), 3u);
+  EXPECT_EQ(TokensText(CompileExpression("x", store)), "x");
+  EXPECT_EQ(store.RootCount(), 1u);
+  EXPECT_EQ(store.NodeCount(), 1u);
+}
+
+TEST(CompileExpression, TheNodeLimitEndsACompileWithItsMessage) {
+  TreeStore store(10);
+  EXPECT_EQ(CompileExpression("a+b+c+d+e", store).size(), 9u);  // 9 nodes: fits
+  try {
+    CompileExpression("a+b+c+d+e+f", store);  // 11 nodes
+    ADD_FAILURE() << "no error past the limit";
+  } catch (const EngineError& e) {
+    EXPECT_STREQ(e.what(), "Expression too large: its tree would exceed 10 nodes");
+  }
+}
+
+}  // namespace
+}  // namespace boolequ

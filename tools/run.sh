@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the program and runs it: bash tools/run.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install_deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel 2
+if [ -x build/bin/boolequ ]; then
+  exec build/bin/boolequ
+fi
+build/bin/boolequ-cli compile 'a+b*c'
+build/bin/boolequ-cli compile 'b+a*c'
