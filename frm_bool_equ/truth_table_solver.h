@@ -1,0 +1,81 @@
+// The truth-table solver: compiles both sides, collects and sorts the variables, evaluates
+// both sides for every assignment into bitsets, and answers questions about rows and Answer
+// lines on demand. No per-row objects are ever held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "m_tree/serialize_tree.h"
+#include "m_tree/tree_store.h"
+
+namespace boolequ {
+
+// A solve with more variables fails with "Too many variables: N (at most 30)".
+inline constexpr std::size_t kMaxVariables = 30;
+
+enum class Side { kLeft, kRight };
+
+// Thrown by a solve whose cancel flag was raised; it is not an EngineError and shows no message.
+class SolveCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Solve cancelled"; }
+};
+
+// Optional hooks of a long solve. Both are called from the thread that runs the solve.
+struct SolveControl {
+  // Checked often (at least every few milliseconds of work); when true the solve throws
+  // SolveCancelled.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called now and then with the fraction of the evaluation done, from 0 to 1.
+  std::function<void(double)> progress;
+};
+
+// The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all
+// true); the first variable is the most significant digit of the row number.
+class SolveResult {
+ public:
+  virtual ~SolveResult() = default;
+
+  // The distinct normalized variable names, sorted ordinally by bytes.
+  virtual const std::vector<std::string>& Names() const = 0;
+  std::size_t VariableCount() const { return Names().size(); }
+  // 2^n rows; one row when there are no variables.
+  std::uint64_t RowCount() const { return std::uint64_t{1} << VariableCount(); }
+
+  // The value of variable `variable` in row `row`.
+  bool VariableValue(std::uint64_t row, std::size_t variable) const {
+    return (row >> (VariableCount() - 1 - variable)) & 1;
+  }
+  // The value of one side in row `row`.
+  virtual bool Value(Side side, std::uint64_t row) const = 0;
+
+  // How many rows agree (both sides equal).
+  virtual std::uint64_t AgreeingCount() const = 0;
+  // The row of the k-th agreeing assignment, k from 0 to AgreeingCount() - 1.
+  virtual std::uint64_t AgreeingRow(std::uint64_t k) const = 0;
+
+  // The digits of one table row: the variables' digits, then the side's value digit.
+  std::string TableRowDigits(Side side, std::uint64_t row) const;
+  // The Answer line of the k-th agreeing row: "A=0  B=1  C=1  " (two blanks after every
+  // group, the last too); "(no variables)" when there are none.
+  std::string AnswerLine(std::uint64_t k) const;
+};
+
+// Solves LEFT = RIGHT: compiles both texts with the store (the second compile clears the
+// first's tree), then evaluates. Compile failures propagate as EngineError; more than
+// kMaxVariables variables fail with TooManyVariablesError before any evaluation.
+std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
+                                                 TreeStore& store,
+                                                 const SolveControl& control = {});
+
+// The same from two token lists already compiled.
+std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,
+                                                   const SolveControl& control = {});
+
+}  // namespace boolequ
