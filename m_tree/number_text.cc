@@ -2,14 +2,43 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <stdlib.h>
 
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
+
+#include "m_tree/engine_error.h"
 
 namespace boolequ {
 
+// Folds compute in the x87 80-bit extended format: 64-bit mantissa.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "number texts need the 80-bit extended long double");
+
 namespace {
 std::atomic<char> g_decimal_separator{'.'};
+
+constexpr int kWrittenDigits = 15;
+// The digits that the value is first rounded to, before the cut to kWrittenDigits.
+constexpr int kRoundedDigits = 18;
+
+// A "C" locale object for strtold_l, made once; the process locale never plays a part.
+locale_t CLocale() {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c_locale;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Appends the digits starting at text[i] to out and advances i past them.
+void TakeDigits(std::string_view text, std::size_t& i, std::string& out) {
+  while (i < text.size() && IsDigit(text[i])) out += text[i++];
+}
 }  // namespace
 
 char DecimalSeparator() {
@@ -27,6 +56,163 @@ char LocaleDecimalSeparator() {
   const char separator = (radix != nullptr && std::strlen(radix) == 1) ? radix[0] : '.';
   freelocale(locale);
   return separator;
+}
+
+std::string FloatToText(long double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+
+  // "d.ddddddddddddddddde+X": the magnitude rounded to nearest at kRoundedDigits digits.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::scientific, kRoundedDigits - 1);
+  const std::string_view written(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t e = written.find('e');
+  std::string digits(1, written[0]);
+  digits.append(written.substr(2, e - 2));
+  int exponent = 0;  // of the first digit
+  const char* exponent_begin = buffer + e + 1;
+  if (*exponent_begin == '+') ++exponent_begin;
+  std::from_chars(exponent_begin, result.ptr, exponent);
+
+  // Cut to kWrittenDigits: a sixteenth digit of 5 or more carries into the fifteenth.
+  const bool round_up = digits[kWrittenDigits] >= '5';
+  digits.resize(kWrittenDigits);
+  if (round_up) {
+    int i = kWrittenDigits - 1;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
+      digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      digits.resize(kWrittenDigits);
+      ++exponent;
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+    }
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+
+  const int n = static_cast<int>(digits.size());
+  const int x = exponent + 1;  // the value is 0.d1d2...dn times 10^x
+  const char separator = DecimalSeparator();
+  std::string text = value < 0 ? "-" : "";
+  if (x > 0 && x <= 15) {
+    if (n <= x) {
+      text += digits;
+      text.append(static_cast<std::size_t>(x - n), '0');
+    } else {
+      text.append(digits, 0, static_cast<std::size_t>(x));
+      text += separator;
+      text.append(digits, static_cast<std::size_t>(x));
+    }
+  } else if (x <= 0 && x >= -3) {
+    text += '0';
+    text += separator;
+    text.append(static_cast<std::size_t>(-x), '0');
+    text += digits;
+  } else {
+    text += digits[0];
+    if (n > 1) {
+      text += separator;
+      text.append(digits, 1);
+    }
+    text += 'E';
+    text += std::to_string(x - 1);
+  }
+  return text;
+}
+
+long double TextToFloat(std::string_view text) {
+  const char separator = DecimalSeparator();
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  // The text rebuilt in the "C" form that strtold_l reads: sign, digits, ".", digits, "e".
+  std::string c_text;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') c_text += '-';
+    ++i;
+  }
+  std::string integer_digits;
+  std::string fraction_digits;
+  TakeDigits(text, i, integer_digits);
+  bool has_separator = false;
+  if (i < text.size() && text[i] == separator) {
+    has_separator = true;
+    ++i;
+    TakeDigits(text, i, fraction_digits);
+  }
+  if (integer_digits.empty() && !has_separator) throw InvalidFloatError(text);
+  std::string exponent_digits;
+  bool negative_exponent = false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      negative_exponent = text[i] == '-';
+      ++i;
+    }
+    TakeDigits(text, i, exponent_digits);
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i != text.size()) throw InvalidFloatError(text);
+
+  c_text += integer_digits.empty() ? "0" : integer_digits;
+  if (!fraction_digits.empty()) c_text += '.' + fraction_digits;
+  if (!exponent_digits.empty()) {
+    c_text += negative_exponent ? "e-" : "e";
+    c_text += exponent_digits;
+  }
+  const long double value = strtold_l(c_text.c_str(), nullptr, CLocale());
+  if (std::isinf(value)) throw InvalidFloatError(text);
+  return value;
+}
+
+double ReadFoldOperand(std::string_view text) {
+  const double value = static_cast<double>(TextToFloat(text));
+  if (std::isinf(value)) throw OverflowError();
+  return value;
+}
+
+std::string FoldResult(FoldOp op, double left, double right) {
+  // 2^63: from here on sine and cosine are taken as 0.
+  constexpr long double kTrigLimit = 9223372036854775808.0L;
+  const long double k = left;
+  const long double m = right;
+  long double result = 0;
+  switch (op) {
+    case FoldOp::kSum:
+      result = k + m;
+      break;
+    case FoldOp::kDifference:
+      result = k - m;
+      break;
+    case FoldOp::kProduct:
+      result = k * m;
+      break;
+    case FoldOp::kQuotient:
+      if (m == 0) throw k == 0 ? InvalidOperationError() : DivisionByZeroError();
+      result = k / m;
+      break;
+    case FoldOp::kSquare:
+      result = k * k;
+      break;
+    case FoldOp::kSquareRoot:
+      result = std::sqrt(std::fabs(k));
+      break;
+    case FoldOp::kSine:
+      result = std::fabs(k) >= kTrigLimit ? 0.0L : std::sin(k);
+      break;
+    case FoldOp::kCosine:
+      result = std::fabs(k) >= kTrigLimit ? 0.0L : std::cos(k);
+      break;
+    case FoldOp::kExponential:
+      result = std::exp(k);
+      break;
+  }
+  if (std::isinf(result)) throw OverflowError();
+  return FloatToText(result);
 }
 
 }  // namespace boolequ

@@ -99,6 +99,16 @@ void TreeStore::Delete(TreeNode* node) {
   }
 }
 
+void TreeStore::MoveChildren(TreeNode* from, TreeNode* to) {
+  if (from == to) return;
+  to->children_.reserve(to->children_.size() + from->children_.size());
+  for (TreeNode* child : from->children_) {
+    child->parent_ = to;
+    to->children_.push_back(child);
+  }
+  from->children_.clear();
+}
+
 bool IsNumberText(std::string_view text) {
   std::string rest(text);
   if (auto pos = rest.find("E-"); pos != std::string::npos) rest.erase(pos, 2);

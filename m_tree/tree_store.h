@@ -60,6 +60,9 @@ class TreeStore {
   TreeNode* GetNodeFromIndex(std::size_t index) const;
   // Removes the node with its whole subtree; later siblings move down one index.
   void Delete(TreeNode* node);
+  // Moves all children of `from`, in order and with their subtrees, to the end of the children
+  // of `to`; the moved nodes keep their identity. `to` must not lie inside from's subtree.
+  void MoveChildren(TreeNode* from, TreeNode* to);
 
   std::size_t RootCount() const { return roots_.size(); }
   TreeNode* Root(std::size_t index) const { return roots_.at(index); }
