@@ -50,4 +50,13 @@ EngineError TextTooLongError(std::size_t limit) {
   return EngineError("Expression text too long: more than " + std::to_string(limit) + " bytes");
 }
 
+EngineError OutOfMemoryError() {
+  return EngineError("Out of memory");
+}
+
+EngineError SaveFileError(std::string_view path) {
+  std::string message = "Cannot write the file ";
+  return EngineError(message.append(Quoted(path, "")));
+}
+
 }  // namespace boolequ

@@ -29,4 +29,8 @@ EngineError TooManyNodesError(std::size_t limit);
 EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 EngineError TextTooLongError(std::size_t limit);
 
+// Failures of the window program.
+EngineError OutOfMemoryError();                    // "Out of memory"
+EngineError SaveFileError(std::string_view path);  // "Cannot write the file '%s'"
+
 }  // namespace boolequ
