@@ -1,9 +1,360 @@
 #include "m_macros_diff/expand_diff_nodes.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <unordered_map>
+
+#include "m_tree/engine_error.h"
+#include "m_tree/number_text.h"
+
 namespace boolequ {
 
-void ExpandDiffNodes(TreeStore& /*store*/, TreeNode* /*node*/) {
-  // The differentiation rules are not built yet: the tree passes through unchanged.
+namespace {
+
+// Which operands a rule reads, in the order it reads them; an operand is the child as it is
+// when the rule starts.
+enum class Reads {
+  kChild0,         // A
+  kChildren01,     // A, then B
+  kExponentFirst,  // G (child 1) for the number test, then F (child 0)
+};
+
+// Which exponents a power row takes.
+enum class Exponent { kAny, kNumber, kOther };
+
+// One row of the table. The shape is the node's result in our tree notation: "text"(children),
+// with A and B (F and G in the power rows: base and exponent) for copies of the operands, A'
+// and B' (F', G') for copies that are then differentiated, T for the node's own text and E for
+// the number text of the exponent minus one. An empty shape marks a rule that builds nothing
+// and differentiates the listed children in place. `order` lists what is differentiated, in
+// order: primed copies, or child indices for the in-place rules.
+struct DiffRow {
+  std::vector<std::string_view> names;
+  Reads reads;
+  Exponent exponent;
+  std::string_view shape;
+  std::string_view order;
+};
+
+const std::vector<DiffRow>& Table() {
+  using enum Reads;
+  using enum Exponent;
+  static const std::vector<DiffRow> table = {
+      {{"neg @F"}, kChild0, kAny, "", "0"},
+      {{"rad @F"}, kChild0, kAny, "", "0"},
+      {{"+", "-"}, kChildren01, kAny, "", "0, 1"},
+      {{"*"}, kChildren01, kAny, R"("+"("*"(A', B), "*"(A, B')))", "A', B'"},
+      {{"/", "\\"}, kChildren01, kAny, R"(T("-"("*"(A', B), "*"(A, B')), "sqr @F"(B)))", "A', B'"},
+      {{"sin @F"}, kChild0, kAny, R"("*"("cos @F"(A), A'))", "A'"},
+      {{"cos @F"}, kChild0, kAny, R"("*"("neg @F"("sin @F"(A)), A'))", "A'"},
+      {{"tan @F", "tg @F"}, kChild0, kAny, R"("/"(A', "sqr @F"("cos @F"(A))))", "A'"},
+      {{"ctan @F", "ctg @F"}, kChild0, kAny, R"("neg @F"("/"(A', "sqr @F"("sin @F"(A)))))", "A'"},
+      {{"asin @F", "arcsin @F"},
+       kChild0,
+       kAny,
+       R"("/"(A', "sqrt @F"("-"("1", "sqr @F"(A)))))",
+       "A'"},
+      {{"acos @F", "arccos @F"},
+       kChild0,
+       kAny,
+       R"("neg @F"("/"(A', "sqrt @F"("-"("1", "sqr @F"(A))))))",
+       "A'"},
+      {{"atan @F", "atg @F"}, kChild0, kAny, R"("/"(A', "+"("1", "sqr @F"(A))))", "A'"},
+      {{"actan @F", "actg @F"}, kChild0, kAny, R"("neg @F"("/"(A', "+"("1", "sqr @F"(A)))))", "A'"},
+      {{"power @F", "pow @F"}, kExponentFirst, kNumber, R"("*"(G, "*"("pow @F"(F, E), F')))", "F'"},
+      {{"power @F", "pow @F"},
+       kExponentFirst,
+       kOther,
+       R"("*"("pow @F"(F, G), "+"("*"(G', "ln @F"(F)), "/"("*"(G, F'), F))))",
+       "G', F'"},
+      {{"abs @F"}, kChild0, kAny, R"("*"(A', "sgn @F"(A)))", "A'"},
+      {{"sqr @F"}, kChild0, kAny, R"("*"(A', "*"("2", A)))", "A'"},
+      {{"sqr2 @F"}, kChild0, kAny, R"("*"(A', "*"("4", "*"(A, "sqr @F"(A)))))", "A'"},
+      {{"sqrt @F"}, kChild0, kAny, R"("/"(A', "*"("2", "sqrt @F"(A))))", "A'"},
+      {{"sqrt3 @F"}, kChild0, kAny, R"("/"(A', "*"("3", "sqrt3 @F"("sqr @F"(A)))))", "A'"},
+      {{"sh @F"}, kChild0, kAny, R"("*"("ch @F"(A), A'))", "A'"},
+      {{"ch @F"}, kChild0, kAny, R"("*"("sh @F"(A), A'))", "A'"},
+      {{"th @F"}, kChild0, kAny, R"("/"(A', "sqr @F"("ch @F"(A))))", "A'"},
+      {{"exp @F"}, kChild0, kAny, R"("*"(A', "exp @F"(A)))", "A'"},
+      {{"ln @F"}, kChild0, kAny, R"("/"(A', A))", "A'"},
+      {{"lg @F"}, kChild0, kAny, R"("/"(A', "*"(A, "ln @F"("10"))))", "A'"},
+      {{"log2 @F", "lg2 @F"}, kChild0, kAny, R"("/"(A', "*"(A, "ln @F"("2"))))", "A'"},
+  };
+  return table;
+}
+
+// A parsed shape node.
+struct Shape {
+  enum class Kind { kText, kOwnText, kCopy, kPrimed, kExponentMinusOne };
+  Kind kind = Kind::kText;
+  std::string text;  // kText
+  int operand = 0;   // kCopy, kPrimed: 0 for A or F, 1 for B or G
+  std::vector<Shape> children;
+};
+
+// A row ready for the builder.
+struct Rule {
+  const DiffRow* row;
+  Shape shape;             // unused for the in-place rules
+  std::vector<int> order;  // operands of primed copies, or child indices
+};
+
+int OperandOf(char letter) {
+  return (letter == 'A' || letter == 'F') ? 0 : 1;
+}
+
+// Parses the shape notation of the table; the table is fixed, so a malformed entry is a
+// programming error.
+class ShapeParser {
+ public:
+  explicit ShapeParser(std::string_view text) : text_(text) {}
+
+  Shape Parse() {
+    Shape shape = Node();
+    Skip();
+    assert(pos_ == text_.size());
+    return shape;
+  }
+
+ private:
+  void Skip() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  Shape Node() {
+    Skip();
+    Shape shape;
+    const char c = text_[pos_++];
+    if (c == '"') {
+      const std::size_t end = text_.find('"', pos_);
+      shape.text = std::string(text_.substr(pos_, end - pos_));
+      pos_ = end + 1;
+    } else if (c == 'T') {
+      shape.kind = Shape::Kind::kOwnText;
+    } else if (c == 'E') {
+      shape.kind = Shape::Kind::kExponentMinusOne;
+    } else {
+      assert(c == 'A' || c == 'B' || c == 'F' || c == 'G');
+      shape.operand = OperandOf(c);
+      shape.kind = Shape::Kind::kCopy;
+      if (pos_ < text_.size() && text_[pos_] == '\'') {
+        shape.kind = Shape::Kind::kPrimed;
+        ++pos_;
+      }
+    }
+    Skip();
+    if (pos_ < text_.size() && text_[pos_] == '(') {
+      ++pos_;
+      do {
+        shape.children.push_back(Node());
+        Skip();
+      } while (text_[pos_++] == ',');
+    }
+    return shape;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+std::vector<int> ParseOrder(std::string_view order) {
+  std::vector<int> result;
+  for (char c : order) {
+    if (c >= '0' && c <= '9') result.push_back(c - '0');
+    if (c == 'A' || c == 'B' || c == 'F' || c == 'G') result.push_back(OperandOf(c));
+  }
+  return result;
+}
+
+// The parsed rules by node text; the power texts have two, number exponent first.
+const std::unordered_map<std::string_view, std::vector<Rule>>& Rules() {
+  static const auto rules = [] {
+    std::unordered_map<std::string_view, std::vector<Rule>> map;
+    for (const DiffRow& row : Table()) {
+      Rule rule{&row, row.shape.empty() ? Shape{} : ShapeParser(row.shape).Parse(),
+                ParseOrder(row.order)};
+      for (std::string_view name : row.names) map[name].push_back(rule);
+    }
+    return map;
+  }();
+  return rules;
+}
+
+// A pending call of Differentiate: on `node`, or on the child `index` of `parent`, fetched
+// when the call's turn comes (as a recursive walk would fetch it).
+struct Job {
+  TreeNode* node;
+  TreeNode* parent;
+  int index;
+};
+
+// The nodes that the builder made and that play a part after building.
+struct Built {
+  TreeNode* primed[2] = {nullptr, nullptr};
+  TreeNode* exponent_minus_one = nullptr;
+};
+
+// Appends the children of `shape` under `under`, in order, each with its own subtree.
+void BuildChildren(TreeStore& store, const Shape& shape, TreeNode* under,
+                   TreeNode* const operands[2], const std::string& own_text, Built& built) {
+  for (const Shape& child : shape.children) {
+    TreeNode* made = store.AddChild(under, child.text);
+    switch (child.kind) {
+      case Shape::Kind::kText:
+        break;
+      case Shape::Kind::kOwnText:
+        made->SetText(own_text);
+        break;
+      case Shape::Kind::kCopy:
+        CopySubtree(store, operands[child.operand], made);
+        break;
+      case Shape::Kind::kPrimed:
+        CopySubtree(store, operands[child.operand], made);
+        built.primed[child.operand] = made;
+        break;
+      case Shape::Kind::kExponentMinusOne:
+        built.exponent_minus_one = made;
+        break;
+    }
+    BuildChildren(store, child, made, operands, own_text, built);
+  }
+}
+
+// "f_" followed by an integer: the integer, or "'%s' is not a valid integer value".
+std::int64_t ReadIndex(std::string_view text) {
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  if (i == text.size()) throw InvalidIntegerError(text);
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') throw InvalidIntegerError(text);
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > std::int64_t{2147483648}) throw InvalidIntegerError(text);
+  }
+  const std::int64_t value = text.starts_with('-') ? -magnitude : magnitude;
+  if (value > std::int64_t{2147483647}) throw InvalidIntegerError(text);
+  return value;
+}
+
+// One step of Differentiate at the node: the four leading tests, or the node's rule. The calls
+// that the rule makes on children and primed copies are pushed onto `jobs`, the first on top.
+void DifferentiateNode(TreeStore& store, TreeNode* node, const std::string& name,
+                       std::vector<Job>& jobs) {
+  const std::string& text = node->Text();
+  if (text.starts_with("f_")) {
+    const std::string_view rest = std::string_view(text).substr(2);
+    if (IsNumberText(rest)) node->SetText("f_" + std::to_string(ReadIndex(rest) + 1));
+    return;
+  }
+  if (text == name) {
+    node->SetText("1");
+    return;
+  }
+  if (IsPlainName(text) || IsNumberText(text)) {
+    node->SetText("0");
+    return;
+  }
+  const auto found = Rules().find(text);
+  if (found == Rules().end()) return;
+
+  TreeNode* operands[2] = {nullptr, nullptr};
+  const Rule* rule = &found->second.front();
+  switch (rule->row->reads) {
+    case Reads::kChild0:
+      if (rule->row->shape.empty()) break;
+      operands[0] = node->Item(0);
+      break;
+    case Reads::kChildren01:
+      if (rule->row->shape.empty()) break;
+      operands[0] = node->Item(0);
+      operands[1] = node->Item(1);
+      break;
+    case Reads::kExponentFirst:
+      operands[1] = node->Item(1);
+      if (!IsNumberText(operands[1]->Text())) rule = &found->second.back();
+      operands[0] = node->Item(0);
+      break;
+  }
+
+  if (rule->row->shape.empty()) {
+    for (auto it = rule->order.rbegin(); it != rule->order.rend(); ++it) {
+      jobs.push_back({nullptr, node, *it});
+    }
+    return;
+  }
+
+  const std::string own_text = text;
+  Built built;
+  BuildChildren(store, rule->shape, node, operands, own_text, built);
+  if (built.exponent_minus_one != nullptr) {
+    built.exponent_minus_one->SetText(FloatToText(TextToFloat(operands[1]->Text()) - 1));
+  }
+  store.Delete(operands[0]);
+  if (operands[1] != nullptr) store.Delete(operands[1]);
+  if (rule->shape.kind == Shape::Kind::kText) node->SetText(rule->shape.text);
+  for (auto it = rule->order.rbegin(); it != rule->order.rend(); ++it) {
+    jobs.push_back({built.primed[*it], nullptr, 0});
+  }
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view text) {
+  return text.find_first_of("@+-*/\\><=") == std::string_view::npos && !IsNumberText(text);
+}
+
+void Differentiate(TreeStore& store, TreeNode* node, const std::string& name) {
+  std::vector<Job> jobs{{node, nullptr, 0}};
+  while (!jobs.empty()) {
+    const Job job = jobs.back();
+    jobs.pop_back();
+    TreeNode* target = job.node != nullptr ? job.node : job.parent->Item(job.index);
+    DifferentiateNode(store, target, name, jobs);
+  }
+}
+
+void ExpandDiffNodes(TreeStore& store, TreeNode* node) {
+  // One frame per node on the path from `node`: the child count taken when the node was
+  // entered, and the index of the next child to expand.
+  struct Frame {
+    TreeNode* node;
+    int count;
+    int next;
+  };
+  std::vector<Frame> stack{{node, node->Count(), 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.count) {
+      TreeNode* child = top.node->Item(top.next++);
+      stack.push_back({child, child->Count(), 0});
+      continue;
+    }
+    TreeNode* diff = top.node;
+    stack.pop_back();
+    if (diff->Text() != "diff @F") continue;
+
+    const std::string name = diff->Item(1)->Text();
+    Differentiate(store, diff->Item(0), name);
+    // The derivative's children wait under a temporary last root while both arguments are
+    // deleted; then the diff node takes the derivative's text and children.
+    TreeNode* derivative = diff->Item(0);
+    TreeNode* holder = store.Add(nullptr, derivative->Text());
+    store.MoveChildren(derivative, holder);
+    store.Delete(diff->Item(1));
+    store.Delete(diff->Item(0));
+    diff->SetText(holder->Text());
+    store.MoveChildren(holder, diff);
+    store.Delete(holder);
+  }
+}
+
+std::vector<std::string_view> DiffRuleNames() {
+  std::vector<std::string_view> names;
+  for (const DiffRow& row : Table()) {
+    for (std::string_view name : row.names) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  return names;
 }
 
 }  // namespace boolequ
