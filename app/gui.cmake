@@ -1,0 +1,18 @@
+# The window program `boolequ` and the install rules of both programs.
+if(NOT TARGET frm_bool_equ_window)
+  return()
+endif()
+
+add_executable(boolequ boolequ_main.cc)
+target_link_libraries(boolequ PRIVATE frm_bool_equ_window)
+
+# Shows the window, solves the default equation and saves the window's picture
+# (tools/screenshot.sh runs it under Xvfb); not installed.
+add_executable(boolequ-screenshot screenshot_main.cc)
+target_link_libraries(boolequ-screenshot PRIVATE frm_bool_equ_window)
+
+include(GNUInstallDirs)
+install(TARGETS boolequ boolequ-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/boolequ.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/boolequ.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

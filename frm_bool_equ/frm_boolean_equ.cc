@@ -1,0 +1,345 @@
+#include "frm_bool_equ/frm_boolean_equ.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "frm_bool_equ/row_view.h"
+#include "frm_bool_equ/solve_models.h"
+#include "m_tree/engine_error.h"
+#include "m_tree/number_text.h"
+
+namespace boolequ {
+
+namespace {
+
+constexpr int kClientWidth = 416;
+constexpr int kClientHeight = 673;
+constexpr int kAnswerItemHeight = 13;
+// A QLineEdit holds at most 32767 characters unless told otherwise.
+constexpr int kMaxExpressionLength = 1 << 30;
+constexpr int kProgressDelayMs = 500;
+constexpr int kProgressSteps = 1000;
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(left, top, width, height);
+}
+
+}  // namespace
+
+Tfrm_boolean_equ* frm_boolean_equ = nullptr;
+
+Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      solve_(
+          [](std::string_view left, std::string_view right, TreeStore& store,
+             const SolveControl& control) { return SolveEquation(left, right, store, control); }) {
+  setWindowTitle(QStringLiteral("K.V.R. Boolean equation"));
+  QFont form_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  form_font.setPointSize(8);
+  setFont(form_font);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  e1 = new QLineEdit(QStringLiteral("a+b*c"), this);
+  e1->setObjectName(QStringLiteral("e1"));
+  e1->setMaxLength(kMaxExpressionLength);
+  Place(e1, 8, 8, 281, 21);
+
+  M = new QPlainTextEdit(this);
+  M->setObjectName(QStringLiteral("M"));
+  QFont legend_font(QStringLiteral("DejaVu Sans Mono"), 10);
+  legend_font.setStyleHint(QFont::Monospace);
+  legend_font.setFixedPitch(true);
+  M->setFont(legend_font);
+  M->setPlainText(QStringLiteral("+  or\n* and\n/ xor\n  not"));
+  M->setReadOnly(true);
+  M->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
+  M->setTabChangesFocus(true);
+  M->setLineWrapMode(QPlainTextEdit::NoWrap);
+  M->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  M->document()->setDocumentMargin(1);
+  Place(M, 296, 8, 113, 65);
+
+  Button1 = new QPushButton(QStringLiteral("Solve"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Place(Button1, 8, 56, 75, 25);
+
+  e2 = new QLineEdit(QStringLiteral("b+a*c"), this);
+  e2->setObjectName(QStringLiteral("e2"));
+  e2->setMaxLength(kMaxExpressionLength);
+  Place(e2, 8, 32, 281, 21);
+
+  left_model_ = new TruthTableModel(Side::kLeft, this);
+  right_model_ = new TruthTableModel(Side::kRight, this);
+  answer_model_ = new AnswerListModel(this);
+
+  LV = new RowView(RowView::Mode::kTable, this);
+  LV->setObjectName(QStringLiteral("LV"));
+  LV->SetModel(left_model_);
+  Place(LV, 8, 88, 401, 201);
+
+  LW = new RowView(RowView::Mode::kTable, this);
+  LW->setObjectName(QStringLiteral("LW"));
+  LW->SetModel(right_model_);
+  Place(LW, 7, 288, 401, 201);
+
+  RET = new RowView(RowView::Mode::kList, this);
+  RET->setObjectName(QStringLiteral("RET"));
+  RET->SetModel(answer_model_);
+  RET->SetRowHeight(kAnswerItemHeight);
+  Place(RET, 8, 488, 401, 177);
+
+  setTabOrder(e1, Button1);
+  setTabOrder(Button1, e2);
+  setTabOrder(e2, LV);
+  setTabOrder(LV, LW);
+  setTabOrder(LW, RET);
+
+  connect(Button1, &QPushButton::clicked, this, &Tfrm_boolean_equ::Button1Click);
+  connect(e1, &QLineEdit::returnPressed, this, &Tfrm_boolean_equ::Button1Click);
+  connect(e2, &QLineEdit::returnPressed, this, &Tfrm_boolean_equ::Button1Click);
+  for (RowView* view : {LV, LW, RET}) {
+    connect(view, &RowView::CopyRequested, this, [this, view] { CopySelection(view); });
+    connect(view, &RowView::SaveCsvRequested, this, [this, view] { SaveCsv(view); });
+  }
+  connect(answer_model_, &QAbstractItemModel::modelReset, this,
+          &Tfrm_boolean_equ::UpdateAnswerToolTip);
+
+  dialogs_.report_error = [this](const QString& message) {
+    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+  };
+  dialogs_.offer_save_instead = [this](std::uint64_t rows) {
+    const QLocale locale;
+    const QString text = QStringLiteral(
+                             "The selection holds %1 rows, more than the clipboard can hold (%2).\n"
+                             "Save them as CSV instead?")
+                             .arg(locale.toString(static_cast<qulonglong>(rows)),
+                                  locale.toString(static_cast<qulonglong>(kMaxCopyRows)));
+    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                                 QMessageBox::Save | QMessageBox::Cancel,
+                                 QMessageBox::Save) == QMessageBox::Save;
+  };
+  dialogs_.ask_csv_file = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Save as CSV"), QString(),
+                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+  };
+
+  setFixedSize(kClientWidth, kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+  }
+  ReadDecimalSeparator();
+  FormCreate();
+}
+
+Tfrm_boolean_equ::~Tfrm_boolean_equ() = default;
+
+void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
+  if (dialogs.report_error) dialogs_.report_error = std::move(dialogs.report_error);
+  if (dialogs.offer_save_instead) {
+    dialogs_.offer_save_instead = std::move(dialogs.offer_save_instead);
+  }
+  if (dialogs.ask_csv_file) dialogs_.ask_csv_file = std::move(dialogs.ask_csv_file);
+}
+
+void Tfrm_boolean_equ::SetSolveFunction(SolveFunction solve) {
+  solve_ = std::move(solve);
+}
+
+void Tfrm_boolean_equ::FormCreate() {
+  // The window's caption ends with this title, so the desktop does not append it again.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Boolean equation"));
+}
+
+void Tfrm_boolean_equ::Button1Click() {
+  if (busy_) return;
+  const std::string left = e1->text().toStdString();
+  const std::string right = e2->text().toStdString();
+  std::shared_ptr<const SolveResult> result;
+  QString error;
+  std::atomic<bool> cancel{false};
+  std::atomic<double> progress{0.0};
+  SolveControl control;
+  control.cancel = &cancel;
+  control.progress = [&progress](double fraction) { progress.store(fraction); };
+  RunInBackground(
+      QStringLiteral("Solving..."), cancel, [&progress] { return progress.load(); },
+      [&] {
+        try {
+          result = solve_(left, right, defTV, control);
+        } catch (const SolveCancelled&) {
+          result.reset();
+        } catch (const std::bad_alloc&) {
+          error = QString::fromStdString(OutOfMemoryError().what());
+        } catch (const std::exception& failure) {
+          error = QString::fromStdString(failure.what());
+        }
+      });
+  if (!error.isEmpty()) {
+    dialogs_.report_error(error);
+    return;
+  }
+  if (!result || cancel.load()) return;
+  left_model_->SetResult(result);
+  right_model_->SetResult(result);
+  answer_model_->SetResult(result);
+}
+
+void Tfrm_boolean_equ::CancelWork() {
+  if (active_cancel_) active_cancel_->store(true);
+}
+
+void Tfrm_boolean_equ::RunInBackground(const QString& label, std::atomic<bool>& cancel,
+                                       const std::function<double()>& fraction,
+                                       const std::function<void()>& work) {
+  busy_ = true;
+  active_cancel_ = &cancel;
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done.store(true);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  emit WorkStarted();
+
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QPointer<QProgressDialog> dialog;
+  QTimer poll;
+  poll.setInterval(50);
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (!dialog && elapsed.elapsed() >= kProgressDelayMs && !done.load()) {
+      dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, kProgressSteps, this);
+      dialog->setWindowModality(Qt::WindowModal);
+      dialog->setAutoClose(false);
+      dialog->setAutoReset(false);
+      dialog->setMinimumDuration(0);
+      connect(dialog, &QProgressDialog::canceled, this, [&cancel] { cancel.store(true); });
+      dialog->show();
+    }
+    if (dialog) dialog->setValue(static_cast<int>(fraction() * kProgressSteps));
+  });
+  poll.start();
+  if (!done.load()) loop.exec();
+  // The loop also ends when the application quits; the work is then stopped.
+  if (!done.load()) cancel.store(true);
+  worker.join();
+  poll.stop();
+  delete dialog.data();
+  active_cancel_ = nullptr;
+  busy_ = false;
+}
+
+TableText Tfrm_boolean_equ::TextOf(RowView* view) const {
+  if (view == LV) return left_model_->Text();
+  if (view == LW) return right_model_->Text();
+  return answer_model_->Text();
+}
+
+void Tfrm_boolean_equ::CopySelection(RowView* view) {
+  const RowSelection& rows = view->Selection();
+  if (busy_ || rows.Empty()) return;
+  if (rows.Count() > kMaxCopyRows) {
+    if (dialogs_.offer_save_instead(rows.Count())) SaveCsv(view, rows);
+    return;
+  }
+  QGuiApplication::clipboard()->setText(
+      QString::fromStdString(TabSeparatedText(TextOf(view), rows)));
+}
+
+void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
+  const TableText text = TextOf(view);
+  if (busy_ || text.RowCount() == 0) return;
+  RowSelection chosen = rows;
+  if (chosen.Empty()) chosen.Add(0, text.RowCount() - 1);
+  const QString name = dialogs_.ask_csv_file();
+  if (name.isEmpty()) return;
+  const std::filesystem::path path(QFile::encodeName(name).toStdString());
+  std::filesystem::path part = path;
+  part += ".part";
+  const double total = static_cast<double>(chosen.Count());
+  std::atomic<bool> cancel{false};
+  std::atomic<std::uint64_t> rows_done{0};
+  bool saved = false;
+  RunInBackground(
+      QStringLiteral("Saving..."), cancel,
+      [&] { return static_cast<double>(rows_done.load()) / total; },
+      [&] {
+        std::error_code ignored;
+        try {
+          std::ofstream out(part, std::ios::binary | std::ios::trunc);
+          saved = out && WriteCsv(text, chosen, out, cancel, rows_done);
+          out.close();
+          saved = saved && !out.fail();
+        } catch (const std::exception&) {
+          saved = false;
+        }
+        if (saved) {
+          std::filesystem::rename(part, path, ignored);
+          saved = !ignored;
+        }
+        if (!saved) std::filesystem::remove(part, ignored);
+      });
+  if (!saved && !cancel.load()) {
+    dialogs_.report_error(QString::fromStdString(SaveFileError(path.string()).what()));
+  }
+}
+
+void Tfrm_boolean_equ::UpdateAnswerToolTip() {
+  const auto& result = answer_model_->Result();
+  if (!result) {
+    RET->setToolTip(QString());
+    return;
+  }
+  const QLocale locale;
+  RET->setToolTip(QStringLiteral("%1 of %2 assignments agree")
+                      .arg(locale.toString(static_cast<qulonglong>(result->AgreeingCount())),
+                           locale.toString(static_cast<qulonglong>(result->RowCount()))));
+}
+
+void Tfrm_boolean_equ::ReadDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  char separator = '.';
+  if (point.size() == 1 && point[0].unicode() > 32 && point[0].unicode() < 128) {
+    separator = static_cast<char>(point[0].unicode());
+  }
+  SetDecimalSeparator(separator);
+}
+
+void Tfrm_boolean_equ::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+  QWidget::changeEvent(event);
+}
+
+void Tfrm_boolean_equ::closeEvent(QCloseEvent* event) {
+  CancelWork();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace boolequ

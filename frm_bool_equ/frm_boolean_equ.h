@@ -1,0 +1,116 @@
+// The main window: two expression fields, the operator legend, the "Solve" button, the two
+// truth tables and the Answer list. A solve runs on a worker thread and touches the window
+// only when it has succeeded, so a failure or a cancel leaves the window as it was.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "frm_bool_equ/row_selection.h"
+#include "frm_bool_equ/table_text.h"
+#include "frm_bool_equ/truth_table_solver.h"
+#include "m_tree/tree_store.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace boolequ {
+
+class AnswerListModel;
+class RowView;
+class TruthTableModel;
+
+class Tfrm_boolean_equ : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The dialogs that the window opens; tests replace them. An empty function keeps the
+  // window's own.
+  struct Dialogs {
+    // Shows the message of a failed solve or save.
+    std::function<void(const QString& message)> report_error;
+    // A copy of `rows` rows is too large for the clipboard: returns whether to save them
+    // as CSV instead.
+    std::function<bool(std::uint64_t rows)> offer_save_instead;
+    // Asks for the file to save a CSV into; an empty name cancels.
+    std::function<QString()> ask_csv_file;
+  };
+  using SolveFunction = std::function<std::shared_ptr<const SolveResult>(
+      std::string_view left, std::string_view right, TreeStore& store,
+      const SolveControl& control)>;
+
+  explicit Tfrm_boolean_equ(QWidget* parent = nullptr);
+  ~Tfrm_boolean_equ() override;
+
+  // Replaces the dialogs whose functions are set.
+  void SetDialogs(Dialogs dialogs);
+  // Replaces the solve (SolveEquation by default); it runs on the worker thread.
+  void SetSolveFunction(SolveFunction solve);
+
+  TruthTableModel* LeftModel() const { return left_model_; }
+  TruthTableModel* RightModel() const { return right_model_; }
+  AnswerListModel* AnswerModel() const { return answer_model_; }
+  // Whether a solve or a save is running.
+  bool Busy() const { return busy_; }
+
+  // Copies the view's selected rows to the clipboard as tab-separated text, a table with its
+  // header line; beyond kMaxCopyRows rows it offers to save them as CSV instead.
+  void CopySelection(RowView* view);
+  // Asks for a file and saves the given rows of the view (all rows when `rows` is empty) as
+  // CSV, on a worker thread with progress and Cancel.
+  void SaveCsv(RowView* view, const RowSelection& rows = {});
+
+  // The controls, in tab order (M is not a tab stop).
+  QLineEdit* e1;
+  QPlainTextEdit* M;
+  QPushButton* Button1;
+  QLineEdit* e2;
+  RowView* LV;
+  RowView* LW;
+  RowView* RET;
+  // The node store that the compiles use; it belongs to the running solve while one runs.
+  TreeStore defTV;
+
+ public slots:
+  // Runs once the window is built: sets the application's title.
+  void FormCreate();
+  // One solve of e1 = e2; returns when it has ended, keeping the window responsive.
+  void Button1Click();
+  // Asks the running solve or save to stop.
+  void CancelWork();
+
+ signals:
+  // The worker of a solve or save has started.
+  void WorkStarted();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Runs `work` on a worker thread and returns when it has ended; after half a second shows
+  // a progress dialog whose Cancel raises `cancel`.
+  void RunInBackground(const QString& label, std::atomic<bool>& cancel,
+                       const std::function<double()>& fraction, const std::function<void()>& work);
+  void ReadDecimalSeparator();
+  TableText TextOf(RowView* view) const;
+  void UpdateAnswerToolTip();
+
+  TruthTableModel* left_model_;
+  TruthTableModel* right_model_;
+  AnswerListModel* answer_model_;
+  Dialogs dialogs_;
+  SolveFunction solve_;
+  bool busy_ = false;
+  std::atomic<bool>* active_cancel_ = nullptr;
+};
+
+// The main window of the running program, set by start-up; nullptr outside it.
+extern Tfrm_boolean_equ* frm_boolean_equ;
+
+}  // namespace boolequ

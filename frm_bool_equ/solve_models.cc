@@ -1,0 +1,80 @@
+#include "frm_bool_equ/solve_models.h"
+
+#include <QSize>
+
+namespace boolequ {
+
+TruthTableModel::TruthTableModel(Side side, QObject* parent)
+    : QAbstractTableModel(parent), side_(side) {}
+
+void TruthTableModel::SetResult(std::shared_ptr<const SolveResult> result) {
+  beginResetModel();
+  result_ = std::move(result);
+  endResetModel();
+}
+
+TableText TruthTableModel::Text() const {
+  if (!result_) return {};
+  return TableText(result_, side_ == Side::kLeft ? ShownList::kLeftTable : ShownList::kRightTable);
+}
+
+int TruthTableModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !result_) return 0;
+  return static_cast<int>(result_->RowCount());  // at most 2^30
+}
+
+int TruthTableModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !result_) return 0;
+  return static_cast<int>(result_->VariableCount()) + 1;
+}
+
+QVariant TruthTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || !result_) return {};
+  const auto row = static_cast<std::uint64_t>(index.row());
+  const auto column = static_cast<std::size_t>(index.column());
+  const bool value = column < result_->VariableCount() ? result_->VariableValue(row, column)
+                                                       : result_->Value(side_, row);
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QVariant TruthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || !result_ || section < 0 || section >= columnCount()) {
+    return {};
+  }
+  const bool is_result = static_cast<std::size_t>(section) == result_->VariableCount();
+  switch (role) {
+    case Qt::DisplayRole:
+      return is_result ? QStringLiteral("Result")
+                       : QString::fromStdString(result_->Names()[section]);
+    case Qt::SizeHintRole:
+      return QSize(is_result ? kResultColumnWidth : kVariableColumnWidth, 0);
+    default:
+      return {};
+  }
+}
+
+AnswerListModel::AnswerListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void AnswerListModel::SetResult(std::shared_ptr<const SolveResult> result) {
+  beginResetModel();
+  result_ = std::move(result);
+  endResetModel();
+}
+
+TableText AnswerListModel::Text() const {
+  if (!result_) return {};
+  return TableText(result_, ShownList::kAnswerList);
+}
+
+int AnswerListModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !result_) return 0;
+  return static_cast<int>(result_->AgreeingCount() + 1);  // at most 2^30 + 1
+}
+
+QVariant AnswerListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || !result_) return {};
+  if (index.row() == 0) return QStringLiteral("Answer");
+  return QString::fromStdString(result_->AnswerLine(static_cast<std::uint64_t>(index.row()) - 1));
+}
+
+}  // namespace boolequ

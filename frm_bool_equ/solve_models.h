@@ -1,0 +1,61 @@
+// Models over one immutable solve result: the truth table of one side and the Answer list.
+// They read rows on demand and keep no per-row data; a new result is swapped in between
+// beginResetModel and endResetModel.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <memory>
+
+#include "frm_bool_equ/table_text.h"
+#include "frm_bool_equ/truth_table_solver.h"
+
+namespace boolequ {
+
+// Column widths of a truth table, in pixels at 96 dpi.
+inline constexpr int kVariableColumnWidth = 35;
+inline constexpr int kResultColumnWidth = 45;
+
+class TruthTableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit TruthTableModel(Side side, QObject* parent = nullptr);
+
+  // Shows the result (nullptr: no columns and no rows).
+  void SetResult(std::shared_ptr<const SolveResult> result);
+  const std::shared_ptr<const SolveResult>& Result() const { return result_; }
+  // What the table shows, for copying and saving.
+  TableText Text() const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Captions are the names and "Result"; the size hint carries the column's width.
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+ private:
+  Side side_;
+  std::shared_ptr<const SolveResult> result_;
+};
+
+class AnswerListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  explicit AnswerListModel(QObject* parent = nullptr);
+
+  // Shows "Answer" and the result's Answer lines (nullptr: no lines).
+  void SetResult(std::shared_ptr<const SolveResult> result);
+  const std::shared_ptr<const SolveResult>& Result() const { return result_; }
+  TableText Text() const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+ private:
+  std::shared_ptr<const SolveResult> result_;
+};
+
+}  // namespace boolequ

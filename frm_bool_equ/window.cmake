@@ -1,0 +1,21 @@
+# The main window (Qt 6 Widgets) over the solver.
+if(NOT TARGET frm_bool_equ_solver)
+  message(STATUS "frm_bool_equ_window: no solver target yet, window not built")
+  return()
+endif()
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Threads REQUIRED)
+
+add_library(frm_bool_equ_window STATIC
+  frm_boolean_equ.cc
+  frm_boolean_equ.h
+  row_selection.cc
+  row_view.cc
+  row_view.h
+  solve_models.cc
+  solve_models.h
+  table_text.cc
+)
+set_target_properties(frm_bool_equ_window PROPERTIES AUTOMOC ON)
+target_include_directories(frm_bool_equ_window PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(frm_bool_equ_window PUBLIC frm_bool_equ_solver Qt6::Widgets Threads::Threads)
