@@ -65,6 +65,14 @@ class SolveResult {
   // The Answer line of the k-th agreeing row: "A=0  B=1  C=1  " (two blanks after every
   // group, the last too); "(no variables)" when there are none.
   std::string AnswerLine(std::uint64_t k) const;
+
+  // Writes the rows of the agreeing assignments first_k, first_k + 1, ... into rows, at most
+  // `count` of them, and returns how many it wrote (fewer at the end of the list). Cheaper
+  // per row than AgreeingRow for long runs.
+  virtual std::size_t AgreeingRows(std::uint64_t first_k, std::uint64_t* rows,
+                                   std::size_t count) const;
+  // The bytes the result holds (bitsets and index), for measurements.
+  virtual std::size_t MemoryBytes() const { return 0; }
 };
 
 // Solves LEFT = RIGHT: compiles both texts with the store (the second compile clears the
@@ -73,6 +81,11 @@ class SolveResult {
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
                                                  TreeStore& store,
                                                  const SolveControl& control = {});
+
+// The variables of a solve: the normalized tokens of the left list, then of the right list
+// (each from its last token to its first) that contain neither "@N" nor "@F", without
+// repeats, sorted ordinally by bytes. No limit on their number.
+std::vector<std::string> CollectVariableNames(const TokenList& left, const TokenList& right);
 
 // The same from two token lists already compiled.
 std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,

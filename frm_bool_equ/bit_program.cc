@@ -1,0 +1,266 @@
+#include "frm_bool_equ/bit_program.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "frm_bool_equ/evaluate_token_list.h"
+
+namespace boolequ {
+namespace {
+
+// One stack position at compile time: the array that holds its value (a constant, a
+// variable, or its own slot once an operation has written it), maybe negated.
+struct Entry {
+  std::uint32_t array;
+  bool inverted;
+  std::int64_t producer;  // the instruction that wrote the slot, -1 for a constant or variable
+};
+
+enum class Combine { kAnd, kOr, kXor, kAndNot };
+
+class ProgramBuilder {
+ public:
+  explicit ProgramBuilder(std::size_t variable_count) : variable_count_(variable_count) {}
+
+  std::uint32_t SlotArray(std::size_t slot) const {
+    return static_cast<std::uint32_t>(kFirstVariableArray + variable_count_ + slot);
+  }
+
+  std::int64_t Emit(BitOp op, std::uint32_t dst, std::uint32_t a, std::uint32_t b,
+                    std::int64_t dep0, std::int64_t dep1) {
+    code_.push_back({op, dst, a, b});
+    deps_.push_back({dep0, dep1});
+    return static_cast<std::int64_t>(code_.size()) - 1;
+  }
+
+  // Writes `kind`(a, b) into dst, in place when dst is one of the operands.
+  std::int64_t EmitCombine(Combine kind, std::uint32_t dst, std::uint32_t a, std::uint32_t b,
+                           std::int64_t dep0, std::int64_t dep1) {
+    if (a == dst || b == dst) {
+      const std::uint32_t other = a == dst ? b : a;
+      switch (kind) {
+        case Combine::kAnd:
+          return Emit(BitOp::kAndInPlace, dst, other, other, dep0, dep1);
+        case Combine::kOr:
+          return Emit(BitOp::kOrInPlace, dst, other, other, dep0, dep1);
+        case Combine::kXor:
+          return Emit(BitOp::kXorInPlace, dst, other, other, dep0, dep1);
+        case Combine::kAndNot:  // ~a & b
+          return Emit(a == dst ? BitOp::kNotAnd : BitOp::kAndCompl, dst, other, other, dep0, dep1);
+      }
+    }
+    switch (kind) {
+      case Combine::kAnd:
+        return Emit(BitOp::kAnd, dst, a, b, dep0, dep1);
+      case Combine::kOr:
+        return Emit(BitOp::kOr, dst, a, b, dep0, dep1);
+      case Combine::kXor:
+        return Emit(BitOp::kXor, dst, a, b, dep0, dep1);
+      case Combine::kAndNot:
+        return Emit(BitOp::kAndNot, dst, a, b, dep0, dep1);
+    }
+    return -1;
+  }
+
+  // Keeps only the instructions whose values reach `last` and returns the program.
+  BitProgram Finish(std::int64_t last, std::size_t token_count) {
+    std::vector<char> needed(code_.size(), 0);
+    if (last >= 0) needed[static_cast<std::size_t>(last)] = 1;
+    for (std::size_t i = code_.size(); i-- > 0;) {
+      if (!needed[i]) continue;
+      for (std::int64_t dep : deps_[i]) {
+        if (dep >= 0) needed[static_cast<std::size_t>(dep)] = 1;
+      }
+    }
+    BitProgram program;
+    program.variable_count = variable_count_;
+    program.token_count = token_count;
+    program.slot_count = 1;
+    const std::uint32_t slot0 = SlotArray(0);
+    for (std::size_t i = 0; i < code_.size(); ++i) {
+      if (!needed[i]) continue;
+      program.code.push_back(code_[i]);
+      assert(code_[i].dst >= slot0);
+      program.slot_count = std::max<std::size_t>(program.slot_count, code_[i].dst - slot0 + 1);
+    }
+    return program;
+  }
+
+ private:
+  std::size_t variable_count_;
+  std::vector<BitInstruction> code_;
+  std::vector<std::array<std::int64_t, 2>> deps_;
+};
+
+}  // namespace
+
+BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::string>& names) {
+  ProgramBuilder builder(names.size());
+  std::vector<Entry> stack;
+  const Entry zeros{kZerosArray, false, -1};
+  const Entry ones{kOnesArray, false, -1};
+  for (std::size_t i = tokens.size(); i-- > 0;) {
+    const std::string token = NormalizeToken(tokens[i]);
+    const bool is_or = token == "+ @F";
+    const bool is_and = token == "* @F";
+    const bool is_xor = token == "/ @F";
+    if (is_or || is_and || is_xor) {
+      if (stack.empty()) {
+        stack.push_back(zeros);  // false op false
+        continue;
+      }
+      if (stack.size() == 1) {
+        if (is_and) stack[0] = zeros;  // x AND false; x OR false and x XOR false keep x
+        continue;
+      }
+      const Entry x = stack.back();
+      stack.pop_back();
+      Entry& y = stack.back();
+      const std::uint32_t dst = builder.SlotArray(stack.size() - 1);
+      // The values are x.array ^ x.inverted and y.array ^ y.inverted; De Morgan turns every
+      // mix of negations into one of four operations and a negation of the result.
+      Combine kind = Combine::kXor;
+      std::uint32_t a = x.array;
+      std::uint32_t b = y.array;
+      bool inverted = x.inverted != y.inverted;
+      if (!is_xor) {
+        const bool both = x.inverted && y.inverted;
+        const bool neither = !x.inverted && !y.inverted;
+        if (neither || both) {
+          kind = (is_and == neither) ? Combine::kAnd : Combine::kOr;
+          inverted = both;
+        } else {
+          kind = Combine::kAndNot;  // ~a & b, a being the negated operand for AND
+          if (y.inverted) std::swap(a, b);
+          if (is_or) std::swap(a, b);  // ~x | y == ~(~y & x)
+          inverted = is_or;
+        }
+      }
+      const std::int64_t producer = builder.EmitCombine(kind, dst, a, b, x.producer, y.producer);
+      y = Entry{dst, inverted, producer};
+    } else if (token == "NOT @F") {
+      if (stack.empty()) {
+        stack.push_back(ones);
+      } else {
+        stack.back().inverted = !stack.back().inverted;
+      }
+    } else if (token == "1 @N") {
+      stack.push_back(ones);
+    } else if (token == "0 @N") {
+      stack.push_back(zeros);
+    } else {
+      const auto found = std::lower_bound(names.begin(), names.end(), token);
+      if (found != names.end() && *found == token) {
+        const auto k = static_cast<std::uint32_t>(found - names.begin());
+        stack.push_back(Entry{kFirstVariableArray + k, false, -1});
+      }
+    }
+  }
+
+  const std::uint32_t slot0 = builder.SlotArray(0);
+  std::int64_t last = -1;
+  if (stack.empty()) {
+    last = builder.Emit(BitOp::kCopy, slot0, kZerosArray, kZerosArray, -1, -1);
+  } else if (stack[0].array == slot0) {
+    last = stack[0].inverted ? builder.Emit(BitOp::kNot, slot0, slot0, slot0, stack[0].producer, -1)
+                             : stack[0].producer;
+  } else {
+    last = builder.Emit(stack[0].inverted ? BitOp::kNotCopy : BitOp::kCopy, slot0, stack[0].array,
+                        stack[0].array, -1, -1);
+  }
+  return builder.Finish(last, tokens.size());
+}
+
+namespace {
+
+// Eight words; GCC lowers the operations to the widest vectors the target has.
+typedef std::uint64_t Word8 __attribute__((vector_size(64), may_alias));
+
+template <class V, std::size_t kCount>
+__attribute__((always_inline)) inline void RunCode(const BitInstruction* ins,
+                                                   const BitInstruction* end,
+                                                   std::uint64_t* const* arrays) {
+  for (; ins != end; ++ins) {
+    V* __restrict dst = reinterpret_cast<V*>(arrays[ins->dst]);
+    const V* __restrict a = reinterpret_cast<const V*>(arrays[ins->a]);
+    const V* __restrict b = reinterpret_cast<const V*>(arrays[ins->b]);
+    switch (ins->op) {
+      case BitOp::kCopy:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i];
+        break;
+      case BitOp::kNotCopy:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~a[i];
+        break;
+      case BitOp::kNot:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~dst[i];
+        break;
+      case BitOp::kAnd:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] & b[i];
+        break;
+      case BitOp::kOr:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] | b[i];
+        break;
+      case BitOp::kXor:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] ^ b[i];
+        break;
+      case BitOp::kAndNot:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~a[i] & b[i];
+        break;
+      case BitOp::kAndInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] &= a[i];
+        break;
+      case BitOp::kOrInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] |= a[i];
+        break;
+      case BitOp::kXorInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] ^= a[i];
+        break;
+      case BitOp::kNotAnd:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~dst[i] & a[i];
+        break;
+      case BitOp::kAndCompl:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] &= ~a[i];
+        break;
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BOOLEQU_TARGET_CLONES \
+  __attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
+#else
+#define BOOLEQU_TARGET_CLONES
+#endif
+
+BOOLEQU_TARGET_CLONES
+void RunWide(const BitInstruction* ins, const BitInstruction* end, std::uint64_t* const* arrays) {
+  RunCode<Word8, kWideBlockWords / 8>(ins, end, arrays);
+}
+
+BOOLEQU_TARGET_CLONES
+void RunEight(const BitInstruction* ins, const BitInstruction* end, std::uint64_t* const* arrays) {
+  RunCode<Word8, 1>(ins, end, arrays);
+}
+
+void RunOne(const BitInstruction* ins, const BitInstruction* end, std::uint64_t* const* arrays) {
+  RunCode<std::uint64_t, 1>(ins, end, arrays);
+}
+
+}  // namespace
+
+void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end,
+                   std::uint64_t* const* arrays, std::size_t words) {
+  const BitInstruction* first = program.code.data() + begin;
+  const BitInstruction* last = program.code.data() + end;
+  if (words == kWideBlockWords) {
+    RunWide(first, last, arrays);
+  } else if (words == 8) {
+    RunEight(first, last, arrays);
+  } else {
+    assert(words == 1);
+    RunOne(first, last, arrays);
+  }
+}
+
+}  // namespace boolequ
