@@ -4,9 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
@@ -43,6 +46,110 @@ int RunCompile(const std::string& text) {
   return 0;
 }
 
+// Collects output in one large buffer and writes it in big pieces; a table of 2^28 rows is
+// written without any allocation per row.
+class OutputBuffer {
+ public:
+  OutputBuffer() { buffer_.reserve(kCapacity); }
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+  ~OutputBuffer() { Flush(); }
+
+  void Append(const char* data, std::size_t size) {
+    if (buffer_.size() + size > kCapacity) Flush();
+    buffer_.append(data, size);
+  }
+  void Append(const std::string& text) { Append(text.data(), text.size()); }
+  void Flush() {
+    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+  std::string buffer_;
+};
+
+// One table: the names and "Result" separated by tabs, then the digits of every row.
+void WriteTable(const boolequ::SolveResult& result, boolequ::Side side, OutputBuffer& out) {
+  const std::vector<std::string>& names = result.Names();
+  std::string header;
+  for (const std::string& name : names) header += name + "\t";
+  header += "Result\n";
+  out.Append(header);
+  // "0\t0\t...\t0\n": digit i at 2 * i, the value digit last; the variable digits count up.
+  const std::size_t n = names.size();
+  std::string line;
+  for (std::size_t i = 0; i <= n; ++i) line += i < n ? "0\t" : "0\n";
+  for (std::uint64_t row = 0; row < result.RowCount(); ++row) {
+    if (row > 0) {
+      for (std::size_t i = n; i-- > 0;) {
+        char& digit = line[2 * i];
+        digit = digit == '0' ? '1' : '0';
+        if (digit == '1') break;
+      }
+    }
+    line[2 * n] = result.Value(side, row) ? '1' : '0';
+    out.Append(line);
+  }
+}
+
+void WriteAnswer(const boolequ::SolveResult& result, OutputBuffer& out) {
+  out.Append("Answer\n", 7);
+  const std::vector<std::string>& names = result.Names();
+  const std::size_t n = names.size();
+  if (n == 0) {
+    if (result.AgreeingCount() > 0) out.Append(result.AnswerLine(0) + "\n");
+    return;
+  }
+  // "A=0  B=0  \n" with the position of each digit.
+  std::string line;
+  std::vector<std::size_t> digit_at(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    line += names[i];
+    line += '=';
+    digit_at[i] = line.size();
+    line += "0  ";
+  }
+  line += '\n';
+  std::vector<std::uint64_t> rows(4096);
+  for (std::uint64_t k = 0; k < result.AgreeingCount();) {
+    const std::size_t got = result.AgreeingRows(k, rows.data(), rows.size());
+    for (std::size_t j = 0; j < got; ++j) {
+      for (std::size_t i = 0; i < n; ++i) {
+        line[digit_at[i]] = static_cast<char>('0' + ((rows[j] >> (n - 1 - i)) & 1));
+      }
+      out.Append(line);
+    }
+    k += got;
+  }
+}
+
+struct SolveOptions {
+  std::string left;
+  std::string right;
+  bool tables = false;
+  bool count = false;
+};
+
+int RunSolve(const SolveOptions& options) {
+  boolequ::TreeStore store;
+  const auto result = boolequ::SolveEquation(options.left, options.right, store);
+  OutputBuffer out;
+  if (options.count) {
+    out.Append(std::to_string(result->AgreeingCount()) + "\n");
+    return 0;
+  }
+  if (options.tables) {
+    WriteTable(*result, boolequ::Side::kLeft, out);
+    out.Append("\n", 1);
+    WriteTable(*result, boolequ::Side::kRight, out);
+    out.Append("\n", 1);
+  }
+  WriteAnswer(*result, out);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +168,19 @@ int main(int argc, char** argv) {
   AddDecimalSeparatorOption(*compile, separator);
   compile->add_option("TEXT", compile_text, "The expression text")->required();
 
+  SolveOptions solve_options;
+  CLI::App* solve = app.add_subcommand(
+      "solve",
+      "Solve LEFT = RIGHT and print the Answer lines (each as the window shows it, trailing "
+      "blanks included).");
+  AddDecimalSeparatorOption(*solve, separator);
+  solve->add_flag("--tables", solve_options.tables,
+                  "First print the left and the right truth table (tab-separated, each followed "
+                  "by an empty line)");
+  solve->add_flag("--count", solve_options.count, "Print only the number of agreeing assignments");
+  solve->add_option("LEFT", solve_options.left, "The left-hand expression")->required();
+  solve->add_option("RIGHT", solve_options.right, "The right-hand expression")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -75,6 +195,7 @@ int main(int argc, char** argv) {
   try {
     ApplyDecimalSeparator(separator);
     if (*compile) return RunCompile(compile_text);
+    if (*solve) return RunSolve(solve_options);
   } catch (const boolequ::EngineError& e) {
     std::fflush(stdout);
     std::cerr << e.what() << '\n';
