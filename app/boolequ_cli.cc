@@ -3,10 +3,12 @@
 // 2 a usage error.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frm_bool_equ/truth_table_solver.h"
@@ -150,6 +152,28 @@ int RunSolve(const SolveOptions& options) {
   return 0;
 }
 
+// Expression texts may begin with "-" ("-(a+b)", "-1"), which CLI11 would take for an option:
+// when the first argument after "compile" that is none of its options begins with "-", a "--"
+// is put before it, so that it is read as TEXT.
+std::vector<char*> ArgumentsWithTextMarked(int argc, char** argv) {
+  static char end_of_options[] = "--";
+  std::vector<char*> args(argv, argv + argc);
+  auto it = std::find_if(args.begin() + (argc > 0 ? 1 : 0), args.end(),
+                         [](const char* arg) { return std::string_view(arg) == "compile"; });
+  if (it == args.end()) return args;
+  for (++it; it != args.end(); ++it) {
+    const std::string_view arg = *it;
+    if (arg == "-h" || arg == "--help" || arg.starts_with("--decimal-separator=")) continue;
+    if (arg == "--decimal-separator") {
+      if (++it == args.end()) break;
+      continue;
+    }
+    if (arg.starts_with('-') && arg != "--") args.insert(it, end_of_options);
+    break;
+  }
+  return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +206,8 @@ int main(int argc, char** argv) {
   solve->add_option("RIGHT", solve_options.right, "The right-hand expression")->required();
 
   try {
-    app.parse(argc, argv);
+    std::vector<char*> args = ArgumentsWithTextMarked(argc, argv);
+    app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
