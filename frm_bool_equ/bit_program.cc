@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 
 #include "frm_bool_equ/evaluate_token_list.h"
@@ -247,7 +248,18 @@ void RunOne(const BitInstruction* ins, const BitInstruction* end, std::uint64_t*
   RunCode<std::uint64_t, 1>(ins, end, arrays);
 }
 
+__attribute__((target_clones("default", "popcnt", "arch=x86-64-v4"))) std::uint64_t
+CountAgreeingBitsImpl(const std::uint64_t* l, const std::uint64_t* r, std::size_t words) {
+  std::uint64_t count = 0;
+  for (std::size_t w = 0; w < words; ++w) count += std::popcount(~(l[w] ^ r[w]));
+  return count;
+}
+
 }  // namespace
+
+std::uint64_t CountAgreeingBits(const std::uint64_t* l, const std::uint64_t* r, std::size_t words) {
+  return CountAgreeingBitsImpl(l, r, words);
+}
 
 void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end,
                    std::uint64_t* const* arrays, std::size_t words) {

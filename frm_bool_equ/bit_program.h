@@ -63,6 +63,9 @@ BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::str
 void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end,
                    std::uint64_t* const* arrays, std::size_t words);
 
+// The number of bits in which l[0..words) and r[0..words) agree.
+std::uint64_t CountAgreeingBits(const std::uint64_t* l, const std::uint64_t* r, std::size_t words);
+
 // The words of the block size that the solve prefers.
 inline constexpr std::size_t kWideBlockWords = 128;
 

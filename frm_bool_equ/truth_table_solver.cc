@@ -44,10 +44,14 @@ void ClearPadding(WordBuffer& bits, std::size_t variable_count) {
 
 class BitsetSolveResult final : public SolveResult {
  public:
-  BitsetSolveResult(std::vector<std::string> names, WordBuffer left, WordBuffer right)
-      : names_(std::move(names)), left_(std::move(left)), right_(std::move(right)) {
-    BuildRankIndex();
-  }
+  // `rank` holds the agreeing rows before each block of kRankWords words, `agreeing` all.
+  BitsetSolveResult(std::vector<std::string> names, WordBuffer left, WordBuffer right,
+                    std::vector<std::uint64_t> rank, std::uint64_t agreeing)
+      : names_(std::move(names)),
+        left_(std::move(left)),
+        right_(std::move(right)),
+        rank_(std::move(rank)),
+        agreeing_(agreeing) {}
 
   const std::vector<std::string>& Names() const override { return names_; }
 
@@ -102,18 +106,6 @@ class BitsetSolveResult final : public SolveResult {
     return w == 0 ? agree & FirstWordMask(names_.size()) : agree;
   }
 
-  void BuildRankIndex() {
-    const std::size_t words = left_.size();
-    rank_.reserve((words + kRankWords - 1) / kRankWords);
-    std::uint64_t total = 0;
-    for (std::size_t start = 0; start < words; start += kRankWords) {
-      rank_.push_back(total);
-      const std::size_t stop = std::min(words, start + kRankWords);
-      for (std::size_t w = start; w < stop; ++w) total += std::popcount(AgreeWord(w));
-    }
-    agreeing_ = total;
-  }
-
   std::vector<std::string> names_;
   WordBuffer left_;
   WordBuffer right_;
@@ -158,6 +150,7 @@ class BlockEvaluator {
     for (std::size_t i = 0; i < arrays.size(); ++i) arrays[i] = array_at(i);
     std::uint64_t* scratch = array_at(fixed + slots);
 
+    rank_.reserve(total_words / kRankWords + 1);
     const std::size_t report_every = std::max<std::size_t>(1, block_count / 256);
     const std::size_t work_per_block = (left_.code.size() + right_.code.size()) * block_words_;
     const std::size_t check_every =
@@ -175,16 +168,40 @@ class BlockEvaluator {
       if (scratch_output) std::copy_n(scratch, total_words, left_bits.data());
       RunSide(right_, arrays, scratch_output ? scratch : right_bits.data() + block * block_words_);
       if (scratch_output) std::copy_n(scratch, total_words, right_bits.data());
+      if (scratch_output) {
+        ClearPadding(left_bits, n_);
+        ClearPadding(right_bits, n_);
+        CountAgreement(left_bits, right_bits, 0, total_words);
+        // The cleared padding bits of fewer than 64 rows agree; they are no rows.
+        agreeing_ -= 64 * total_words -
+                     (std::uint64_t{1} << n_ >= 64 ? 64 * total_words : std::uint64_t{1} << n_);
+      } else {
+        CountAgreement(left_bits, right_bits, block * block_words_, (block + 1) * block_words_);
+      }
       if ((block + 1) % check_every == 0) CheckCancel();
       if (control_.progress && (block + 1) % report_every == 0 && block + 1 < block_count) {
         control_.progress(static_cast<double>(block + 1) / static_cast<double>(block_count));
       }
     }
-    ClearPadding(left_bits, n_);
-    ClearPadding(right_bits, n_);
   }
 
+  std::vector<std::uint64_t>& Rank() { return rank_; }
+  std::uint64_t AgreeingCount() const { return agreeing_; }
+
  private:
+  // Counts the agreeing rows of words [begin, end) while they are still in cache, and
+  // extends the rank index (which must have reached `begin`).
+  void CountAgreement(const WordBuffer& left_bits, const WordBuffer& right_bits, std::size_t begin,
+                      std::size_t end) {
+    const std::uint64_t* l = left_bits.data();
+    const std::uint64_t* r = right_bits.data();
+    for (std::size_t start = begin; start < end; start = (start / kRankWords + 1) * kRankWords) {
+      if (start % kRankWords == 0) rank_.push_back(agreeing_);
+      const std::size_t stop = std::min(end, (start / kRankWords + 1) * kRankWords);
+      agreeing_ += CountAgreeingBits(l + start, r + start, stop - start);
+    }
+  }
+
   void CheckCancel() const {
     if (control_.cancel != nullptr && control_.cancel->load(std::memory_order_relaxed)) {
       throw SolveCancelled();
@@ -211,6 +228,8 @@ class BlockEvaluator {
   const SolveControl& control_;
   std::size_t n_;
   std::size_t block_words_ = kWideBlockWords;
+  std::vector<std::uint64_t> rank_;
+  std::uint64_t agreeing_ = 0;
 };
 
 }  // namespace
@@ -273,9 +292,11 @@ std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const 
   const std::size_t words = n >= 6 ? std::size_t{1} << (n - 6) : 1;
   WordBuffer left_bits(words);
   WordBuffer right_bits(words);
-  BlockEvaluator(left_program, right_program, control).Run(left_bits, right_bits);
-  auto result = std::make_shared<const BitsetSolveResult>(std::move(names), std::move(left_bits),
-                                                          std::move(right_bits));
+  BlockEvaluator evaluator(left_program, right_program, control);
+  evaluator.Run(left_bits, right_bits);
+  auto result = std::make_shared<const BitsetSolveResult>(
+      std::move(names), std::move(left_bits), std::move(right_bits), std::move(evaluator.Rank()),
+      evaluator.AgreeingCount());
   if (control.progress) control.progress(1.0);
   return result;
 }
