@@ -238,8 +238,9 @@ TEST(ParseExpression, ParsesMegabyteTextsOfAnyNesting) {
       {"a million (", repeat("(", 1'000'000), 500'001},
       {"200,000 nested calls", repeat("f(", 200'000) + "x" + repeat(")", 200'000), 200'001},
       {"300,000 nested brackets", repeat("[", 300'000) + "a" + repeat("]", 300'000), 300'001},
-      {"a 500,000-term sum", "a" + repeat("+a", 499'999), 999'999},
-      {"a 500,000-argument call", "f(a" + repeat(";a", 499'999) + ")", 500'001},
+      {"a 500,000-term sum", repeat("a+", 499'999) + "a", 999'999},
+      {"a 500,000-argument call", std::string("f(a").append(repeat(";a", 499'999)).append(")"),
+       500'001},
       {"a million unary minuses", repeat("-", 1'000'000), 2'000'001},
   };
   for (const auto& c : cases) {
