@@ -1,5 +1,6 @@
 // The truth-table solve: random Boolean sides of 100 and 10 tokens over n variables, the
-// bit-parallel solve against the scalar token evaluator, in ns per (assignment x token).
+// bit-parallel solve against the scalar token evaluator, in ns per (assignment x token) of
+// CPU time (the solve runs on one thread; CPU time is robust on a shared machine).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -108,8 +109,7 @@ BENCHMARK(BM_Solve)
     ->Args({28, 100})
     ->Args({28, 10})
     ->Args({30, 10})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Unit(benchmark::kMillisecond);
 
 // The scalar reference: EvaluateTokenList row by row for both sides.
 void BM_EvaluateTokenListScalar(benchmark::State& state) {

@@ -67,6 +67,6 @@ void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end
 std::uint64_t CountAgreeingBits(const std::uint64_t* l, const std::uint64_t* r, std::size_t words);
 
 // The words of the block size that the solve prefers.
-inline constexpr std::size_t kWideBlockWords = 128;
+inline constexpr std::size_t kWideBlockWords = 256;
 
 }  // namespace boolequ
