@@ -153,23 +153,27 @@ int RunSolve(const SolveOptions& options) {
 }
 
 // Expression texts may begin with "-" ("-(a+b)", "-1"), which CLI11 would take for an option:
-// when the first argument after "compile" that is none of its options begins with "-", a "--"
-// is put before it, so that it is read as TEXT.
-std::vector<char*> ArgumentsWithTextMarked(int argc, char** argv) {
+// the first argument after the subcommand that begins with "-" and is none of its options
+// starts the texts, so a "--" is put before it.
+std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
   static char end_of_options[] = "--";
   std::vector<char*> args(argv, argv + argc);
-  auto it = std::find_if(args.begin() + (argc > 0 ? 1 : 0), args.end(),
-                         [](const char* arg) { return std::string_view(arg) == "compile"; });
-  if (it == args.end()) return args;
-  for (++it; it != args.end(); ++it) {
+  if (args.size() < 2) return args;
+  const std::string_view command = args[1];
+  if (command != "compile" && command != "solve") return args;
+  for (auto it = args.begin() + 2; it != args.end(); ++it) {
     const std::string_view arg = *it;
+    if (arg == "--") break;
     if (arg == "-h" || arg == "--help" || arg.starts_with("--decimal-separator=")) continue;
+    if (command == "solve" && (arg == "--tables" || arg == "--count")) continue;
     if (arg == "--decimal-separator") {
       if (++it == args.end()) break;
       continue;
     }
-    if (arg.starts_with('-') && arg != "--") args.insert(it, end_of_options);
-    break;
+    if (arg.starts_with('-')) {
+      args.insert(it, end_of_options);
+      break;
+    }
   }
   return args;
 }
@@ -206,7 +210,7 @@ int main(int argc, char** argv) {
   solve->add_option("RIGHT", solve_options.right, "The right-hand expression")->required();
 
   try {
-    std::vector<char*> args = ArgumentsWithTextMarked(argc, argv);
+    std::vector<char*> args = ArgumentsWithTextsMarked(argc, argv);
     app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
