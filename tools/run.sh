@@ -9,5 +9,3 @@ cmake --build build --parallel 2
 if [ -x build/bin/boolequ ]; then
   exec build/bin/boolequ
 fi
-build/bin/boolequ-cli compile 'a+b*c'
-build/bin/boolequ-cli compile 'b+a*c'
