@@ -6,6 +6,4 @@ cd "$(dirname "$0")/.."
 bash tools/install_deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel 2
-if [ -x build/bin/boolequ ]; then
-  exec build/bin/boolequ
-fi
+exec build/bin/boolequ
