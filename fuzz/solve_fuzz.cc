@@ -1,0 +1,59 @@
+// Fuzzes compile and solve together: the input is two texts separated by the first NUL byte.
+// The bit-parallel result must agree with the row-by-row reference evaluator on every row.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "frm_bool_equ/evaluate_token_list.h"
+#include "frm_bool_equ/truth_table_solver.h"
+#include "m_tree/compile_expression.h"
+#include "m_tree/engine_error.h"
+
+namespace {
+
+// Enough variables to cross several 64-bit words and blocks, few enough that a run stays fast.
+constexpr std::size_t kMaxFuzzVariables = 12;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find('\0');
+  const std::string_view left_text = input.substr(0, split);
+  const std::string_view right_text =
+      split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+
+  boolequ::TreeStore store(200'000);
+  boolequ::TokenList left, right;
+  try {
+    left = boolequ::CompileExpression(left_text, store);
+    right = boolequ::CompileExpression(right_text, store);
+  } catch (const boolequ::EngineError&) {
+    return 0;  // compile failures are the compile fuzzer's business
+  }
+  const std::vector<std::string> names = boolequ::CollectVariableNames(left, right);
+  if (names.size() > kMaxFuzzVariables) return 0;
+
+  const auto result = boolequ::SolveTokenLists(left, right);
+  Check(result->Names() == names);
+  std::vector<bool> assignment(names.size());
+  std::uint64_t agreeing = 0;
+  for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      assignment[i] = (row >> (names.size() - 1 - i)) & 1;
+    }
+    const bool l = boolequ::EvaluateTokenList(left, names, assignment);
+    const bool r = boolequ::EvaluateTokenList(right, names, assignment);
+    Check(result->Value(boolequ::Side::kLeft, row) == l);
+    Check(result->Value(boolequ::Side::kRight, row) == r);
+    if (l == r) Check(result->AgreeingRow(agreeing++) == row);
+  }
+  Check(result->AgreeingCount() == agreeing);
+  return 0;
+}
