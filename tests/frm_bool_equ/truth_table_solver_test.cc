@@ -154,6 +154,19 @@ TEST(SolveTokenLists, MoreThanThirtyVariablesFailBeforeEvaluating) {
   EXPECT_FALSE(progressed);
 }
 
+TEST(SolveTokenLists, ThirtyVariablesStillSolveOverABillionRows) {
+  TokenList left(29, "+ @F");  // v0 OR v1 OR ... OR v29: false only in row 0
+  for (int i = 0; i < 30; ++i) left.push_back(Numbered("v", i));
+  const auto result = SolveTokenLists(left, {"0 @N"});
+  ASSERT_EQ(result->VariableCount(), 30u);
+  EXPECT_EQ(result->RowCount(), std::uint64_t{1} << 30);
+  EXPECT_EQ(result->AgreeingCount(), 1u);
+  EXPECT_EQ(result->AgreeingRow(0), 0u);
+  EXPECT_TRUE(result->Value(Side::kLeft, result->RowCount() - 1));
+  EXPECT_FALSE(result->Value(Side::kRight, result->RowCount() - 1));
+  EXPECT_LT(result->MemoryBytes(), std::size_t{400} << 20);
+}
+
 TEST(SolveTokenLists, RaisedCancelFlagStopsALongSolve) {
   TokenList left = {"+ @F", "* @F"};
   for (int i = 0; i < 22; ++i) left.push_back(Numbered("v", i));
