@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-options=(-DCMAKE_BUILD_TYPE=Release)
+options=(-DCMAKE_BUILD_TYPE=Release -DBOOLEQU_SANITIZE=OFF -DBOOLEQU_BUILD_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOLEQU_SANITIZE=ON -DBOOLEQU_BUILD_BENCH=OFF)
@@ -15,7 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 bash tools/install_deps.sh
-cmake -S . -B "$build" -G Ninja "${options[@]}"
+cmake -S . -B "$build" -G Ninja -DBOOLEQU_BUILD_TESTS=ON -DBOOLEQU_BUILD_GUI=ON "${options[@]}"
 cmake --build "$build" --parallel 2
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel 2
