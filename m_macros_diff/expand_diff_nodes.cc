@@ -313,25 +313,8 @@ void Differentiate(TreeStore& store, TreeNode* node, const std::string& name) {
 }
 
 void ExpandDiffNodes(TreeStore& store, TreeNode* node) {
-  // One frame per node on the path from `node`: the child count taken when the node was
-  // entered, and the index of the next child to expand.
-  struct Frame {
-    TreeNode* node;
-    int count;
-    int next;
-  };
-  std::vector<Frame> stack{{node, node->Count(), 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next < top.count) {
-      TreeNode* child = top.node->Item(top.next++);
-      stack.push_back({child, child->Count(), 0});
-      continue;
-    }
-    TreeNode* diff = top.node;
-    stack.pop_back();
-    if (diff->Text() != "diff @F") continue;
-
+  WalkPostOrder(node, [&store](TreeNode* diff) {
+    if (diff->Text() != "diff @F") return;
     const std::string name = diff->Item(1)->Text();
     Differentiate(store, diff->Item(0), name);
     // The derivative's children wait under a temporary last root while both arguments are
@@ -344,7 +327,7 @@ void ExpandDiffNodes(TreeStore& store, TreeNode* node) {
     diff->SetText(holder->Text());
     store.MoveChildren(holder, diff);
     store.Delete(holder);
-  }
+  });
 }
 
 std::vector<std::string_view> DiffRuleNames() {

@@ -293,26 +293,10 @@ std::string_view SimplifyRulePattern(int index) {
 }
 
 void OptimizeTree(TreeStore& store, TreeNode* node) {
-  // One frame per node on the path from `node`: the child count taken when the node was
-  // entered, and the index of the next child to simplify.
-  struct Frame {
-    TreeNode* node;
-    int count;
-    int next;
-  };
-  std::vector<Frame> stack{{node, node->Count(), 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next < top.count) {
-      TreeNode* child = top.node->Item(top.next++);
-      stack.push_back({child, child->Count(), 0});
-      continue;
-    }
-    TreeNode* done = top.node;
-    stack.pop_back();
+  WalkPostOrder(node, [&store](TreeNode* done) {
     while (SimplifyNode(store, done)) {
     }
-  }
+  });
 }
 
 void ReplaceBySubtree(TreeStore& store, TreeNode* source, TreeNode* target) {

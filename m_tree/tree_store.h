@@ -80,6 +80,30 @@ class TreeStore {
   std::size_t max_nodes_;
 };
 
+// Calls visit(node) for every node of the subtree in post-order, without recursion. A node's
+// child count is taken once, when the walk enters it, and each child is fetched by index when
+// its turn comes, so a visit may rewrite the subtree of the node it is given.
+template <class Visit>
+void WalkPostOrder(TreeNode* node, Visit&& visit) {
+  struct Frame {
+    TreeNode* node;
+    int count;
+    int next;
+  };
+  std::vector<Frame> path{{node, node->Count(), 0}};
+  while (!path.empty()) {
+    Frame& top = path.back();
+    if (top.next < top.count) {
+      TreeNode* child = top.node->Item(top.next++);
+      path.push_back({child, child->Count(), 0});
+      continue;
+    }
+    TreeNode* done = top.node;
+    path.pop_back();
+    visit(done);
+  }
+}
+
 // Whether the text is a number for the engine: after deleting the first "E-" and then the
 // first "E+", every character is a digit, "." or ",", or a "-" standing first in a text of at
 // least two characters. The empty text is a number.

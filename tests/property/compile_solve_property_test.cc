@@ -143,7 +143,7 @@ TEST(CompileExpression, TwoCompilesOfOneTextGiveEqualListsAndLeaveNoTemporaryRoo
   for (unsigned seed = 1; seed <= 2000; ++seed) {
     ExpressionGenerator generator(seed, 3, true);
     std::string text = generator.Next();
-    if (seed % 5 == 0) text += ";" + generator.Next();  // extra roots that no stage reads
+    if (seed % 5 == 0) text.append(";").append(generator.Next());  // roots no stage reads
     SCOPED_TRACE("seed " + std::to_string(seed) + ": '" + text + "'");
     TreeStore parsed;
     ParseExpression(text, parsed, parsed.AddFirst(""));
