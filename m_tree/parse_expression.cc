@@ -54,12 +54,13 @@ struct Piece {
   bool zero;
 };
 
+// Positions are 32-bit, with room for the counters' range of -n to n.
+constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max();
+
 class PieceParser {
  public:
   PieceParser(std::string_view text, TreeStore& store) : text_(text), store_(store) {
-    if (text.size() >= std::numeric_limits<std::uint32_t>::max() / 2) {
-      throw TextTooLongError(std::numeric_limits<std::uint32_t>::max() / 2);
-    }
+    if (text.size() > kMaxTextLength) throw TextTooLongError(kMaxTextLength);
     BuildIndex();
   }
 
