@@ -54,8 +54,8 @@ struct Piece {
   bool zero;
 };
 
-// Positions are 32-bit, with room for the counters' range of -n to n.
-constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max();
+// Positions are 32-bit, and a level of the counters (-n to n) shifted by n must fit too.
+constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max() / 2;
 
 class PieceParser {
  public:
