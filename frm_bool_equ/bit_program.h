@@ -50,7 +50,6 @@ struct BitProgram {
   std::uint32_t SlotArray(std::size_t slot) const {
     return static_cast<std::uint32_t>(kFirstVariableArray + variable_count + slot);
   }
-  std::size_t ArrayCount() const { return kFirstVariableArray + variable_count + slot_count; }
 };
 
 // Compiles the list for the sorted, normalized names, with the evaluator's rules for

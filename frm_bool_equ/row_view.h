@@ -26,7 +26,6 @@ class RowView : public QAbstractScrollArea {
   // Shows the model's rows; the view does not take ownership. Column widths come from the
   // horizontal header's size hint when the model gives one.
   void SetModel(QAbstractItemModel* model);
-  QAbstractItemModel* Model() const { return model_; }
   // The header of a table, nullptr for a list.
   QHeaderView* Header() const { return header_; }
 

@@ -68,7 +68,6 @@ class TreeStore {
   TreeNode* Root(std::size_t index) const { return roots_.at(index); }
   // Live nodes in the store.
   std::size_t NodeCount() const { return live_nodes_; }
-  std::size_t MaxNodes() const { return max_nodes_; }
 
  private:
   TreeNode* NewNode(std::string text, TreeNode* parent);
