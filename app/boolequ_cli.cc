@@ -139,7 +139,7 @@ int RunSolve(const SolveOptions& options) {
   const auto result = boolequ::SolveEquation(options.left, options.right, store);
   OutputBuffer out;
   if (options.count) {
-    out.Append(std::to_string(result->AgreeingCount()) + "\n");
+    out.Append(boolequ::BigCountText(result->AgreeingCount()) + "\n");
     return 0;
   }
   if (options.tables) {

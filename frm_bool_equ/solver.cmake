@@ -1,5 +1,6 @@
 # The Boolean token evaluator and the truth-table solver (plain C++, no Qt).
 add_library(frm_bool_equ_solver STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/big_count.cc
   ${CMAKE_CURRENT_LIST_DIR}/bit_program.cc
   ${CMAKE_CURRENT_LIST_DIR}/evaluate_token_list.cc
   ${CMAKE_CURRENT_LIST_DIR}/truth_table_solver.cc

@@ -9,7 +9,7 @@ std::vector<std::string> TableText::Header() const {
   return header;
 }
 
-std::uint64_t TableText::RowCount() const {
+BigCount TableText::RowCount() const {
   if (!result_) return 0;
   if (list_ == ShownList::kAnswerList) return result_->AgreeingCount() + 1;
   return result_->RowCount();
@@ -80,7 +80,7 @@ bool WriteCsv(const TableText& text, const RowSelection& rows, std::ostream& out
               const std::atomic<bool>& cancel, std::atomic<std::uint64_t>& rows_done) {
   const std::vector<std::string> header = text.Header();
   if (!header.empty()) out << CsvLine(header);
-  const std::uint64_t count = text.RowCount();
+  const auto count = static_cast<std::uint64_t>(text.RowCount());
   std::uint64_t done = 0;
   for (const RowRange& range : rows.Ranges()) {
     for (std::uint64_t row = range.first; row <= range.last && row < count; ++row, ++done) {

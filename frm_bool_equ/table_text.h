@@ -31,7 +31,7 @@ class TableText {
   // The column captions of a table (the names, then "Result"); empty for the Answer list.
   std::vector<std::string> Header() const;
   // Rows of a table: 2^n; of the Answer list: "Answer" and one line per agreeing row.
-  std::uint64_t RowCount() const;
+  BigCount RowCount() const;
   // The cells of one row: a table row's digits, or the Answer list's one line.
   std::vector<std::string> Cells(std::uint64_t row) const;
 

@@ -61,7 +61,7 @@ class BitsetSolveResult final : public SolveResult {
     return (bits.data()[row >> 6] >> (row & 63)) & 1;
   }
 
-  std::uint64_t AgreeingCount() const override { return agreeing_; }
+  BigCount AgreeingCount() const override { return agreeing_; }
 
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
     if (k >= agreeing_) throw std::out_of_range("agreeing row out of range");

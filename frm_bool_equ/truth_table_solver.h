@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frm_bool_equ/big_count.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 
@@ -46,7 +47,7 @@ class SolveResult {
   virtual const std::vector<std::string>& Names() const = 0;
   std::size_t VariableCount() const { return Names().size(); }
   // 2^n rows; one row when there are no variables.
-  std::uint64_t RowCount() const { return std::uint64_t{1} << VariableCount(); }
+  BigCount RowCount() const { return BigCount{1} << VariableCount(); }
 
   // The value of variable `variable` in row `row`.
   bool VariableValue(std::uint64_t row, std::size_t variable) const {
@@ -56,7 +57,7 @@ class SolveResult {
   virtual bool Value(Side side, std::uint64_t row) const = 0;
 
   // How many rows agree (both sides equal).
-  virtual std::uint64_t AgreeingCount() const = 0;
+  virtual BigCount AgreeingCount() const = 0;
   // The row of the k-th agreeing assignment, k from 0 to AgreeingCount() - 1.
   virtual std::uint64_t AgreeingRow(std::uint64_t k) const = 0;
 

@@ -22,7 +22,7 @@ class ParityResult : public SolveResult {
     return side == Side::kLeft && (std::popcount(row) & 1);
   }
   // Rows of even parity agree: half of them (the one row when there are no variables).
-  std::uint64_t AgreeingCount() const override { return (RowCount() + 1) / 2; }
+  BigCount AgreeingCount() const override { return (RowCount() + 1) / 2; }
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
     // The k-th even-parity row: k shifted left, with the parity bit of k appended.
     return (k << 1) | (std::popcount(k) & 1);
