@@ -5,6 +5,11 @@ endif()
 
 add_executable(boolequ boolequ_main.cc)
 target_link_libraries(boolequ PRIVATE frm_bool_equ_window)
+# The window icon is the installed SVG itself, built in as a resource; Qt's SVG module brings
+# the icon engine that draws it.
+find_package(Qt6 REQUIRED COMPONENTS Svg)
+qt_add_resources(boolequ boolequ_icons PREFIX /icons BASE resources FILES resources/boolequ.svg)
+target_link_libraries(boolequ PRIVATE Qt6::Svg)
 
 # Shows the window, solves the default equation and saves the window's picture
 # (tools/screenshot.sh runs it under Xvfb); not installed.

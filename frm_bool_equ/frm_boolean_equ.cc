@@ -56,16 +56,29 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
       solve_(
           [](std::string_view left, std::string_view right, TreeStore& store,
              const SolveControl& control) { return SolveEquation(left, right, store, control); }) {
+  ApplyFormSettings();
+  CreateEditsLegendAndButton();
+  CreateViews();
+  SetTabOrder();
+  ConnectEvents();
+  InstallDefaultDialogs();
+  CenterOnScreen();
+  ReadDecimalSeparator();
+  FormCreate();
+}
+
+void Tfrm_boolean_equ::ApplyFormSettings() {
   setWindowTitle(QStringLiteral("K.V.R. Boolean equation"));
   QFont form_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   form_font.setPointSize(8);
   setFont(form_font);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
+  setFixedSize(kClientWidth, kClientHeight);
+}
 
-  e1 = new QLineEdit(QStringLiteral("a+b*c"), this);
-  e1->setObjectName(QStringLiteral("e1"));
-  e1->setMaxLength(kMaxExpressionLength);
+void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
+  e1 = NewExpressionField(QStringLiteral("e1"), QStringLiteral("a+b*c"));
   Place(e1, 8, 8, 281, 21);
 
   M = new QPlainTextEdit(this);
@@ -88,37 +101,48 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
   Button1->setObjectName(QStringLiteral("Button1"));
   Place(Button1, 8, 56, 75, 25);
 
-  e2 = new QLineEdit(QStringLiteral("b+a*c"), this);
-  e2->setObjectName(QStringLiteral("e2"));
-  e2->setMaxLength(kMaxExpressionLength);
+  e2 = NewExpressionField(QStringLiteral("e2"), QStringLiteral("b+a*c"));
   Place(e2, 8, 32, 281, 21);
+}
 
+QLineEdit* Tfrm_boolean_equ::NewExpressionField(const QString& name, const QString& text) {
+  auto* field = new QLineEdit(text, this);
+  field->setObjectName(name);
+  field->setMaxLength(kMaxExpressionLength);
+  return field;
+}
+
+void Tfrm_boolean_equ::CreateViews() {
   left_model_ = new TruthTableModel(Side::kLeft, this);
   right_model_ = new TruthTableModel(Side::kRight, this);
   answer_model_ = new AnswerListModel(this);
 
-  LV = new RowView(RowView::Mode::kTable, this);
-  LV->setObjectName(QStringLiteral("LV"));
-  LV->SetModel(left_model_);
+  LV = NewRowView(QStringLiteral("LV"), RowView::Mode::kTable, left_model_);
   Place(LV, 8, 88, 401, 201);
-
-  LW = new RowView(RowView::Mode::kTable, this);
-  LW->setObjectName(QStringLiteral("LW"));
-  LW->SetModel(right_model_);
+  LW = NewRowView(QStringLiteral("LW"), RowView::Mode::kTable, right_model_);
   Place(LW, 7, 288, 401, 201);
-
-  RET = new RowView(RowView::Mode::kList, this);
-  RET->setObjectName(QStringLiteral("RET"));
-  RET->SetModel(answer_model_);
+  RET = NewRowView(QStringLiteral("RET"), RowView::Mode::kList, answer_model_);
   RET->SetRowHeight(kAnswerItemHeight);
   Place(RET, 8, 488, 401, 177);
+}
 
+RowView* Tfrm_boolean_equ::NewRowView(const QString& name, RowView::Mode mode,
+                                      QAbstractItemModel* model) {
+  auto* view = new RowView(mode, this);
+  view->setObjectName(name);
+  view->SetModel(model);
+  return view;
+}
+
+void Tfrm_boolean_equ::SetTabOrder() {
   setTabOrder(e1, Button1);
   setTabOrder(Button1, e2);
   setTabOrder(e2, LV);
   setTabOrder(LV, LW);
   setTabOrder(LW, RET);
+}
 
+void Tfrm_boolean_equ::ConnectEvents() {
   connect(Button1, &QPushButton::clicked, this, &Tfrm_boolean_equ::Button1Click);
   connect(e1, &QLineEdit::returnPressed, this, &Tfrm_boolean_equ::Button1Click);
   connect(e2, &QLineEdit::returnPressed, this, &Tfrm_boolean_equ::Button1Click);
@@ -128,7 +152,9 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
   }
   connect(answer_model_, &QAbstractItemModel::modelReset, this,
           &Tfrm_boolean_equ::UpdateAnswerToolTip);
+}
 
+void Tfrm_boolean_equ::InstallDefaultDialogs() {
   dialogs_.report_error = [this](const QString& message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
   };
@@ -147,14 +173,13 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
     return QFileDialog::getSaveFileName(this, QStringLiteral("Save as CSV"), QString(),
                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
   };
+}
 
-  setFixedSize(kClientWidth, kClientHeight);
+void Tfrm_boolean_equ::CenterOnScreen() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     setGeometry(
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
-  ReadDecimalSeparator();
-  FormCreate();
 }
 
 Tfrm_boolean_equ::~Tfrm_boolean_equ() = default;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "frm_bool_equ/row_selection.h"
+#include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/tree_store.h"
@@ -22,7 +23,6 @@ class QPushButton;
 namespace boolequ {
 
 class AnswerListModel;
-class RowView;
 class TruthTableModel;
 
 class Tfrm_boolean_equ : public QWidget {
@@ -93,6 +93,17 @@ class Tfrm_boolean_equ : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The pieces of construction, in the order the constructor runs them.
+  void ApplyFormSettings();
+  void CreateEditsLegendAndButton();
+  QLineEdit* NewExpressionField(const QString& name, const QString& text);
+  void CreateViews();
+  RowView* NewRowView(const QString& name, RowView::Mode mode, QAbstractItemModel* model);
+  void SetTabOrder();
+  void ConnectEvents();
+  void InstallDefaultDialogs();
+  void CenterOnScreen();
+
   // Runs `work` on a worker thread and returns when it has ended; after half a second shows
   // a progress dialog whose Cancel raises `cancel`.
   void RunInBackground(const QString& label, std::atomic<bool>& cancel,
