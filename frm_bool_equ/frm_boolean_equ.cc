@@ -42,6 +42,11 @@ constexpr int kMaxExpressionLength = 1 << 30;
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressSteps = 1000;
 
+// The message of a failed save.
+QString CannotWriteFileMessage(const std::filesystem::path& path) {
+  return QStringLiteral("Cannot write the file '%1'").arg(QString::fromStdString(path.string()));
+}
+
 void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
 }
@@ -220,7 +225,7 @@ void Tfrm_boolean_equ::Button1Click() {
         } catch (const SolveCancelled&) {
           result.reset();
         } catch (const std::bad_alloc&) {
-          error = QString::fromStdString(OutOfMemoryError().what());
+          error = QString::fromLatin1(kOutOfMemoryMessage);
         } catch (const std::exception& failure) {
           error = QString::fromStdString(failure.what());
         }
@@ -332,7 +337,7 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
         if (!saved) std::filesystem::remove(part, ignored);
       });
   if (!saved && !cancel.load()) {
-    dialogs_.report_error(QString::fromStdString(SaveFileError(path.string()).what()));
+    dialogs_.report_error(CannotWriteFileMessage(path));
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <stdexcept>
 #include <unordered_set>
 
 #include "frm_bool_equ/bit_program.h"
@@ -56,7 +55,7 @@ class BitsetSolveResult final : public SolveResult {
   const std::vector<std::string>& Names() const override { return names_; }
 
   bool Value(Side side, std::uint64_t row) const override {
-    if (row >= RowCount()) throw std::out_of_range("row out of range");
+    if (row >= RowCount()) throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
     const WordBuffer& bits = side == Side::kLeft ? left_ : right_;
     return (bits.data()[row >> 6] >> (row & 63)) & 1;
   }
@@ -64,7 +63,9 @@ class BitsetSolveResult final : public SolveResult {
   BigCount AgreeingCount() const override { return agreeing_; }
 
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
-    if (k >= agreeing_) throw std::out_of_range("agreeing row out of range");
+    if (k >= agreeing_) {
+      throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+    }
     const auto block = static_cast<std::size_t>(std::upper_bound(rank_.begin(), rank_.end(), k) -
                                                 rank_.begin() - 1);
     std::uint64_t remaining = k - rank_[block];
@@ -233,29 +234,6 @@ class BlockEvaluator {
 };
 
 }  // namespace
-
-std::string SolveResult::TableRowDigits(Side side, std::uint64_t row) const {
-  const std::size_t n = VariableCount();
-  std::string digits(n + 1, '0');
-  for (std::size_t i = 0; i < n; ++i) digits[i] = VariableValue(row, i) ? '1' : '0';
-  digits[n] = Value(side, row) ? '1' : '0';
-  return digits;
-}
-
-std::string SolveResult::AnswerLine(std::uint64_t k) const {
-  const std::vector<std::string>& names = Names();
-  if (names.empty()) {
-    AgreeingRow(k);  // the same range check as with variables
-    return "(no variables)";
-  }
-  const std::uint64_t row = AgreeingRow(k);
-  std::string line;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    line += names[i];
-    line += VariableValue(row, i) ? "=1  " : "=0  ";
-  }
-  return line;
-}
 
 std::size_t SolveResult::AgreeingRows(std::uint64_t first_k, std::uint64_t* rows,
                                       std::size_t count) const {

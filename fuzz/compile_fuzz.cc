@@ -1,9 +1,9 @@
 // Fuzzes the compile pipeline with arbitrary bytes, under "." and "," as the decimal
-// separator. A compile either gives a token list or fails with one of the system's messages.
+// separator. A compile either gives a token list or fails with one of the compile's kinds of
+// failure.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "m_tree/compile_expression.h"
@@ -12,19 +12,26 @@
 
 namespace {
 
-bool IsKnownMessage(std::string_view message) {
-  const std::string_view exact[] = {"Floating point division by zero",
-                                    "Invalid floating point operation", "Floating point overflow"};
-  for (std::string_view known : exact) {
-    if (message == known) return true;
+// Whether a compile may fail with this kind: the language's own failures and the limits of
+// the tree store and the parser, none of the solver's.
+bool IsCompileFailure(boolequ::ErrorKind kind) {
+  using boolequ::ErrorKind;
+  switch (kind) {
+    case ErrorKind::kListIndex:
+    case ErrorKind::kInvalidFloat:
+    case ErrorKind::kInvalidInteger:
+    case ErrorKind::kDivisionByZero:
+    case ErrorKind::kInvalidOperation:
+    case ErrorKind::kOverflow:
+    case ErrorKind::kTooManyNodes:
+    case ErrorKind::kTextTooLong:
+      return true;
+    case ErrorKind::kTooManyVariables:
+    case ErrorKind::kRowOutOfRange:
+    case ErrorKind::kOutOfMemory:
+      return false;
   }
-  const std::string_view prefixes[] = {"List index out of bounds (",
-                                       "Expression too large: ", "Expression text too long: "};
-  for (std::string_view prefix : prefixes) {
-    if (message.starts_with(prefix)) return true;
-  }
-  return message.starts_with("'") && (message.ends_with("' is not a valid floating point value") ||
-                                      message.ends_with("' is not a valid integer value"));
+  return false;
 }
 
 }  // namespace
@@ -39,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const boolequ::TokenList tokens = boolequ::CompileExpression(text, store);
       if (tokens.empty()) std::abort();  // a list holds at least the first root's text
     } catch (const boolequ::EngineError& e) {
-      if (!IsKnownMessage(e.what())) std::abort();
+      if (!IsCompileFailure(e.Kind()) || *e.what() == '\0') std::abort();
     }
     if (store.RootCount() == 0) std::abort();
   }

@@ -3,7 +3,8 @@
 namespace boolequ {
 
 EngineError ListIndexError(long long index_minus_count) {
-  return EngineError("List index out of bounds (" + std::to_string(index_minus_count) + ")");
+  return EngineError(ErrorKind::kListIndex,
+                     "List index out of bounds (" + std::to_string(index_minus_count) + ")");
 }
 
 namespace {
@@ -17,46 +18,48 @@ std::string Quoted(std::string_view text, std::string_view rest) {
 }  // namespace
 
 EngineError InvalidFloatError(std::string_view text) {
-  return EngineError(Quoted(text, " is not a valid floating point value"));
+  return EngineError(ErrorKind::kInvalidFloat,
+                     Quoted(text, " is not a valid floating point value"));
 }
 
 EngineError InvalidIntegerError(std::string_view text) {
-  return EngineError(Quoted(text, " is not a valid integer value"));
+  return EngineError(ErrorKind::kInvalidInteger, Quoted(text, " is not a valid integer value"));
 }
 
 EngineError DivisionByZeroError() {
-  return EngineError("Floating point division by zero");
+  return EngineError(ErrorKind::kDivisionByZero, "Floating point division by zero");
 }
 
 EngineError InvalidOperationError() {
-  return EngineError("Invalid floating point operation");
+  return EngineError(ErrorKind::kInvalidOperation, "Invalid floating point operation");
 }
 
 EngineError OverflowError() {
-  return EngineError("Floating point overflow");
+  return EngineError(ErrorKind::kOverflow, "Floating point overflow");
 }
 
 EngineError TooManyNodesError(std::size_t limit) {
-  return EngineError("Expression too large: its tree would exceed " + std::to_string(limit) +
-                     " nodes");
-}
-
-EngineError TooManyVariablesError(std::size_t count, std::size_t limit) {
-  return EngineError("Too many variables: " + std::to_string(count) + " (at most " +
-                     std::to_string(limit) + ")");
+  return EngineError(ErrorKind::kTooManyNodes, "Expression too large: its tree would exceed " +
+                                                   std::to_string(limit) + " nodes");
 }
 
 EngineError TextTooLongError(std::size_t limit) {
-  return EngineError("Expression text too long: more than " + std::to_string(limit) + " bytes");
+  return EngineError(ErrorKind::kTextTooLong,
+                     "Expression text too long: more than " + std::to_string(limit) + " bytes");
+}
+
+EngineError TooManyVariablesError(std::size_t count, std::size_t limit) {
+  return EngineError(ErrorKind::kTooManyVariables, "Too many variables: " + std::to_string(count) +
+                                                       " (at most " + std::to_string(limit) + ")");
+}
+
+EngineError RowOutOfRangeError(unsigned long long row, std::string_view count) {
+  std::string message = "Row " + std::to_string(row) + " is out of range: there are ";
+  return EngineError(ErrorKind::kRowOutOfRange, message.append(count));
 }
 
 EngineError OutOfMemoryError() {
-  return EngineError("Out of memory");
-}
-
-EngineError SaveFileError(std::string_view path) {
-  std::string message = "Cannot write the file ";
-  return EngineError(message.append(Quoted(path, "")));
+  return EngineError(ErrorKind::kOutOfMemory, kOutOfMemoryMessage);
 }
 
 }  // namespace boolequ

@@ -1,5 +1,7 @@
-// The system's failures: one exception type that carries the exact text the user sees,
-// and one factory per message. Every failure of a compile or a solve is raised from here.
+// The failures of the engine and the solver: one exception type that carries a kind, for
+// callers to test, and the exact text that the user reads. Each kind has one factory below,
+// the only place where its message is written. Failures of the window and of boolequ-cli
+// that only they show live with them.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +11,34 @@
 
 namespace boolequ {
 
+enum class ErrorKind {
+  // The language's own failures, raised by a compile.
+  kListIndex,         // a tree node asked for a child that it does not have
+  kInvalidFloat,      // a text that the number conversion cannot read
+  kInvalidInteger,    // a text that the integer conversion cannot read
+  kDivisionByZero,    // a fold divides by zero
+  kInvalidOperation,  // a fold has no real result (0/0, sqrt of a negative, ...)
+  kOverflow,          // a fold's result is too large for the number format
+  // Limits of our own, beyond the language of expressions.
+  kTooManyNodes,      // a compile's tree would pass the store's node limit
+  kTextTooLong,       // a text longer than the parser accepts
+  kTooManyVariables,  // a solve with more variables than it can enumerate
+  kRowOutOfRange,     // a row or agreeing-row number past the end of a result
+  kOutOfMemory,       // memory ran out during a solve
+};
+
 class EngineError : public std::runtime_error {
  public:
-  explicit EngineError(const std::string& message) : std::runtime_error(message) {}
+  EngineError(ErrorKind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+  ErrorKind Kind() const noexcept { return kind_; }
+
+ private:
+  ErrorKind kind_;
 };
+
+// "Out of memory": also written where allocating the message could fail again.
+inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
 
 // "List index out of bounds (%d)": the number is the requested index less the child count.
 EngineError ListIndexError(long long index_minus_count);
@@ -24,13 +50,15 @@ EngineError DivisionByZeroError();    // "Floating point division by zero"
 EngineError InvalidOperationError();  // "Invalid floating point operation"
 EngineError OverflowError();          // "Floating point overflow"
 
-// Limits of our own, beyond the language of expressions.
+// "Expression too large: its tree would exceed %d nodes"
 EngineError TooManyNodesError(std::size_t limit);
-EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
+// "Expression text too long: more than %d bytes"
 EngineError TextTooLongError(std::size_t limit);
-
-// Failures of the window program.
-EngineError OutOfMemoryError();                    // "Out of memory"
-EngineError SaveFileError(std::string_view path);  // "Cannot write the file '%s'"
+// "Too many variables: %d (at most %d)"
+EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
+// "Row %d is out of range: there are %d"
+EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
+// "Out of memory"
+EngineError OutOfMemoryError();
 
 }  // namespace boolequ

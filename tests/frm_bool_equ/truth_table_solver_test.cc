@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frm_bool_equ/table_text.h"
 #include "m_tree/engine_error.h"
 
 namespace boolequ {
@@ -30,7 +31,7 @@ std::string Numbered(const char* prefix, int i) {
 
 std::vector<std::string> AnswerLines(const SolveResult& result) {
   std::vector<std::string> lines;
-  for (std::uint64_t k = 0; k < result.AgreeingCount(); ++k) lines.push_back(result.AnswerLine(k));
+  for (std::uint64_t k = 0; k < result.AgreeingCount(); ++k) lines.push_back(AnswerLine(result, k));
   return lines;
 }
 
@@ -41,9 +42,9 @@ TEST(SolveTokenLists, DefaultEquationHasEightRowsAndSixAnswers) {
   EXPECT_EQ(result->RowCount(), 8u);
   EXPECT_EQ(Column(*result, Side::kLeft), "00011111");
   EXPECT_EQ(Column(*result, Side::kRight), "00110111");
-  EXPECT_EQ(result->TableRowDigits(Side::kLeft, 2), "0100");
-  EXPECT_EQ(result->TableRowDigits(Side::kRight, 2), "0101");
-  EXPECT_EQ(result->TableRowDigits(Side::kLeft, 4), "1001");
+  EXPECT_EQ(TableRowDigits(*result, Side::kLeft, 2), "0100");
+  EXPECT_EQ(TableRowDigits(*result, Side::kRight, 2), "0101");
+  EXPECT_EQ(TableRowDigits(*result, Side::kLeft, 4), "1001");
   EXPECT_EQ(AnswerLines(*result),
             (std::vector<std::string>{"A=0  B=0  C=0  ", "A=0  B=0  C=1  ", "A=0  B=1  C=1  ",
                                       "A=1  B=0  C=1  ", "A=1  B=1  C=0  ", "A=1  B=1  C=1  "}));
@@ -57,7 +58,7 @@ TEST(SolveEquation, CompilesBothSidesAndSolves) {
   TreeStore store;
   const auto result = SolveEquation("a+b*c", "b+a*c", store);
   EXPECT_EQ(result->AgreeingCount(), 6u);
-  EXPECT_EQ(result->AnswerLine(2), "A=0  B=1  C=1  ");
+  EXPECT_EQ(AnswerLine(*result, 2), "A=0  B=1  C=1  ");
 }
 
 TEST(SolveEquation, NamesAgreeingInTheirFirst23CharactersAreOneVariable) {
@@ -93,8 +94,8 @@ TEST(CollectVariableNames, NormalizesDeduplicatesAndSortsByBytes) {
 TEST(SolveTokenLists, OneVariableGivesTwoRows) {
   const auto result = SolveTokenLists({"a"}, {"NOT @F", "NOT @F", " a "});
   ASSERT_EQ(result->RowCount(), 2u);
-  EXPECT_EQ(result->TableRowDigits(Side::kLeft, 0), "00");
-  EXPECT_EQ(result->TableRowDigits(Side::kRight, 1), "11");
+  EXPECT_EQ(TableRowDigits(*result, Side::kLeft, 0), "00");
+  EXPECT_EQ(TableRowDigits(*result, Side::kRight, 1), "11");
   EXPECT_EQ(AnswerLines(*result), (std::vector<std::string>{"A=0  ", "A=1  "}));
 }
 
@@ -103,7 +104,12 @@ TEST(SolveTokenLists, SidesThatNeverAgreeGiveNoAnswers) {
   EXPECT_EQ(result->AgreeingCount(), 0u);
   EXPECT_EQ(Column(*result, Side::kLeft), "01");
   EXPECT_EQ(Column(*result, Side::kRight), "10");
-  EXPECT_THROW(result->AgreeingRow(0), std::out_of_range);
+  try {
+    result->AgreeingRow(0);
+    ADD_FAILURE() << "no agreeing row 0";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::kRowOutOfRange);
+  }
 }
 
 TEST(SolveTokenLists, AVariableOfOneSideCountsOnBoth) {
@@ -118,12 +124,12 @@ TEST(SolveTokenLists, SidesWithoutVariablesHaveOneRow) {
   const auto agree = SolveTokenLists({"1 @N"}, {"+ @F", "0 @N", "1 @N"});
   EXPECT_TRUE(agree->Names().empty());
   ASSERT_EQ(agree->RowCount(), 1u);
-  EXPECT_EQ(agree->TableRowDigits(Side::kLeft, 0), "1");
+  EXPECT_EQ(TableRowDigits(*agree, Side::kLeft, 0), "1");
   EXPECT_EQ(AnswerLines(*agree), (std::vector<std::string>{"(no variables)"}));
 
   const auto differ = SolveTokenLists({"1 @N"}, {"0 @N"});
   EXPECT_EQ(differ->AgreeingCount(), 0u);
-  EXPECT_EQ(differ->TableRowDigits(Side::kRight, 0), "0");
+  EXPECT_EQ(TableRowDigits(*differ, Side::kRight, 0), "0");
 }
 
 TEST(SolveTokenLists, NoValuePassesFromTheLeftSideToTheRight) {
