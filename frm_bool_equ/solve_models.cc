@@ -34,7 +34,7 @@ QVariant TruthTableModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   const bool value = column < result_->VariableCount() ? result_->VariableValue(row, column)
                                                        : result_->Value(side_, row);
-  return value ? QStringLiteral("1") : QStringLiteral("0");
+  return QString::fromLatin1(BoolToDigit(value));
 }
 
 QVariant TruthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -44,7 +44,7 @@ QVariant TruthTableModel::headerData(int section, Qt::Orientation orientation, i
   const bool is_result = static_cast<std::size_t>(section) == result_->VariableCount();
   switch (role) {
     case Qt::DisplayRole:
-      return is_result ? QStringLiteral("Result")
+      return is_result ? QString::fromLatin1(kResultCaption)
                        : QString::fromStdString(result_->Names()[section]);
     case Qt::SizeHintRole:
       return QSize(is_result ? kResultColumnWidth : kVariableColumnWidth, 0);
@@ -73,8 +73,8 @@ int AnswerListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant AnswerListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || !result_) return {};
-  if (index.row() == 0) return QStringLiteral("Answer");
-  return QString::fromStdString(result_->AnswerLine(static_cast<std::uint64_t>(index.row()) - 1));
+  if (index.row() == 0) return QString::fromLatin1(kAnswerHeading);
+  return QString::fromStdString(AnswerLine(*result_, static_cast<std::uint64_t>(index.row()) - 1));
 }
 
 }  // namespace boolequ

@@ -3,6 +3,8 @@ add_library(frm_bool_equ_solver STATIC
   ${CMAKE_CURRENT_LIST_DIR}/big_count.cc
   ${CMAKE_CURRENT_LIST_DIR}/bit_program.cc
   ${CMAKE_CURRENT_LIST_DIR}/evaluate_token_list.cc
+  ${CMAKE_CURRENT_LIST_DIR}/row_selection.cc
+  ${CMAKE_CURRENT_LIST_DIR}/table_text.cc
   ${CMAKE_CURRENT_LIST_DIR}/truth_table_solver.cc
   ${CMAKE_CURRENT_LIST_DIR}/word_buffer.cc
 )

@@ -61,12 +61,6 @@ class SolveResult {
   // The row of the k-th agreeing assignment, k from 0 to AgreeingCount() - 1.
   virtual std::uint64_t AgreeingRow(std::uint64_t k) const = 0;
 
-  // The digits of one table row: the variables' digits, then the side's value digit.
-  std::string TableRowDigits(Side side, std::uint64_t row) const;
-  // The Answer line of the k-th agreeing row: "A=0  B=1  C=1  " (two blanks after every
-  // group, the last too); "(no variables)" when there are none.
-  std::string AnswerLine(std::uint64_t k) const;
-
   // Writes the rows of the agreeing assignments first_k, first_k + 1, ... into rows, at most
   // `count` of them, and returns how many it wrote (fewer at the end of the list). Cheaper
   // per row than AgreeingRow for long runs.

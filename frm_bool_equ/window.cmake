@@ -9,12 +9,10 @@ find_package(Threads REQUIRED)
 add_library(frm_bool_equ_window STATIC
   frm_boolean_equ.cc
   frm_boolean_equ.h
-  row_selection.cc
   row_view.cc
   row_view.h
   solve_models.cc
   solve_models.h
-  table_text.cc
 )
 set_target_properties(frm_bool_equ_window PROPERTIES AUTOMOC ON)
 target_include_directories(frm_bool_equ_window PUBLIC ${PROJECT_SOURCE_DIR})

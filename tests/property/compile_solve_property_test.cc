@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frm_bool_equ/evaluate_token_list.h"
+#include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
@@ -129,12 +130,12 @@ TEST(CompileAndSolve, TablesAndAnswerLinesEqualAPlainRowByRowSolve) {
     ASSERT_EQ(result->Names(), plain.names);
     ASSERT_EQ(result->RowCount(), plain.left_rows.size());
     for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
-      ASSERT_EQ(result->TableRowDigits(Side::kLeft, row), plain.left_rows[row]) << "row " << row;
-      ASSERT_EQ(result->TableRowDigits(Side::kRight, row), plain.right_rows[row]) << "row " << row;
+      ASSERT_EQ(TableRowDigits(*result, Side::kLeft, row), plain.left_rows[row]) << "row " << row;
+      ASSERT_EQ(TableRowDigits(*result, Side::kRight, row), plain.right_rows[row]) << "row " << row;
     }
     ASSERT_EQ(result->AgreeingCount(), plain.answer_lines.size());
     for (std::uint64_t k = 0; k < result->AgreeingCount(); ++k) {
-      ASSERT_EQ(result->AnswerLine(k), plain.answer_lines[k]) << "answer " << k;
+      ASSERT_EQ(AnswerLine(*result, k), plain.answer_lines[k]) << "answer " << k;
     }
   }
 }
