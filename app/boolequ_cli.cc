@@ -1,30 +1,55 @@
 // boolequ-cli: the engine and the solver from the command line, for scripting, tests and
-// benchmarks. Exit codes: 0 done, 1 a failure of the compile (its message on stderr),
-// 2 a usage error.
+// benchmarks. Exit codes: 0 done, 1 a failure (its message on stderr), 2 a usage error.
+// It never ends by an uncaught exception: running out of memory prints "Out of memory".
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/text_file.h"
+#include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
+#include "m_tree/parse_expression.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// The message of a failure that is no exception of the standard library's kinds.
+constexpr char kUnexpectedFailureMessage[] = "The command failed unexpectedly";
 
-void WriteLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
+// Collects output in one large buffer and writes it in big pieces.
+class OutputBuffer {
+ public:
+  OutputBuffer() { buffer_.reserve(kCapacity + kSlack); }
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+  ~OutputBuffer() { Flush(); }
+
+  // The buffer to append to; call FlushIfFull after each append.
+  std::string& Text() { return buffer_; }
+  void FlushIfFull() {
+    if (buffer_.size() >= kCapacity) Flush();
+  }
+  void Flush() {
+    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+  static constexpr std::size_t kSlack = std::size_t{1} << 16;
+  std::string buffer_;
+};
 
 // Adds --decimal-separator to a subcommand; the default is the locale's separator.
 void AddDecimalSeparatorOption(CLI::App& command, std::string& separator) {
@@ -42,88 +67,30 @@ void ApplyDecimalSeparator(const std::string& separator) {
                                                  : separator[0]);
 }
 
-int RunCompile(const std::string& text) {
+// The text of an argument: the argument itself, or with --from-file the file it names.
+std::string TextOf(const std::string& argument, bool from_file) {
+  return from_file ? boolequ::ReadTextFile(argument, boolequ::kMaxTextLength) : argument;
+}
+
+int RunCompile(const std::string& argument, bool from_file) {
   boolequ::TreeStore store;
-  for (const std::string& token : boolequ::CompileExpression(text, store)) WriteLine(token);
+  OutputBuffer out;
+  for (const std::string& token : boolequ::CompileExpression(TextOf(argument, from_file), store)) {
+    out.Text().append(token).append(1, '\n');
+    out.FlushIfFull();
+  }
   return 0;
 }
 
-// Collects output in one large buffer and writes it in big pieces; a table of 2^28 rows is
-// written without any allocation per row.
-class OutputBuffer {
- public:
-  OutputBuffer() { buffer_.reserve(kCapacity); }
-  OutputBuffer(const OutputBuffer&) = delete;
-  OutputBuffer& operator=(const OutputBuffer&) = delete;
-  ~OutputBuffer() { Flush(); }
-
-  void Append(const char* data, std::size_t size) {
-    if (buffer_.size() + size > kCapacity) Flush();
-    buffer_.append(data, size);
-  }
-  void Append(const std::string& text) { Append(text.data(), text.size()); }
-  void Flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-    buffer_.clear();
-  }
-
- private:
-  static constexpr std::size_t kCapacity = std::size_t{1} << 20;
-  std::string buffer_;
-};
-
-// One table: the names and "Result" separated by tabs, then the digits of every row.
-void WriteTable(const boolequ::SolveResult& result, boolequ::Side side, OutputBuffer& out) {
-  const std::vector<std::string>& names = result.Names();
-  std::string header;
-  for (const std::string& name : names) header += name + "\t";
-  header += "Result\n";
-  out.Append(header);
-  // "0\t0\t...\t0\n": digit i at 2 * i, the value digit last; the variable digits count up.
-  const std::size_t n = names.size();
-  std::string line;
-  for (std::size_t i = 0; i <= n; ++i) line += i < n ? "0\t" : "0\n";
-  for (std::uint64_t row = 0; row < result.RowCount(); ++row) {
-    if (row > 0) {
-      for (std::size_t i = n; i-- > 0;) {
-        char& digit = line[2 * i];
-        digit = digit == '0' ? '1' : '0';
-        if (digit == '1') break;
-      }
-    }
-    line[2 * n] = result.Value(side, row) ? '1' : '0';
-    out.Append(line);
-  }
-}
-
-void WriteAnswer(const boolequ::SolveResult& result, OutputBuffer& out) {
-  out.Append("Answer\n", 7);
-  const std::vector<std::string>& names = result.Names();
-  const std::size_t n = names.size();
-  if (n == 0) {
-    if (result.AgreeingCount() > 0) out.Append(result.AnswerLine(0) + "\n");
-    return;
-  }
-  // "A=0  B=0  \n" with the position of each digit.
-  std::string line;
-  std::vector<std::size_t> digit_at(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    line += names[i];
-    line += '=';
-    digit_at[i] = line.size();
-    line += "0  ";
-  }
-  line += '\n';
-  std::vector<std::uint64_t> rows(4096);
-  for (std::uint64_t k = 0; k < result.AgreeingCount();) {
-    const std::size_t got = result.AgreeingRows(k, rows.data(), rows.size());
-    for (std::size_t j = 0; j < got; ++j) {
-      for (std::size_t i = 0; i < n; ++i) {
-        line[digit_at[i]] = static_cast<char>('0' + ((rows[j] >> (n - 1 - i)) & 1));
-      }
-      out.Append(line);
-    }
-    k += got;
+// Every line of a truth table or of the Answer list, tab-separated, as the window copies it.
+void WriteList(const boolequ::TableText& text, OutputBuffer& out) {
+  boolequ::RowLineWriter writer(text, boolequ::TextForm::kTabSeparated);
+  writer.AppendHeader(out.Text());
+  constexpr std::uint64_t kRowsAtOnce = 4096;
+  for (std::uint64_t row = 0;; row += kRowsAtOnce) {
+    const std::uint64_t written = writer.AppendRows(row, kRowsAtOnce, out.Text());
+    out.FlushIfFull();
+    if (written < kRowsAtOnce) break;
   }
 }
 
@@ -132,23 +99,28 @@ struct SolveOptions {
   std::string right;
   bool tables = false;
   bool count = false;
+  bool from_file = false;
 };
 
 int RunSolve(const SolveOptions& options) {
+  using boolequ::ShownList;
+  using boolequ::TableText;
   boolequ::TreeStore store;
-  const auto result = boolequ::SolveEquation(options.left, options.right, store);
+  const std::string left = TextOf(options.left, options.from_file);
+  const std::string right = TextOf(options.right, options.from_file);
+  const auto result = boolequ::SolveEquation(left, right, store);
   OutputBuffer out;
   if (options.count) {
-    out.Append(boolequ::BigCountText(result->AgreeingCount()) + "\n");
+    out.Text().append(boolequ::BigCountText(result->AgreeingCount())).append(1, '\n');
     return 0;
   }
   if (options.tables) {
-    WriteTable(*result, boolequ::Side::kLeft, out);
-    out.Append("\n", 1);
-    WriteTable(*result, boolequ::Side::kRight, out);
-    out.Append("\n", 1);
+    WriteList(TableText(result, ShownList::kLeftTable), out);
+    out.Text().append(1, '\n');
+    WriteList(TableText(result, ShownList::kRightTable), out);
+    out.Text().append(1, '\n');
   }
-  WriteAnswer(*result, out);
+  WriteList(TableText(result, ShownList::kAnswerList), out);
   return 0;
 }
 
@@ -164,13 +136,17 @@ std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
   for (auto it = args.begin() + 2; it != args.end(); ++it) {
     const std::string_view arg = *it;
     if (arg == "--") break;
-    if (arg == "-h" || arg == "--help" || arg.starts_with("--decimal-separator=")) continue;
+    if (arg == "-h" || arg == "--help" || arg == "--from-file" ||
+        arg.starts_with("--decimal-separator=")) {
+      continue;
+    }
     if (command == "solve" && (arg == "--tables" || arg == "--count")) continue;
     if (arg == "--decimal-separator") {
       if (++it == args.end()) break;
       continue;
     }
-    if (arg.starts_with('-')) {
+    // A lone "-" is a text (or, with --from-file, standard input), never an option.
+    if (arg.starts_with('-') && arg != "-") {
       args.insert(it, end_of_options);
       break;
     }
@@ -178,22 +154,26 @@ std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
   return args;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"Compiles expressions into tagged token lists and solves Boolean equations.",
                "boolequ-cli"};
+  app.set_version_flag("--version", std::string("boolequ-cli ") + BOOLEQU_VERSION,
+                       "Print the program's name and version and exit");
   app.require_subcommand(1);
   app.footer(
       "Texts are positional; \"--\" ends the options, so `boolequ-cli compile -- -a` "
-      "compiles \"-a\".\nExit status: 0 done, 1 the compile failed (message on stderr), "
-      "2 usage error.");
+      "compiles \"-a\".\nWith --from-file each text is read from the file it names (\"-\": "
+      "standard input, at most once); one final line break of the file is dropped.\n"
+      "Exit status: 0 done, 1 a failure (message on stderr), 2 usage error.");
 
   std::string separator;
   std::string compile_text;
+  bool compile_from_file = false;
   CLI::App* compile =
       app.add_subcommand("compile", "Print the tagged token list of TEXT, one token per line.");
   AddDecimalSeparatorOption(*compile, separator);
+  compile->add_flag("--from-file", compile_from_file,
+                    "Read the text from the file TEXT names (\"-\": standard input)");
   compile->add_option("TEXT", compile_text, "The expression text")->required();
 
   SolveOptions solve_options;
@@ -206,29 +186,53 @@ int main(int argc, char** argv) {
                   "First print the left and the right truth table (tab-separated, each followed "
                   "by an empty line)");
   solve->add_flag("--count", solve_options.count, "Print only the number of agreeing assignments");
+  solve->add_flag("--from-file", solve_options.from_file,
+                  "Read LEFT and RIGHT from the files they name (\"-\": standard input, for one "
+                  "of them)");
   solve->add_option("LEFT", solve_options.left, "The left-hand expression")->required();
   solve->add_option("RIGHT", solve_options.right, "The right-hand expression")->required();
 
   try {
     std::vector<char*> args = ArgumentsWithTextsMarked(argc, argv);
     app.parse(static_cast<int>(args.size()), args.data());
+    if (solve_options.from_file && solve_options.left == "-" && solve_options.right == "-") {
+      throw CLI::ValidationError("--from-file", "standard input (\"-\") can be read only once");
+    }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::cerr << "boolequ-cli: " << e.what() << "\n" << app.help();
     return kExitUsage;
   }
 
-  try {
-    ApplyDecimalSeparator(separator);
-    if (*compile) return RunCompile(compile_text);
-    if (*solve) return RunSolve(solve_options);
-  } catch (const boolequ::EngineError& e) {
-    std::fflush(stdout);
-    std::cerr << e.what() << '\n';
-    return kExitFailure;
-  }
+  ApplyDecimalSeparator(separator);
+  if (*compile) return RunCompile(compile_text, compile_from_file);
+  if (*solve) return RunSolve(solve_options);
   return kExitUsage;
+}
+
+// Writes the message and a line break to stderr without allocating.
+int Fail(const char* message) {
+  std::fflush(stdout);
+  std::fputs(message, stderr);
+  std::fputc('\n', stderr);
+  return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail(boolequ::kOutOfMemoryMessage);
+  } catch (const std::exception& failure) {
+    return Fail(failure.what());
+  } catch (...) {
+    return Fail(kUnexpectedFailureMessage);
+  }
 }

@@ -54,9 +54,6 @@ struct Piece {
   bool zero;
 };
 
-// Positions are 32-bit, and a level of the counters (-n to n) shifted by n must fit too.
-constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max() / 2;
-
 class PieceParser {
  public:
   PieceParser(std::string_view text, TreeStore& store) : text_(text), store_(store) {

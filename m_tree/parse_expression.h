@@ -10,6 +10,11 @@
 
 namespace boolequ {
 
+// The longest text that a parse accepts (1,073,741,823 bytes): positions are 32-bit, and a
+// level of the parenthesis counters (-n to n) shifted by n must fit too. A longer text fails
+// with TextTooLongError.
+inline constexpr std::size_t kMaxTextLength = 0x7FFFFFFF / 2;
+
 // Leaf texts are cut to this many bytes.
 inline constexpr std::size_t kMaxLeafLength = 23;
 

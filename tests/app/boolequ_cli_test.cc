@@ -1,30 +1,80 @@
-// boolequ-cli solve as a whole program: its exact output and exit status.
+// boolequ-cli as a whole program: its exact output, messages and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 struct CliRun {
   std::string out;
+  std::string err;
   int status;
 };
 
-// Runs boolequ-cli with the arguments (already quoted for the shell); stderr is dropped.
-CliRun RunCli(const std::string& arguments) {
-  const std::string command = std::string(BOOLEQU_CLI) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  CliRun run{"", -1};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    run.out.append(buffer, got);
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A scratch folder of the test, removed with it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "boolequ-cli-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
   }
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  // Writes a file of the folder and returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path file = path_ / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs boolequ-cli with the arguments (quoted for the shell, which may also redirect its
+// standard input), its address space limited to `address_space_bytes` when that is not 0.
+CliRun RunCli(const std::string& arguments, rlim_t address_space_bytes = 0) {
+  const ScratchFolder scratch;
+  const std::string out_path = (scratch.Path() / "out").string();
+  const std::string err_path = (scratch.Path() / "err").string();
+  const std::string command = std::string(BOOLEQU_CLI) + " " + arguments;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (address_space_bytes != 0) {
+      const rlimit limit{address_space_bytes, address_space_bytes};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {ReadFile(out_path), ReadFile(err_path), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
 }
 
 TEST(BoolequCliSolve, PrintsTheAnswerLinesWithTheirTrailingBlanks) {
@@ -59,6 +109,72 @@ TEST(BoolequCliSolve, FailuresExitOneAndUsageErrorsTwo) {
   EXPECT_EQ(failed.out, "");
   EXPECT_EQ(RunCli("solve a").status, 2);
   EXPECT_EQ(RunCli("solve --bogus a b").status, 2);
+}
+
+TEST(BoolequCli, VersionNamesTheProgramAndItsVersion) {
+  const CliRun run = RunCli("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("boolequ-cli ") + BOOLEQU_VERSION + "\n");
+}
+
+// Running out of memory ended the program with SIGABRT through an uncaught std::bad_alloc.
+TEST(BoolequCli, OutOfMemoryExitsOneWithTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  std::string thirty = "v10";
+  for (int i = 11; i < 40; ++i) thirty.append("/v").append(std::to_string(i));
+  const CliRun run = RunCli("solve '" + thirty + "' 0", rlim_t{120000} * 1024);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Out of memory\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(BoolequCliFromFile, ReadsTheTextsWithoutOneFinalLineBreak) {
+  const ScratchFolder files;
+  const std::string sum = files.Write("sum.txt", "a+b\n");
+  const std::string crlf = files.Write("crlf.txt", "a\r\n");
+  const std::string two = files.Write("two.txt", "a\n\n");
+  EXPECT_EQ(RunCli("compile --from-file " + sum).out, "+ @F\na\nb\n");
+  EXPECT_EQ(RunCli("solve --count --from-file " + crlf + " " + sum).out, "3\n");
+  // Only one line break goes: the second makes the text "a" followed by a line break.
+  EXPECT_EQ(RunCli("compile --from-file " + two).out, "a\n\n");
+  // "-" is standard input, for either side.
+  EXPECT_EQ(RunCli("solve --count --from-file - " + sum + " < " + crlf).out, "3\n");
+  EXPECT_EQ(RunCli("compile --from-file - < " + sum).out, "+ @F\na\nb\n");
+}
+
+TEST(BoolequCliFromFile, UnreadableFilesAndTwiceStandardInputFail) {
+  const ScratchFolder files;
+  const std::string missing = (files.Path() / "missing.txt").string();
+  const CliRun run = RunCli("compile --from-file " + missing);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Cannot read the file '" + missing + "': No such file or directory\n");
+  const CliRun folder = RunCli("compile --from-file " + files.Path().string());
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "Cannot read the file '" + files.Path().string() + "': Is a directory\n");
+  EXPECT_EQ(RunCli("solve --from-file - - < /dev/null").status, 2);
+}
+
+// Texts of a megabyte and more, too long for one command-line argument, reach the engine
+// through a file and compile (or fail with the node limit's message).
+TEST(BoolequCliFromFile, MegabyteShapesCompile) {
+  const ScratchFolder files;
+  std::string sum = "a0";
+  for (int i = 1; i < 500'000; ++i) sum.append("+a").append(std::to_string(i));
+  const std::string shapes[] = {
+      Repeat("(", 1'000'000),
+      Repeat("f(", 200'000) + "a" + Repeat(")", 200'000),
+      Repeat("a[", 300'000) + "1" + Repeat("]", 300'000),
+      sum,
+  };
+  for (const std::string& shape : shapes) {
+    const CliRun run =
+        RunCli("compile --from-file " + files.Write("shape.txt", shape) + " > /dev/null");
+    EXPECT_TRUE(run.status == 0 ||
+                (run.status == 1 && run.err.starts_with("Expression too large: ")))
+        << run.status << " " << run.err;
+  }
 }
 
 }  // namespace
