@@ -1,7 +1,4 @@
 # The window program `boolequ` and the install rules of both programs.
-if(NOT TARGET frm_bool_equ_window)
-  return()
-endif()
 
 add_executable(boolequ boolequ_main.cc)
 target_link_libraries(boolequ PRIVATE frm_bool_equ_window)

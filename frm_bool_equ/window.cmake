@@ -1,8 +1,4 @@
 # The main window (Qt 6 Widgets) over the solver.
-if(NOT TARGET frm_bool_equ_solver)
-  message(STATUS "frm_bool_equ_window: no solver target yet, window not built")
-  return()
-endif()
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(Threads REQUIRED)
 
