@@ -1,6 +1,7 @@
 // The Boolean token evaluator: one side's tagged token list read as a prefix expression,
 // scanned from its last token to its first with a stack of Boolean values. It is the plain
-// definition that the bit-parallel solve is checked against.
+// definition that the bit-parallel solve is checked against. Nothing here throws but
+// std::bad_alloc.
 #pragma once
 
 #include <string>

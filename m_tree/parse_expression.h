@@ -25,7 +25,8 @@ std::string StripOuterParens(std::string_view text);
 // Parses the text into the node (expected fresh: empty text, no children). A top-level ";"
 // also appends further nodes to the node's parent (new roots when the node is a root).
 // Any text is accepted; the work grows as n log n in the text's length and needs no deep
-// recursion, whatever the nesting.
+// recursion, whatever the nesting. Throws EngineError kTextTooLong for a text longer than
+// kMaxTextLength and kTooManyNodes when the tree would pass the store's node limit.
 void ParseExpression(std::string_view text, TreeStore& store, TreeNode* node);
 
 }  // namespace boolequ

@@ -1,4 +1,5 @@
-// Token tagging and serialization: the tree in pre-order, one tagged text per node.
+// Token tagging and serialization: the tree in pre-order, one tagged text per node. Nothing
+// here throws but std::bad_alloc.
 #pragma once
 
 #include <string>
