@@ -45,6 +45,9 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// The most that one run may write to a file.
+constexpr rlim_t kMaxOutputBytes = rlim_t{64} << 20;
+
 // Runs boolequ-cli with the arguments (quoted for the shell, which may also redirect its
 // standard input), its address space limited to `address_space_bytes` when that is not 0.
 CliRun RunCli(const std::string& arguments, rlim_t address_space_bytes = 0) {
@@ -54,6 +57,9 @@ CliRun RunCli(const std::string& arguments, rlim_t address_space_bytes = 0) {
   const std::string command = std::string(BOOLEQU_CLI) + " " + arguments;
   const pid_t child = fork();
   if (child == 0) {
+    // A run that prints without end is stopped (SIGXFSZ) before it fills the disk.
+    const rlimit file_size{kMaxOutputBytes, kMaxOutputBytes};
+    setrlimit(RLIMIT_FSIZE, &file_size);
     if (address_space_bytes != 0) {
       const rlimit limit{address_space_bytes, address_space_bytes};
       setrlimit(RLIMIT_AS, &limit);
@@ -124,7 +130,7 @@ TEST(BoolequCli, OutOfMemoryExitsOneWithTheMessage) {
 #endif
   std::string thirty = "v10";
   for (int i = 11; i < 40; ++i) thirty.append("/v").append(std::to_string(i));
-  const CliRun run = RunCli("solve '" + thirty + "' 0", rlim_t{120000} * 1024);
+  const CliRun run = RunCli("solve --count '" + thirty + "' 0", rlim_t{120000} * 1024);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Out of memory\n");
   EXPECT_EQ(run.out, "");
