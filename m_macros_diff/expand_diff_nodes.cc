@@ -317,16 +317,10 @@ void ExpandDiffNodes(TreeStore& store, TreeNode* node) {
     if (diff->Text() != "diff @F") return;
     const std::string name = diff->Item(1)->Text();
     Differentiate(store, diff->Item(0), name);
-    // The derivative's children wait under a temporary last root while both arguments are
-    // deleted; then the diff node takes the derivative's text and children.
-    TreeNode* derivative = diff->Item(0);
-    TreeNode* holder = store.Add(nullptr, derivative->Text());
-    store.MoveChildren(derivative, holder);
+    // The variable goes; then the diff node takes the derivative's text, and its children
+    // after the diff node's extra arguments.
     store.Delete(diff->Item(1));
-    store.Delete(diff->Item(0));
-    diff->SetText(holder->Text());
-    store.MoveChildren(holder, diff);
-    store.Delete(holder);
+    store.MergeInto(diff->Item(0), diff);
   });
 }
 

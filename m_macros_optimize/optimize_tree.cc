@@ -300,15 +300,11 @@ void OptimizeTree(TreeStore& store, TreeNode* node) {
 }
 
 void ReplaceBySubtree(TreeStore& store, TreeNode* source, TreeNode* target) {
-  // The source's children wait under a temporary last root while the source and the target's
-  // children are deleted, so a source below the target survives the clearing of the target.
-  TreeNode* holder = store.Add(nullptr, source->Text());
-  store.MoveChildren(source, holder);
-  store.Delete(source);
-  while (target->Count() > 0) store.Delete(target->Item(target->Count() - 1));
-  target->SetText(holder->Text());
-  store.MoveChildren(holder, target);
-  store.Delete(holder);
+  // The source merges into the target first, so a source below the target has left the
+  // target's former children before they are deleted, last first.
+  const int moved = source->Count();
+  store.MergeInto(source, target);
+  while (target->Count() > moved) store.Delete(target->Item(target->Count() - moved - 1));
 }
 
 }  // namespace boolequ

@@ -46,16 +46,17 @@ TreeNode* TreeStore::AddFirst(std::string text) {
 }
 
 namespace {
-// Room for one more pointer, grown geometrically, so that the push_back after a node has been
-// made cannot fail and leave the node orphaned.
-void ReserveOneMore(std::vector<TreeNode*>& list) {
-  if (list.size() == list.capacity()) list.reserve(std::max<std::size_t>(4, 2 * list.size()));
+// Room for `more` further pointers, grown geometrically, so that the push_backs that follow
+// cannot fail halfway and leave a node orphaned.
+void ReserveMore(std::vector<TreeNode*>& list, std::size_t more = 1) {
+  const std::size_t needed = list.size() + more;
+  if (needed > list.capacity()) list.reserve(std::max<std::size_t>({4, needed, 2 * list.size()}));
 }
 }  // namespace
 
 TreeNode* TreeStore::AddChild(TreeNode* parent, std::string text) {
   std::vector<TreeNode*>& list = parent == nullptr ? roots_ : parent->children_;
-  ReserveOneMore(list);
+  ReserveMore(list);
   TreeNode* node = NewNode(std::move(text), parent);
   list.push_back(node);
   return node;
@@ -77,36 +78,52 @@ TreeNode* TreeStore::GetNodeFromIndex(std::size_t index) const {
   return nullptr;
 }
 
-void TreeStore::Delete(TreeNode* node) {
-  std::vector<TreeNode*>& siblings = node->parent_ ? node->parent_->children_ : roots_;
-  // Temporary roots and rewritten operands are found near the end.
-  auto it = std::find(siblings.rbegin(), siblings.rend(), node);
-  assert(it != siblings.rend());
-  siblings.erase(std::next(it).base());
+std::vector<TreeNode*>& TreeStore::SiblingsOf(TreeNode* node) {
+  return node->parent_ != nullptr ? node->parent_->children_ : roots_;
+}
 
+void TreeStore::Unlink(TreeNode* node) {
+  std::vector<TreeNode*>& siblings = SiblingsOf(node);
+  // Rewritten operands are found near the end.
+  auto it = std::find(siblings.rbegin(), siblings.rend(), node);
+  assert(it != siblings.rend() && "a live node is listed by its parent or among the roots");
+  siblings.erase(std::next(it).base());
+}
+
+void TreeStore::Release(TreeNode* node) {
+  node->children_.clear();
+  node->children_.shrink_to_fit();
+  node->text_.clear();
+  node->text_.shrink_to_fit();
+  node->parent_ = nullptr;
+  free_.push_back(node);
+  --live_nodes_;
+}
+
+void TreeStore::Delete(TreeNode* node) {
+  Unlink(node);
   std::vector<TreeNode*> pending{node};
   while (!pending.empty()) {
     TreeNode* doomed = pending.back();
     pending.pop_back();
     pending.insert(pending.end(), doomed->children_.begin(), doomed->children_.end());
-    doomed->children_.clear();
-    doomed->children_.shrink_to_fit();
-    doomed->text_.clear();
-    doomed->text_.shrink_to_fit();
-    doomed->parent_ = nullptr;
-    free_.push_back(doomed);
-    --live_nodes_;
+    Release(doomed);
   }
 }
 
-void TreeStore::MoveChildren(TreeNode* from, TreeNode* to) {
-  if (from == to) return;
-  to->children_.reserve(to->children_.size() + from->children_.size());
-  for (TreeNode* child : from->children_) {
-    child->parent_ = to;
-    to->children_.push_back(child);
+void TreeStore::MergeInto(TreeNode* source, TreeNode* target) {
+  assert(source != target && "a node cannot be merged into itself");
+  // Every allocation comes first, so that a failing one leaves the tree as it was.
+  ReserveMore(target->children_, source->children_.size());
+  ReserveMore(free_);
+  Unlink(source);
+  for (TreeNode* child : source->children_) {
+    child->parent_ = target;
+    target->children_.push_back(child);
   }
-  from->children_.clear();
+  source->children_.clear();
+  target->text_ = std::move(source->text_);
+  Release(source);
 }
 
 bool IsNumberText(std::string_view text) {

@@ -60,9 +60,13 @@ class TreeStore {
   TreeNode* GetNodeFromIndex(std::size_t index) const;
   // Removes the node with its whole subtree; later siblings move down one index.
   void Delete(TreeNode* node);
-  // Moves all children of `from`, in order and with their subtrees, to the end of the children
-  // of `to`; the moved nodes keep their identity. `to` must not lie inside from's subtree.
-  void MoveChildren(TreeNode* from, TreeNode* to);
+  // Merges the source node into the target: the target takes the source's text, the source's
+  // children (in order, with their subtrees, keeping their identity) are appended after the
+  // target's own children, and the source node itself leaves the tree (its later siblings move
+  // down one index). The source may lie anywhere except at or above the target, inside the
+  // target's subtree included. Makes no node, so it works with the store at its node limit;
+  // raises nothing but std::bad_alloc, and then changes nothing.
+  void MergeInto(TreeNode* source, TreeNode* target);
 
   std::size_t RootCount() const { return roots_.size(); }
   TreeNode* Root(std::size_t index) const { return roots_.at(index); }
@@ -71,6 +75,12 @@ class TreeStore {
 
  private:
   TreeNode* NewNode(std::string text, TreeNode* parent);
+  // The list that holds the node: its parent's children, or the roots.
+  std::vector<TreeNode*>& SiblingsOf(TreeNode* node);
+  // Takes the node out of the list that holds it; its subtree stays attached to it.
+  void Unlink(TreeNode* node);
+  // Returns the node, already unlinked and without children, to the free list.
+  void Release(TreeNode* node);
 
   std::deque<TreeNode> pool_;
   std::vector<TreeNode*> free_;

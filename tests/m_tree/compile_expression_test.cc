@@ -75,5 +75,23 @@ TEST(CompileExpression, TheNodeLimitEndsACompileWithItsMessage) {
   }
 }
 
+// The simplifier's and the diff expansion's subtree moves make no temporary node, so a compile
+// succeeds with the limit as small as its parsed tree: "0+a" fits a store of 3 nodes.
+TEST(CompileExpression, SubtreeMovesNeedNoTemporaryRoot) {
+  const struct {
+    const char* text;
+    std::size_t max_nodes;  // the parsed tree's nodes
+    const char* tokens;
+  } cases[] = {
+      {"0+a", 3, "a"},
+      {"neg(neg(a))", 3, "a"},
+      {"diff(x;x)", 3, "1 @N"},
+  };
+  for (const auto& c : cases) {
+    TreeStore store(c.max_nodes);
+    EXPECT_EQ(TokensText(CompileExpression(c.text, store)), c.tokens) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace boolequ

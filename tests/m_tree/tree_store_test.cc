@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "m_tree/engine_error.h"
 #include "tests/tree_text.h"
 
@@ -122,6 +124,64 @@ TEST_F(TreeStoreTest, DeletingAVeryDeepSubtreeDoesNotRecurse) {
   for (int i = 0; i < 1'000'000; ++i) node = Node(node, "d");
   store.Delete(store.GetNodeFromIndex(0)->Item(0));
   EXPECT_EQ(store.NodeCount(), 1u);
+}
+
+TEST_F(TreeStoreTest, MergeIntoMovesTheSourceWhereverItLies) {
+  // The target "t"("a", "s"("s1"("s2"), "s3"), "b") and a second tree "r"("o"("o1"), "z").
+  struct Case {
+    const char* name;
+    const char* source;  // the path of the source, e.g. "t10" is t.Item(1).Item(0)
+    const char* tree;    // the target's tree afterwards
+    const char* other;   // the second tree afterwards
+  };
+  const Case cases[] = {
+      {"a child", "t1", R"("s"("a", "b", "s1"("s2"), "s3"))", R"("r"("o"("o1"), "z"))"},
+      {"a grandchild", "t10", R"("s1"("a", "s"("s3"), "b", "s2"))", R"("r"("o"("o1"), "z"))"},
+      {"a leaf", "t0", R"("a"("s"("s1"("s2"), "s3"), "b"))", R"("r"("o"("o1"), "z"))"},
+      {"another tree", "r0", R"("o"("a", "s"("s1"("s2"), "s3"), "b", "o1"))", R"("r"("z"))"},
+  };
+  for (const auto& c : cases) {
+    store.Clear();
+    TreeNode* target = store.AddFirst("t");
+    Node(target, "a");
+    TreeNode* s = Node(target, "s");
+    Node(Node(s, "s1"), "s2");
+    Node(s, "s3");
+    Node(target, "b");
+    TreeNode* other = Node(nullptr, "r");
+    Node(Node(other, "o"), "o1");
+    Node(other, "z");
+    TreeNode* source = c.source[0] == 't' ? target : other;
+    for (const char* step = c.source + 1; *step != '\0'; ++step) source = source->Item(*step - '0');
+    const std::vector<TreeNode*> moved = source->Children();
+
+    store.MergeInto(source, target);
+    EXPECT_EQ(TreeText(target), c.tree) << c.name;
+    EXPECT_EQ(TreeText(other), c.other) << c.name;
+    EXPECT_EQ(store.NodeCount(), 10u) << c.name;
+    EXPECT_EQ(store.RootCount(), 2u) << c.name;
+    EXPECT_EQ(store.GetNodeFromIndex(0), target) << c.name;
+    // The moved children keep their identity and now hang below the target, in order.
+    ASSERT_GE(target->Count(), static_cast<int>(moved.size())) << c.name;
+    const int first = target->Count() - static_cast<int>(moved.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      EXPECT_EQ(target->Item(first + static_cast<int>(i)), moved[i]) << c.name;
+      EXPECT_EQ(moved[i]->Parent(), target) << c.name;
+    }
+  }
+}
+
+TEST(TreeStoreLimit, MergeIntoWorksWithTheStoreFull) {
+  TreeStore store(4);
+  TreeNode* root = store.AddFirst("+");
+  store.AddChild(root, "0");
+  store.AddChild(store.AddChild(nullptr, "a"), "x");  // a second root: the store is full
+  EXPECT_THROW(store.AddChild(root, "one too many"), EngineError);
+  store.MergeInto(store.Root(1), root);
+  EXPECT_EQ(TreeText(root), R"("a"("0", "x"))");
+  EXPECT_EQ(store.RootCount(), 1u);
+  EXPECT_EQ(store.NodeCount(), 3u);
+  EXPECT_NO_THROW(store.AddChild(root, "fits again"));
 }
 
 TEST(TreeStoreLimit, TheNodeLimitFailsWithAMessageThatNamesIt) {
