@@ -18,7 +18,7 @@ struct Entry {
   std::int64_t producer;  // the instruction that wrote the slot, -1 for a constant or variable
 };
 
-enum class Combine { kAnd, kOr, kXor, kAndNot };
+enum class Combine { kAnd, kOr, kXor, kNotAAndB };
 
 class ProgramBuilder {
  public:
@@ -47,8 +47,9 @@ class ProgramBuilder {
           return Emit(BitOp::kOrInPlace, dst, other, other, dep0, dep1);
         case Combine::kXor:
           return Emit(BitOp::kXorInPlace, dst, other, other, dep0, dep1);
-        case Combine::kAndNot:  // ~a & b
-          return Emit(a == dst ? BitOp::kNotAnd : BitOp::kAndCompl, dst, other, other, dep0, dep1);
+        case Combine::kNotAAndB:  // ~a & b
+          return Emit(a == dst ? BitOp::kInvertAnd : BitOp::kAndNotInPlace, dst, other, other, dep0,
+                      dep1);
       }
     }
     switch (kind) {
@@ -58,8 +59,8 @@ class ProgramBuilder {
         return Emit(BitOp::kOr, dst, a, b, dep0, dep1);
       case Combine::kXor:
         return Emit(BitOp::kXor, dst, a, b, dep0, dep1);
-      case Combine::kAndNot:
-        return Emit(BitOp::kAndNot, dst, a, b, dep0, dep1);
+      case Combine::kNotAAndB:
+        return Emit(BitOp::kNotAAndB, dst, a, b, dep0, dep1);
     }
     return -1;
   }
@@ -132,7 +133,7 @@ BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::str
           kind = (is_and == neither) ? Combine::kAnd : Combine::kOr;
           inverted = both;
         } else {
-          kind = Combine::kAndNot;  // ~a & b, a being the negated operand for AND
+          kind = Combine::kNotAAndB;  // ~a & b, a being the negated operand for AND
           if (y.inverted) std::swap(a, b);
           if (is_or) std::swap(a, b);  // ~x | y == ~(~y & x)
           inverted = is_or;
@@ -164,10 +165,11 @@ BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::str
   if (stack.empty()) {
     last = builder.Emit(BitOp::kCopy, slot0, kZerosArray, kZerosArray, -1, -1);
   } else if (stack[0].array == slot0) {
-    last = stack[0].inverted ? builder.Emit(BitOp::kNot, slot0, slot0, slot0, stack[0].producer, -1)
-                             : stack[0].producer;
+    last = stack[0].inverted
+               ? builder.Emit(BitOp::kInvert, slot0, slot0, slot0, stack[0].producer, -1)
+               : stack[0].producer;
   } else {
-    last = builder.Emit(stack[0].inverted ? BitOp::kNotCopy : BitOp::kCopy, slot0, stack[0].array,
+    last = builder.Emit(stack[0].inverted ? BitOp::kCopyNot : BitOp::kCopy, slot0, stack[0].array,
                         stack[0].array, -1, -1);
   }
   return builder.Finish(last, tokens.size());
@@ -190,10 +192,10 @@ __attribute__((always_inline)) inline void RunCode(const BitInstruction* ins,
       case BitOp::kCopy:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i];
         break;
-      case BitOp::kNotCopy:
+      case BitOp::kCopyNot:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~a[i];
         break;
-      case BitOp::kNot:
+      case BitOp::kInvert:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~dst[i];
         break;
       case BitOp::kAnd:
@@ -205,7 +207,7 @@ __attribute__((always_inline)) inline void RunCode(const BitInstruction* ins,
       case BitOp::kXor:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] ^ b[i];
         break;
-      case BitOp::kAndNot:
+      case BitOp::kNotAAndB:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~a[i] & b[i];
         break;
       case BitOp::kAndInPlace:
@@ -217,10 +219,10 @@ __attribute__((always_inline)) inline void RunCode(const BitInstruction* ins,
       case BitOp::kXorInPlace:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] ^= a[i];
         break;
-      case BitOp::kNotAnd:
+      case BitOp::kInvertAnd:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~dst[i] & a[i];
         break;
-      case BitOp::kAndCompl:
+      case BitOp::kAndNotInPlace:
         for (std::size_t i = 0; i < kCount; ++i) dst[i] &= ~a[i];
         break;
     }

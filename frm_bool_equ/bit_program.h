@@ -20,18 +20,18 @@ inline constexpr std::uint32_t kOnesArray = 1;
 inline constexpr std::uint32_t kFirstVariableArray = 2;
 
 enum class BitOp : std::uint8_t {
-  kCopy,        // dst = a
-  kNotCopy,     // dst = ~a
-  kNot,         // dst = ~dst
-  kAnd,         // dst = a & b
-  kOr,          // dst = a | b
-  kXor,         // dst = a ^ b
-  kAndNot,      // dst = ~a & b
-  kAndInPlace,  // dst &= a
-  kOrInPlace,   // dst |= a
-  kXorInPlace,  // dst ^= a
-  kNotAnd,      // dst = ~dst & a
-  kAndCompl,    // dst = dst & ~a
+  kCopy,           // dst = a
+  kCopyNot,        // dst = ~a
+  kInvert,         // dst = ~dst
+  kAnd,            // dst = a & b
+  kOr,             // dst = a | b
+  kXor,            // dst = a ^ b
+  kNotAAndB,       // dst = ~a & b
+  kAndInPlace,     // dst &= a
+  kOrInPlace,      // dst |= a
+  kXorInPlace,     // dst ^= a
+  kInvertAnd,      // dst = ~dst & a
+  kAndNotInPlace,  // dst &= ~a
 };
 
 struct BitInstruction {
