@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <optional>
 
 #include "frm_bool_equ/evaluate_token_list.h"
 
@@ -17,8 +18,6 @@ struct Entry {
   bool inverted;
   std::int64_t producer;  // the instruction that wrote the slot, -1 for a constant or variable
 };
-
-enum class Combine { kAnd, kOr, kXor, kNotAAndB };
 
 class ProgramBuilder {
  public:
@@ -97,82 +96,108 @@ class ProgramBuilder {
 
 }  // namespace
 
+NegationFreeStep RemoveOperandNegations(BoolOperator op, bool x_negated, bool y_negated) {
+  if (op == BoolOperator::kXor) return {Combine::kXor, false, x_negated != y_negated};
+  const bool is_and = op == BoolOperator::kAnd;
+  const bool neither = !x_negated && !y_negated;
+  if (neither || (x_negated && y_negated)) {
+    return {is_and == neither ? Combine::kAnd : Combine::kOr, false, !neither};
+  }
+  // ~x & y as it stands, x & ~y with the operands swapped; ~x | y == ~(~y & x).
+  const bool is_or = !is_and;
+  return {Combine::kNotAAndB, y_negated != is_or, is_or};
+}
+
+namespace {
+
+constexpr Entry kZeros{kZerosArray, false, -1};
+constexpr Entry kOnes{kOnesArray, false, -1};
+
+// The operator that the normalized token names, or none.
+std::optional<BoolOperator> OperatorOf(const std::string& token) {
+  if (token == "+ @F") return BoolOperator::kOr;
+  if (token == "* @F") return BoolOperator::kAnd;
+  if (token == "/ @F") return BoolOperator::kXor;
+  return std::nullopt;
+}
+
+// Combines the top two stack values into the lower one's slot; with fewer values on the
+// stack, the missing ones read as false.
+void CompileOperator(ProgramBuilder& builder, std::vector<Entry>& stack, BoolOperator op) {
+  if (stack.empty()) {
+    stack.push_back(kZeros);  // false op false
+    return;
+  }
+  if (stack.size() == 1) {
+    if (op == BoolOperator::kAnd) stack[0] = kZeros;  // x OR false and x XOR false keep x
+    return;
+  }
+  const Entry x = stack.back();
+  stack.pop_back();
+  Entry& y = stack.back();
+  const std::uint32_t dst = builder.SlotArray(stack.size() - 1);
+  const NegationFreeStep step = RemoveOperandNegations(op, x.inverted, y.inverted);
+  const std::uint32_t a = step.swap_operands ? y.array : x.array;
+  const std::uint32_t b = step.swap_operands ? x.array : y.array;
+  const std::int64_t producer = builder.EmitCombine(step.kind, dst, a, b, x.producer, y.producer);
+  y = Entry{dst, step.negate_result, producer};
+}
+
+// Negates the top value; on an empty stack, pushes true (NOT false).
+void CompileNot(std::vector<Entry>& stack) {
+  if (stack.empty()) {
+    stack.push_back(kOnes);
+  } else {
+    stack.back().inverted = !stack.back().inverted;
+  }
+}
+
+// Pushes a constant or a variable; any other token is passed over.
+void PushOperand(const std::string& token, const std::vector<std::string>& names,
+                 std::vector<Entry>& stack) {
+  if (token == "1 @N") {
+    stack.push_back(kOnes);
+  } else if (token == "0 @N") {
+    stack.push_back(kZeros);
+  } else {
+    const auto found = std::lower_bound(names.begin(), names.end(), token);
+    if (found != names.end() && *found == token) {
+      const auto k = static_cast<std::uint32_t>(found - names.begin());
+      stack.push_back(Entry{kFirstVariableArray + k, false, -1});
+    }
+  }
+}
+
+// Brings the first stack value into slot 0, false for an empty stack, and returns the
+// instruction that writes slot 0 last.
+std::int64_t CompileResult(ProgramBuilder& builder, const std::vector<Entry>& stack) {
+  const std::uint32_t slot0 = builder.SlotArray(0);
+  if (stack.empty()) return builder.Emit(BitOp::kCopy, slot0, kZerosArray, kZerosArray, -1, -1);
+  const Entry& first = stack[0];
+  if (first.array == slot0) {
+    return first.inverted ? builder.Emit(BitOp::kInvert, slot0, slot0, slot0, first.producer, -1)
+                          : first.producer;
+  }
+  return builder.Emit(first.inverted ? BitOp::kCopyNot : BitOp::kCopy, slot0, first.array,
+                      first.array, -1, -1);
+}
+
+}  // namespace
+
 BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::string>& names) {
   ProgramBuilder builder(names.size());
   std::vector<Entry> stack;
-  const Entry zeros{kZerosArray, false, -1};
-  const Entry ones{kOnesArray, false, -1};
   for (std::size_t i = tokens.size(); i-- > 0;) {
     const std::string token = NormalizeToken(tokens[i]);
-    const bool is_or = token == "+ @F";
-    const bool is_and = token == "* @F";
-    const bool is_xor = token == "/ @F";
-    if (is_or || is_and || is_xor) {
-      if (stack.empty()) {
-        stack.push_back(zeros);  // false op false
-        continue;
-      }
-      if (stack.size() == 1) {
-        if (is_and) stack[0] = zeros;  // x AND false; x OR false and x XOR false keep x
-        continue;
-      }
-      const Entry x = stack.back();
-      stack.pop_back();
-      Entry& y = stack.back();
-      const std::uint32_t dst = builder.SlotArray(stack.size() - 1);
-      // The values are x.array ^ x.inverted and y.array ^ y.inverted; De Morgan turns every
-      // mix of negations into one of four operations and a negation of the result.
-      Combine kind = Combine::kXor;
-      std::uint32_t a = x.array;
-      std::uint32_t b = y.array;
-      bool inverted = x.inverted != y.inverted;
-      if (!is_xor) {
-        const bool both = x.inverted && y.inverted;
-        const bool neither = !x.inverted && !y.inverted;
-        if (neither || both) {
-          kind = (is_and == neither) ? Combine::kAnd : Combine::kOr;
-          inverted = both;
-        } else {
-          kind = Combine::kNotAAndB;  // ~a & b, a being the negated operand for AND
-          if (y.inverted) std::swap(a, b);
-          if (is_or) std::swap(a, b);  // ~x | y == ~(~y & x)
-          inverted = is_or;
-        }
-      }
-      const std::int64_t producer = builder.EmitCombine(kind, dst, a, b, x.producer, y.producer);
-      y = Entry{dst, inverted, producer};
+    if (const auto op = OperatorOf(token)) {
+      CompileOperator(builder, stack, *op);
     } else if (token == "NOT @F") {
-      if (stack.empty()) {
-        stack.push_back(ones);
-      } else {
-        stack.back().inverted = !stack.back().inverted;
-      }
-    } else if (token == "1 @N") {
-      stack.push_back(ones);
-    } else if (token == "0 @N") {
-      stack.push_back(zeros);
+      CompileNot(stack);
     } else {
-      const auto found = std::lower_bound(names.begin(), names.end(), token);
-      if (found != names.end() && *found == token) {
-        const auto k = static_cast<std::uint32_t>(found - names.begin());
-        stack.push_back(Entry{kFirstVariableArray + k, false, -1});
-      }
+      PushOperand(token, names, stack);
     }
   }
-
-  const std::uint32_t slot0 = builder.SlotArray(0);
-  std::int64_t last = -1;
-  if (stack.empty()) {
-    last = builder.Emit(BitOp::kCopy, slot0, kZerosArray, kZerosArray, -1, -1);
-  } else if (stack[0].array == slot0) {
-    last = stack[0].inverted
-               ? builder.Emit(BitOp::kInvert, slot0, slot0, slot0, stack[0].producer, -1)
-               : stack[0].producer;
-  } else {
-    last = builder.Emit(stack[0].inverted ? BitOp::kCopyNot : BitOp::kCopy, slot0, stack[0].array,
-                        stack[0].array, -1, -1);
-  }
-  return builder.Finish(last, tokens.size());
+  return builder.Finish(CompileResult(builder, stack), tokens.size());
 }
 
 namespace {

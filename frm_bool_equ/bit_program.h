@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frm_bool_equ/evaluate_token_list.h"
 #include "m_tree/serialize_tree.h"
 
 namespace boolequ {
@@ -51,6 +52,24 @@ struct BitProgram {
     return static_cast<std::uint32_t>(kFirstVariableArray + variable_count + slot);
   }
 };
+
+// The four two-operand operations that the compiler emits, on operands a and b.
+enum class Combine { kAnd, kOr, kXor, kNotAAndB };
+
+// An operator on operands that may be negated, as one Combine of the operands' arrays without
+// their negations: a is the first operand's array unless swap_operands, b the other's; the value
+// is the Combine's result, negated when negate_result.
+struct NegationFreeStep {
+  Combine kind;
+  bool swap_operands;
+  bool negate_result;
+};
+
+// The De Morgan step of the compiler: `op`(x ^ x_negated, y ^ y_negated) as one Combine of x and
+// y and at most one negation of the result. AND and OR with both operands negated become the
+// other operator negated, with one negated operand ~a & b (negated for OR); XOR moves the
+// negations to the result.
+NegationFreeStep RemoveOperandNegations(BoolOperator op, bool x_negated, bool y_negated);
 
 // Compiles the list for the sorted, normalized names, with the evaluator's rules for
 // missing values. Dead code (values that never reach slot 0) is left out.

@@ -12,6 +12,9 @@
 
 namespace boolequ {
 
+// The two-operand operators of a token list: "+ @F", "* @F" and "/ @F".
+enum class BoolOperator { kOr, kAnd, kXor };
+
 // The token without its leading and trailing bytes of code 32 or less, a to z upper-cased.
 std::string NormalizeToken(std::string_view token);
 

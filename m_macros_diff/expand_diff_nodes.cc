@@ -235,64 +235,85 @@ std::int64_t ReadIndex(std::string_view text) {
   return value;
 }
 
-// One step of Differentiate at the node: the four leading tests, or the node's rule. The calls
-// that the rule makes on children and primed copies are pushed onto `jobs`, the first on top.
-void DifferentiateNode(TreeStore& store, TreeNode* node, const std::string& name,
-                       std::vector<Job>& jobs) {
+// The four leading tests of a step: an "f_" index is counted up, the variable becomes "1", a
+// plain name or a number "0". Returns whether one of them applied.
+bool DifferentiateAtom(TreeNode* node, const std::string& name) {
   const std::string& text = node->Text();
   if (text.starts_with("f_")) {
     const std::string_view rest = std::string_view(text).substr(2);
     if (IsNumberText(rest)) node->SetText("f_" + std::to_string(ReadIndex(rest) + 1));
-    return;
+    return true;
   }
   if (text == name) {
     node->SetText("1");
-    return;
+    return true;
   }
   if (IsPlainName(text) || IsNumberText(text)) {
     node->SetText("0");
-    return;
+    return true;
   }
-  const auto found = Rules().find(text);
-  if (found == Rules().end()) return;
+  return false;
+}
 
-  TreeNode* operands[2] = {nullptr, nullptr};
-  const Rule* rule = &found->second.front();
-  switch (rule->row->reads) {
+// Reads the operands into `operands` in the order that the node's rules read them and returns
+// the rule that applies: the first, or for the power texts the second when the exponent is no
+// number. The in-place rules read nothing.
+const Rule& ReadOperands(TreeNode* node, const std::vector<Rule>& rules, TreeNode* operands[2]) {
+  const Rule& first = rules.front();
+  switch (first.row->reads) {
     case Reads::kChild0:
-      if (rule->row->shape.empty()) break;
-      operands[0] = node->Item(0);
-      break;
+      if (!first.row->shape.empty()) operands[0] = node->Item(0);
+      return first;
     case Reads::kChildren01:
-      if (rule->row->shape.empty()) break;
-      operands[0] = node->Item(0);
+      if (!first.row->shape.empty()) {
+        operands[0] = node->Item(0);
+        operands[1] = node->Item(1);
+      }
+      return first;
+    case Reads::kExponentFirst: {
       operands[1] = node->Item(1);
-      break;
-    case Reads::kExponentFirst:
-      operands[1] = node->Item(1);
-      if (!IsNumberText(operands[1]->Text())) rule = &found->second.back();
+      const Rule& rule = IsNumberText(operands[1]->Text()) ? first : rules.back();
       operands[0] = node->Item(0);
-      break;
-  }
-
-  if (rule->row->shape.empty()) {
-    for (auto it = rule->order.rbegin(); it != rule->order.rend(); ++it) {
-      jobs.push_back({nullptr, node, *it});
+      return rule;
     }
-    return;
   }
+  return first;
+}
 
-  const std::string own_text = text;
+// Replaces the node's operands by the rule's shape and pushes the differentiation of the
+// primed copies onto `jobs`, the first on top.
+void BuildDerivative(TreeStore& store, TreeNode* node, const Rule& rule,
+                     TreeNode* const operands[2], std::vector<Job>& jobs) {
+  const std::string own_text = node->Text();
   Built built;
-  BuildChildren(store, rule->shape, node, operands, own_text, built);
+  BuildChildren(store, rule.shape, node, operands, own_text, built);
   if (built.exponent_minus_one != nullptr) {
     built.exponent_minus_one->SetText(FloatToText(TextToFloat(operands[1]->Text()) - 1));
   }
   store.Delete(operands[0]);
   if (operands[1] != nullptr) store.Delete(operands[1]);
-  if (rule->shape.kind == Shape::Kind::kText) node->SetText(rule->shape.text);
-  for (auto it = rule->order.rbegin(); it != rule->order.rend(); ++it) {
+  if (rule.shape.kind == Shape::Kind::kText) node->SetText(rule.shape.text);
+  for (auto it = rule.order.rbegin(); it != rule.order.rend(); ++it) {
     jobs.push_back({built.primed[*it], nullptr, 0});
+  }
+}
+
+// One step of Differentiate at the node: the four leading tests, or the node's rule. The calls
+// that the rule makes on children and primed copies are pushed onto `jobs`, the first on top.
+void DifferentiateNode(TreeStore& store, TreeNode* node, const std::string& name,
+                       std::vector<Job>& jobs) {
+  if (DifferentiateAtom(node, name)) return;
+  const auto found = Rules().find(node->Text());
+  if (found == Rules().end()) return;
+  TreeNode* operands[2] = {nullptr, nullptr};
+  const Rule& rule = ReadOperands(node, found->second, operands);
+  if (!rule.row->shape.empty()) {
+    BuildDerivative(store, node, rule, operands, jobs);
+    return;
+  }
+  // An in-place rule differentiates the listed children where they stand.
+  for (auto it = rule.order.rbegin(); it != rule.order.rend(); ++it) {
+    jobs.push_back({nullptr, node, *it});
   }
 }
 

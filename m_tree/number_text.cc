@@ -58,25 +58,34 @@ char LocaleDecimalSeparator() {
   return separator;
 }
 
-std::string FloatToText(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+namespace {
 
-  // "d.ddddddddddddddddde+X": the magnitude rounded to nearest at kRoundedDigits digits.
+// The significant digits of a non-zero magnitude, and the decimal exponent of the first one.
+struct Digits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// The magnitude rounded to nearest at kRoundedDigits significant digits.
+Digits RoundedDigits(long double magnitude) {
+  // "d.ddddddddddddddddde+X"
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                     std::chars_format::scientific, kRoundedDigits - 1);
   const std::string_view written(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t e = written.find('e');
-  std::string digits(1, written[0]);
-  digits.append(written.substr(2, e - 2));
-  int exponent = 0;  // of the first digit
+  Digits rounded{std::string(1, written[0]), 0};
+  rounded.digits.append(written.substr(2, e - 2));
   const char* exponent_begin = buffer + e + 1;
   if (*exponent_begin == '+') ++exponent_begin;
-  std::from_chars(exponent_begin, result.ptr, exponent);
+  std::from_chars(exponent_begin, result.ptr, rounded.exponent);
+  return rounded;
+}
 
-  // Cut to kWrittenDigits: a sixteenth digit of 5 or more carries into the fifteenth.
+// Cuts the digits to kWrittenDigits, a sixteenth digit of 5 or more carrying into the
+// fifteenth, and drops trailing zeros.
+void CutToWrittenDigits(Digits& rounded) {
+  std::string& digits = rounded.digits;
   const bool round_up = digits[kWrittenDigits] >= '5';
   digits.resize(kWrittenDigits);
   if (round_up) {
@@ -88,17 +97,20 @@ std::string FloatToText(long double value) {
     if (i < 0) {
       digits.insert(digits.begin(), '1');
       digits.resize(kWrittenDigits);
-      ++exponent;
+      ++rounded.exponent;
     } else {
       ++digits[static_cast<std::size_t>(i)];
     }
   }
   digits.erase(digits.find_last_not_of('0') + 1);
+}
 
+// The text of the value 0.d1d2...dn times 10^x (minus that when `negative`) in the general
+// format: fixed notation for x from -3 to 15, "E" notation otherwise.
+std::string WriteGeneralFormat(bool negative, const std::string& digits, int x) {
   const int n = static_cast<int>(digits.size());
-  const int x = exponent + 1;  // the value is 0.d1d2...dn times 10^x
   const char separator = DecimalSeparator();
-  std::string text = value < 0 ? "-" : "";
+  std::string text = negative ? "-" : "";
   if (x > 0 && x <= 15) {
     if (n <= x) {
       text += digits;
@@ -123,6 +135,17 @@ std::string FloatToText(long double value) {
     text += std::to_string(x - 1);
   }
   return text;
+}
+
+}  // namespace
+
+std::string FloatToText(long double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+  Digits rounded = RoundedDigits(std::fabs(value));
+  CutToWrittenDigits(rounded);
+  return WriteGeneralFormat(value < 0, rounded.digits, rounded.exponent + 1);
 }
 
 long double TextToFloat(std::string_view text) {
