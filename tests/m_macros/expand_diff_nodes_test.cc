@@ -8,7 +8,7 @@
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/parse_expression.h"
-#include "tests/m_macros/separator_fixture.h"
+#include "tests/separator_fixture.h"
 #include "tests/tree_text.h"
 
 namespace boolequ {
@@ -159,8 +159,9 @@ TEST_P(DiffTest, EdgeCasesBeforeSimplification) {
   for (const auto& c : cases) Check(c);
 }
 
-TEST(DiffSeparator, TheNumberExponentIsReadWithTheEnginesSeparator) {
-  const char saved = DecimalSeparator();
+class DiffSeparator : public testing::SeparatorSwitchTest {};
+
+TEST_F(DiffSeparator, TheNumberExponentIsReadWithTheEnginesSeparator) {
   TreeStore store;
   SetDecimalSeparator(',');
   EXPECT_EQ(Expanded(store, "diff(pow(x;0,5);x)"),
@@ -171,7 +172,6 @@ TEST(DiffSeparator, TheNumberExponentIsReadWithTheEnginesSeparator) {
   // The exponent minus one is computed in extended precision, not rounded to double first.
   EXPECT_EQ(Expanded(store, "diff(pow(x;1.0000000000000000004);x)"),
             R"("*"("1.0000000000000000004", "*"("pow @F"("x", "4.33680868994202E-19"), "1")))");
-  SetDecimalSeparator(saved);
 }
 
 class DifferentiateTest : public ::testing::Test {

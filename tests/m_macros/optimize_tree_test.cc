@@ -5,7 +5,7 @@
 #include <string>
 
 #include "m_tree/compile_expression.h"
-#include "tests/m_macros/separator_fixture.h"
+#include "tests/separator_fixture.h"
 #include "tests/tree_text.h"
 
 namespace boolequ {
@@ -170,8 +170,9 @@ TEST_P(SimplifierTest, FailuresOfFoldsAndChildAccess) {
   }
 }
 
-TEST(SimplifierSeparator, OnlyTheEnginesSeparatorFolds) {
-  const char saved = DecimalSeparator();
+class SimplifierSeparator : public testing::SeparatorSwitchTest {};
+
+TEST_F(SimplifierSeparator, OnlyTheEnginesSeparatorFolds) {
   TreeStore store;
   SetDecimalSeparator(',');
   EXPECT_EQ(Simplified(store, "0,5+0,25"), R"("0,75")");
@@ -181,7 +182,6 @@ TEST(SimplifierSeparator, OnlyTheEnginesSeparatorFolds) {
   SetDecimalSeparator('.');
   EXPECT_EQ(ErrorOf([&] { CompileExpression("1,5+1", store); }),
             "'1,5' is not a valid floating point value");
-  SetDecimalSeparator(saved);
 }
 
 class SimplifyNodeTest : public ::testing::Test {

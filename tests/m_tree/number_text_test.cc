@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/m_macros/separator_fixture.h"
+#include "tests/separator_fixture.h"
 
 namespace boolequ {
 namespace {
@@ -136,8 +136,9 @@ TEST_P(NumberTextTest, FoldErrorsAreDetectedWithoutTheFloatingPointEnvironment) 
   EXPECT_EQ(ErrorOf([] { ReadFoldOperand(""); }), "'' is not a valid floating point value");
 }
 
-TEST(NumberTextSeparator, OnlyTheEnginesSeparatorIsRead) {
-  const char saved = DecimalSeparator();
+class NumberTextSeparator : public testing::SeparatorSwitchTest {};
+
+TEST_F(NumberTextSeparator, OnlyTheEnginesSeparatorIsRead) {
   SetDecimalSeparator(',');
   EXPECT_EQ(ErrorOf([] { TextToFloat("1.5"); }), "'1.5' is not a valid floating point value");
   EXPECT_EQ(TextToFloat(","), 0);
@@ -145,7 +146,6 @@ TEST(NumberTextSeparator, OnlyTheEnginesSeparatorIsRead) {
   SetDecimalSeparator('.');
   EXPECT_EQ(ErrorOf([] { TextToFloat("1,5"); }), "'1,5' is not a valid floating point value");
   EXPECT_EQ(FloatToText(0.5L), "0.5");
-  SetDecimalSeparator(saved);
 }
 
 }  // namespace
