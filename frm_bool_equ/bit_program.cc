@@ -82,7 +82,8 @@ class ProgramBuilder {
     for (std::size_t i = 0; i < code_.size(); ++i) {
       if (!needed[i]) continue;
       program.code.push_back(code_[i]);
-      assert(code_[i].dst >= slot0);
+      assert(code_[i].dst >= slot0 &&
+             "operations write only stack slots, never a constant or variable");
       program.slot_count = std::max<std::size_t>(program.slot_count, code_[i].dst - slot0 + 1);
     }
     return program;
@@ -290,6 +291,7 @@ std::uint64_t CountAgreeingBits(const std::uint64_t* l, const std::uint64_t* r, 
 
 void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end,
                    std::uint64_t* const* arrays, std::size_t words) {
+  assert(begin <= end && end <= program.code.size() && "a piece lies inside the program");
   const BitInstruction* first = program.code.data() + begin;
   const BitInstruction* last = program.code.data() + end;
   if (words == kWideBlockWords) {
@@ -297,7 +299,7 @@ void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end
   } else if (words == 8) {
     RunEight(first, last, arrays);
   } else {
-    assert(words == 1);
+    assert(words == 1 && "the block is 1, 8 or kWideBlockWords words");
     RunOne(first, last, arrays);
   }
 }

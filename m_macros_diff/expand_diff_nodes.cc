@@ -113,7 +113,7 @@ class ShapeParser {
   Shape Parse() {
     Shape shape = Node();
     Skip();
-    assert(pos_ == text_.size());
+    assert(pos_ == text_.size() && "a shape of the table is one node with its children");
     return shape;
   }
 
@@ -134,7 +134,8 @@ class ShapeParser {
     } else if (c == 'E') {
       shape.kind = Shape::Kind::kExponentMinusOne;
     } else {
-      assert(c == 'A' || c == 'B' || c == 'F' || c == 'G');
+      assert((c == 'A' || c == 'B' || c == 'F' || c == 'G') &&
+             "a shape names only texts, T, E and the operands A, B, F, G");
       shape.operand = OperandOf(c);
       shape.kind = Shape::Kind::kCopy;
       if (pos_ < text_.size() && text_[pos_] == '\'') {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,6 +73,7 @@ Digits RoundedDigits(long double magnitude) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                     std::chars_format::scientific, kRoundedDigits - 1);
+  assert(result.ec == std::errc() && "18 digits and an exponent fit the buffer");
   const std::string_view written(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t e = written.find('e');
   Digits rounded{std::string(1, written[0]), 0};
@@ -86,6 +88,7 @@ Digits RoundedDigits(long double magnitude) {
 // fifteenth, and drops trailing zeros.
 void CutToWrittenDigits(Digits& rounded) {
   std::string& digits = rounded.digits;
+  assert(digits.size() == kRoundedDigits && "the digits come from RoundedDigits");
   const bool round_up = digits[kWrittenDigits] >= '5';
   digits.resize(kWrittenDigits);
   if (round_up) {
