@@ -2,6 +2,8 @@
 add_library(frm_bool_equ_solver STATIC
   ${CMAKE_CURRENT_LIST_DIR}/big_count.cc
   ${CMAKE_CURRENT_LIST_DIR}/bit_program.cc
+  ${CMAKE_CURRENT_LIST_DIR}/decision_diagram.cc
+  ${CMAKE_CURRENT_LIST_DIR}/diagram_solve.cc
   ${CMAKE_CURRENT_LIST_DIR}/evaluate_token_list.cc
   ${CMAKE_CURRENT_LIST_DIR}/row_selection.cc
   ${CMAKE_CURRENT_LIST_DIR}/table_text.cc
@@ -10,6 +12,11 @@ add_library(frm_bool_equ_solver STATIC
 )
 target_include_directories(frm_bool_equ_solver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(frm_bool_equ_solver PUBLIC m_tree_compile)
+# BuDDy (Debian's libbdd-dev) builds the decision diagrams; only this library sees it.
+find_path(BUDDY_INCLUDE_DIR bdd.h REQUIRED)
+find_library(BUDDY_LIBRARY bdd REQUIRED)
+target_include_directories(frm_bool_equ_solver SYSTEM PRIVATE ${BUDDY_INCLUDE_DIR})
+target_link_libraries(frm_bool_equ_solver PRIVATE ${BUDDY_LIBRARY})
 # The word loops of the bit-parallel evaluation are written for the vectorizer.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/bit_program.cc
   PROPERTIES COMPILE_OPTIONS "-O3")

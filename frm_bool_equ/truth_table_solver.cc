@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "frm_bool_equ/bit_program.h"
+#include "frm_bool_equ/diagram_solve.h"
 #include "frm_bool_equ/evaluate_token_list.h"
 #include "frm_bool_equ/word_buffer.h"
 #include "m_tree/compile_expression.h"
@@ -260,12 +261,12 @@ std::vector<std::string> CollectVariableNames(const TokenList& left, const Token
   return names;
 }
 
-std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,
-                                                   const SolveControl& control) {
-  std::vector<std::string> names = CollectVariableNames(left, right);
-  if (names.size() > kMaxVariables) throw TooManyVariablesError(names.size(), kMaxVariables);
-  const BitProgram left_program = CompileBitProgram(left, names);
-  const BitProgram right_program = CompileBitProgram(right, names);
+namespace {
+
+std::shared_ptr<const SolveResult> Enumerate(std::vector<std::string> names,
+                                             const BitProgram& left_program,
+                                             const BitProgram& right_program,
+                                             const SolveControl& control) {
   const std::size_t n = names.size();
   const std::size_t words = n >= 6 ? std::size_t{1} << (n - 6) : 1;
   WordBuffer left_bits(words);
@@ -277,6 +278,40 @@ std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const 
       evaluator.AgreeingCount());
   if (control.progress) control.progress(1.0);
   return result;
+}
+
+}  // namespace
+
+std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,
+                                                   const SolveControl& control) {
+  std::vector<std::string> names = CollectVariableNames(left, right);
+  const std::size_t n = names.size();
+  if (n > kMaxVariables) throw TooManyVariablesError(n, kMaxVariables);
+  if (control.engine == SolveEngine::kEnumerate && n > kMaxEnumeratedVariables) {
+    throw TooManyVariablesError(n, kMaxEnumeratedVariables);
+  }
+  const BitProgram left_program = CompileBitProgram(left, names);
+  const BitProgram right_program = CompileBitProgram(right, names);
+  if (control.engine == SolveEngine::kEnumerate) {
+    return Enumerate(std::move(names), left_program, right_program, control);
+  }
+  DiagramBuildOptions options;
+  options.node_budget = control.node_budget != 0 ? control.node_budget : DefaultNodeBudget(n);
+  try {
+    return SolveByDiagram(names, left_program, right_program, options, control);
+  } catch (const DiagramTooLarge&) {
+  }
+  if (control.engine == SolveEngine::kAuto && n <= kMaxEnumeratedVariables) {
+    return Enumerate(std::move(names), left_program, right_program, control);
+  }
+  if (control.count_only) {
+    options.reorder = true;
+    try {
+      return SolveByDiagram(names, left_program, right_program, options, control);
+    } catch (const DiagramTooLarge&) {
+    }
+  }
+  throw TooComplexError(n, options.node_budget);
 }
 
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,

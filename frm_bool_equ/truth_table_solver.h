@@ -17,8 +17,10 @@
 
 namespace boolequ {
 
-// A solve with more variables fails with "Too many variables: N (at most 30)".
-inline constexpr std::size_t kMaxVariables = 30;
+// A solve with more variables fails with "Too many variables: N (at most 64)".
+inline constexpr std::size_t kMaxVariables = 64;
+// The enumeration of all rows holds two bitsets of 2^n bits: it stops at 30 variables.
+inline constexpr std::size_t kMaxEnumeratedVariables = 30;
 
 enum class Side { kLeft, kRight };
 
@@ -28,14 +30,38 @@ class SolveCancelled : public std::exception {
   const char* what() const noexcept override { return "Solve cancelled"; }
 };
 
-// Optional hooks of a long solve. Both are called from the thread that runs the solve.
+// How a solve computes its result.
+enum class SolveEngine {
+  // The decision diagram under its node budget; over the budget the enumeration (up to
+  // kMaxEnumeratedVariables variables), else a failure that names the limit.
+  kAuto,
+  // The decision diagram only; over the budget the solve fails.
+  kDiagram,
+  // The enumeration of every row only.
+  kEnumerate,
+};
+
+// Options and hooks of a long solve. The hooks are called from the thread that runs the solve.
 struct SolveControl {
   // Checked often (at least every few milliseconds of work); when true the solve throws
   // SolveCancelled.
   const std::atomic<bool>* cancel = nullptr;
   // Called now and then with the fraction of the evaluation done, from 0 to 1.
   std::function<void(double)> progress;
+  SolveEngine engine = SolveEngine::kAuto;
+  // The most nodes the decision diagram may take; 0 chooses by the number of variables
+  // (DefaultNodeBudget).
+  std::size_t node_budget = 0;
+  // Only AgreeingCount (and Value) will be asked: a diagram over its budget is built again
+  // with the variables reordered before the solve gives up. AgreeingRow of such a result
+  // fails with the limit's message.
+  bool count_only = false;
 };
+
+// The node budget of a decision diagram over `variable_count` variables when the caller
+// sets none: small enough that a diagram which outgrows it costs little next to the
+// enumeration that follows, large enough that the enumeration is rarely needed.
+std::size_t DefaultNodeBudget(std::size_t variable_count);
 
 // The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all
 // true); the first variable is the most significant digit of the row number.
@@ -72,7 +98,9 @@ class SolveResult {
 
 // Solves LEFT = RIGHT: compiles both texts with the store (the second compile clears the
 // first's tree), then evaluates. Compile failures propagate as EngineError; more than
-// kMaxVariables variables fail with TooManyVariablesError before any evaluation.
+// kMaxVariables variables fail with TooManyVariablesError before any evaluation, and so do
+// more than kMaxEnumeratedVariables with SolveEngine::kEnumerate. A diagram over its budget
+// with no way left fails with TooComplexError.
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
                                                  TreeStore& store,
                                                  const SolveControl& control = {});

@@ -43,6 +43,12 @@ EngineError TooManyNodesError(std::size_t limit) {
                                                    std::to_string(limit) + " nodes");
 }
 
+EngineError TooComplexError(std::size_t variables, std::size_t node_limit) {
+  return EngineError("Too complex to solve over " + std::to_string(variables) +
+                     " variables: the decision diagram passed " + std::to_string(node_limit) +
+                     " nodes");
+}
+
 EngineError TextTooLongError(std::size_t limit) {
   return EngineError(ErrorKind::kTextTooLong,
                      "Expression text too long: more than " + std::to_string(limit) + " bytes");

@@ -56,6 +56,8 @@ EngineError TooManyNodesError(std::size_t limit);
 EngineError TextTooLongError(std::size_t limit);
 // "Too many variables: %d (at most %d)"
 EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
+// "Too complex to solve over %d variables: the decision diagram passed %d nodes"
+EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // "Row %d is out of range: there are %d"
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
 // "Out of memory"

@@ -1,0 +1,294 @@
+#include "frm_bool_equ/decision_diagram.h"
+
+#include <bdd.h>
+// The header's C++ part renames these to wrappers of its bdd class; we use the plain C calls
+// with BDD handles (0 is false, 1 is true).
+#undef bdd_init
+#undef bdd_ithvar
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "frm_bool_equ/truth_table_solver.h"
+
+namespace boolequ {
+
+bool FrozenDiagram::Value(DiagramNode root, std::uint64_t row) const {
+  DiagramNode node = root;
+  while (node > kTrueNode) {
+    const Node& at = nodes_[node];
+    node = (row >> (variable_count_ - 1 - at.variable)) & 1 ? at.high : at.low;
+  }
+  return node == kTrueNode;
+}
+
+BigCount FrozenDiagram::Count(DiagramNode root) const {
+  return CountFrom(root, 0);
+}
+
+std::uint64_t FrozenDiagram::Select(DiagramNode root, std::uint64_t k) const {
+  if (!row_order_) throw std::logic_error("Select needs a diagram in row order");
+  if (BigCount{k} >= Count(root)) throw std::out_of_range("agreeing row out of range");
+  std::uint64_t row = 0;
+  DiagramNode node = root;
+  BigCount remaining = k;
+  for (std::size_t level = 0; level < variable_count_; ++level) {
+    const Node& at = nodes_[node];
+    // The rows below with this variable false come first.
+    const DiagramNode low = at.level == level ? at.low : node;
+    const BigCount low_count = CountFrom(low, level + 1);
+    row <<= 1;
+    if (remaining < low_count) {
+      node = low;
+    } else {
+      remaining -= low_count;
+      row |= 1;
+      node = at.level == level ? at.high : node;
+    }
+  }
+  return row;
+}
+
+namespace {
+
+constexpr BDD kFalseHandle = 0;
+constexpr BDD kTrueHandle = 1;
+
+// The library keeps global state: one build at a time.
+std::mutex build_mutex;
+
+// The first error the library reported during the current build (0: none). The library's
+// own handler would end the process; ours only records, and the build checks after every
+// operation.
+int library_error = 0;
+
+void RecordError(int code) {
+  if (library_error == 0) library_error = code;
+}
+// The library's default handlers print statistics; ours are quiet.
+void QuietCollection(int, bddGbcStat*) {}
+void QuietReorder(int) {}
+void QuietResize(int, int) {}
+
+void InstallHandlers() {
+  bdd_error_hook(RecordError);
+  bdd_gbc_hook(QuietCollection);
+  bdd_reorder_hook(QuietReorder);
+  bdd_resize_hook(QuietResize);
+}
+
+// The library's initial node table and operation cache; both grow up to the budget.
+constexpr int kInitialNodes = 1 << 16;
+constexpr int kInitialCache = 1 << 14;
+// Nodes per cache entry as the table grows.
+constexpr int kCacheRatio = 4;
+
+// One initialised library from construction to destruction.
+class LibrarySession {
+ public:
+  LibrarySession(std::size_t variable_count, const DiagramBuildOptions& options) {
+    library_error = 0;
+    InstallHandlers();
+    const std::size_t budget =
+        std::clamp<std::size_t>(options.node_budget, 16, std::numeric_limits<int>::max() / 2);
+    const int initial = static_cast<int>(std::min<std::size_t>(kInitialNodes, budget));
+    const int result = bdd_init(initial, kInitialCache);
+    InstallHandlers();
+    if (result < 0) {
+      if (bdd_isrunning()) bdd_done();
+      throw DiagramTooLarge();
+    }
+    bdd_setmaxnodenum(static_cast<int>(budget));
+    bdd_setmaxincrease(static_cast<int>(budget));  // the table doubles as it grows
+    bdd_setcacheratio(kCacheRatio);
+    bdd_setvarnum(static_cast<int>(std::max<std::size_t>(variable_count, 1)));
+    if (options.reorder) {
+      bdd_varblockall();
+      bdd_autoreorder(BDD_REORDER_SIFT);
+    }
+    Check();
+  }
+  ~LibrarySession() {
+    bdd_done();
+    library_error = 0;
+  }
+  LibrarySession(const LibrarySession&) = delete;
+  LibrarySession& operator=(const LibrarySession&) = delete;
+
+  // Throws when the last operation failed.
+  static void Check() {
+    if (library_error == 0) return;
+    const int code = library_error;
+    if (code == BDD_NODENUM || code == BDD_MEMORY) throw DiagramTooLarge();
+    throw std::logic_error(std::string("decision diagram library: ") + bdd_errstring(code));
+  }
+};
+
+// Runs one bit program with diagrams for arrays. Slot values hold a library reference.
+class ProgramInterpreter {
+ public:
+  ProgramInterpreter(const SolveControl& control, std::size_t total_instructions)
+      : control_(control),
+        report_every_(std::max<std::size_t>(1, total_instructions / 256)),
+        total_(static_cast<double>(std::max<std::size_t>(1, total_instructions))) {}
+
+  // The value of the program; the caller holds one reference on it.
+  BDD Run(const BitProgram& program) {
+    const std::size_t first_slot = program.SlotArray(0);
+    arrays_.assign(first_slot + program.slot_count, kFalseHandle);
+    arrays_[kOnesArray] = kTrueHandle;
+    for (std::size_t k = 0; k < program.variable_count; ++k) {
+      arrays_[kFirstVariableArray + k] = bdd_ithvar(static_cast<int>(k));
+    }
+    LibrarySession::Check();
+    for (const BitInstruction& ins : program.code) {
+      const BDD dst = arrays_[ins.dst];
+      const BDD a = arrays_[ins.a];
+      const BDD b = arrays_[ins.b];
+      BDD value = kFalseHandle;
+      switch (ins.op) {
+        case BitOp::kCopy:
+          value = a;
+          break;
+        case BitOp::kNotCopy:
+          value = bdd_not(a);
+          break;
+        case BitOp::kNot:
+          value = bdd_not(dst);
+          break;
+        case BitOp::kAnd:
+          value = bdd_apply(a, b, bddop_and);
+          break;
+        case BitOp::kOr:
+          value = bdd_apply(a, b, bddop_or);
+          break;
+        case BitOp::kXor:
+          value = bdd_apply(a, b, bddop_xor);
+          break;
+        case BitOp::kAndNot:  // ~a & b
+          value = bdd_apply(a, b, bddop_less);
+          break;
+        case BitOp::kAndInPlace:
+          value = bdd_apply(dst, a, bddop_and);
+          break;
+        case BitOp::kOrInPlace:
+          value = bdd_apply(dst, a, bddop_or);
+          break;
+        case BitOp::kXorInPlace:
+          value = bdd_apply(dst, a, bddop_xor);
+          break;
+        case BitOp::kNotAnd:  // ~dst & a
+          value = bdd_apply(dst, a, bddop_less);
+          break;
+        case BitOp::kAndCompl:  // dst & ~a
+          value = bdd_apply(dst, a, bddop_diff);
+          break;
+      }
+      LibrarySession::Check();
+      // Slots hold references; constants and variables are never collected.
+      if (ins.dst >= first_slot) {
+        bdd_addref(value);
+        bdd_delref(dst);
+      }
+      arrays_[ins.dst] = value;
+      Step();
+    }
+    const BDD result = arrays_[first_slot];
+    bdd_addref(result);
+    for (std::size_t i = first_slot; i < arrays_.size(); ++i) bdd_delref(arrays_[i]);
+    return result;
+  }
+
+  // Called after every library operation.
+  void Step() {
+    if (control_.cancel != nullptr && control_.cancel->load(std::memory_order_relaxed)) {
+      throw SolveCancelled();
+    }
+    if (control_.progress && ++done_ % report_every_ == 0) {
+      // The agreement and the copy take the rest.
+      control_.progress(0.95 * static_cast<double>(done_) / total_);
+    }
+  }
+
+ private:
+  const SolveControl& control_;
+  std::size_t report_every_;
+  double total_;
+  std::size_t done_ = 0;
+  std::vector<BDD> arrays_;
+};
+
+// Copies the diagrams below the roots into node arrays with per-node counts.
+class Freezer {
+ public:
+  explicit Freezer(std::size_t variable_count)
+      : n_(variable_count), ids_(static_cast<std::size_t>(bdd_getallocnum()), kUnseen) {
+    nodes_.push_back({0, 0, static_cast<std::uint8_t>(n_), 0});
+    nodes_.push_back({1, 1, static_cast<std::uint8_t>(n_), 0});
+    counts_ = {0, 1};
+    ids_[0] = kFalseNode;
+    ids_[1] = kTrueNode;
+  }
+
+  DiagramNode Add(BDD root) {
+    if (ids_[static_cast<std::size_t>(root)] != kUnseen) {
+      return ids_[static_cast<std::size_t>(root)];
+    }
+    // Depth is at most n + 1: each step goes one level down.
+    const DiagramNode low = Add(bdd_low(root));
+    const DiagramNode high = Add(bdd_high(root));
+    const int variable = bdd_var(root);
+    const auto level = static_cast<std::size_t>(bdd_var2level(variable));
+    const auto id = static_cast<DiagramNode>(nodes_.size());
+    nodes_.push_back(
+        {low, high, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(variable)});
+    counts_.push_back((counts_[low] << (nodes_[low].level - level - 1)) +
+                      (counts_[high] << (nodes_[high].level - level - 1)));
+    ids_[static_cast<std::size_t>(root)] = id;
+    return id;
+  }
+
+  FrozenDiagram Finish(bool row_order) {
+    return FrozenDiagram(n_, std::move(nodes_), std::move(counts_), row_order);
+  }
+
+ private:
+  static constexpr DiagramNode kUnseen = std::numeric_limits<DiagramNode>::max();
+  std::size_t n_;
+  std::vector<DiagramNode> ids_;  // by library node
+  std::vector<FrozenDiagram::Node> nodes_;
+  std::vector<BigCount> counts_;
+};
+
+}  // namespace
+
+EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram& right,
+                                       const DiagramBuildOptions& options,
+                                       const SolveControl& control) {
+  const std::size_t n = left.variable_count;
+  std::lock_guard<std::mutex> lock(build_mutex);
+  LibrarySession session(n, options);
+  ProgramInterpreter interpreter(control, left.code.size() + right.code.size());
+  const BDD left_root = interpreter.Run(left);
+  const BDD right_root = interpreter.Run(right);
+  const BDD agree_root = bdd_apply(left_root, right_root, bddop_biimp);
+  LibrarySession::Check();
+  interpreter.Step();
+
+  bool row_order = true;
+  for (std::size_t v = 0; v < n; ++v) {
+    row_order = row_order && bdd_var2level(static_cast<int>(v)) == static_cast<int>(v);
+  }
+  Freezer freezer(n);
+  EquationDiagrams result;
+  result.left = freezer.Add(left_root);
+  result.right = freezer.Add(right_root);
+  result.agree = freezer.Add(agree_root);
+  result.diagram = freezer.Finish(row_order);
+  return result;
+}
+
+}  // namespace boolequ

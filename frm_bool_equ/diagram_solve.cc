@@ -1,0 +1,63 @@
+#include "frm_bool_equ/diagram_solve.h"
+
+#include <stdexcept>
+
+#include "m_tree/engine_error.h"
+
+namespace boolequ {
+namespace {
+
+class DiagramSolveResult final : public SolveResult {
+ public:
+  DiagramSolveResult(std::vector<std::string> names, EquationDiagrams diagrams,
+                     std::size_t node_budget)
+      : names_(std::move(names)),
+        diagrams_(std::move(diagrams)),
+        agreeing_(diagrams_.diagram.Count(diagrams_.agree)),
+        node_budget_(node_budget) {}
+
+  const std::vector<std::string>& Names() const override { return names_; }
+
+  bool Value(Side side, std::uint64_t row) const override {
+    if (BigCount{row} >= RowCount()) throw std::out_of_range("row out of range");
+    return diagrams_.diagram.Value(side == Side::kLeft ? diagrams_.left : diagrams_.right, row);
+  }
+
+  BigCount AgreeingCount() const override { return agreeing_; }
+
+  std::uint64_t AgreeingRow(std::uint64_t k) const override {
+    if (BigCount{k} >= agreeing_) throw std::out_of_range("agreeing row out of range");
+    if (!diagrams_.diagram.InRowOrder()) throw TooComplexError(names_.size(), node_budget_);
+    return diagrams_.diagram.Select(diagrams_.agree, k);
+  }
+
+  std::size_t MemoryBytes() const override { return diagrams_.diagram.MemoryBytes(); }
+
+ private:
+  std::vector<std::string> names_;
+  EquationDiagrams diagrams_;
+  BigCount agreeing_;
+  std::size_t node_budget_;  // named when the rows are asked of a reordered diagram
+};
+
+}  // namespace
+
+std::size_t DefaultNodeBudget(std::size_t variable_count) {
+  // Without a fallback the diagram may take what the machine gives (about 20 bytes a node
+  // in the library's table, 28 a node frozen).
+  if (variable_count > kMaxEnumeratedVariables) return 20'000'000;
+  return std::size_t{1} << 20;
+}
+
+std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,
+                                                  const BitProgram& left, const BitProgram& right,
+                                                  const DiagramBuildOptions& options,
+                                                  const SolveControl& control) {
+  EquationDiagrams diagrams = BuildEquationDiagrams(left, right, options, control);
+  auto result = std::make_shared<const DiagramSolveResult>(std::move(names), std::move(diagrams),
+                                                           options.node_budget);
+  if (control.progress) control.progress(1.0);
+  return result;
+}
+
+}  // namespace boolequ
