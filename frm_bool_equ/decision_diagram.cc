@@ -94,14 +94,15 @@ class LibrarySession {
     InstallHandlers();
     const std::size_t budget =
         std::clamp<std::size_t>(options.node_budget, 16, std::numeric_limits<int>::max() / 2);
-    const int initial = static_cast<int>(std::min<std::size_t>(kInitialNodes, budget));
+    const int initial = static_cast<int>(std::min<std::size_t>(kInitialNodes, budget / 2));
     const int result = bdd_init(initial, kInitialCache);
     InstallHandlers();
     if (result < 0) {
       if (bdd_isrunning()) bdd_done();
       throw DiagramTooLarge();
     }
-    bdd_setmaxnodenum(static_cast<int>(budget));
+    // The library rounds its table up to a prime; the budget must stay above it.
+    bdd_setmaxnodenum(std::max(static_cast<int>(budget), bdd_getallocnum() + 1));
     bdd_setmaxincrease(static_cast<int>(budget));  // the table doubles as it grows
     bdd_setcacheratio(kCacheRatio);
     bdd_setvarnum(static_cast<int>(std::max<std::size_t>(variable_count, 1)));
@@ -135,13 +136,14 @@ class ProgramInterpreter {
         report_every_(std::max<std::size_t>(1, total_instructions / 256)),
         total_(static_cast<double>(std::max<std::size_t>(1, total_instructions))) {}
 
-  // The value of the program; the caller holds one reference on it.
-  BDD Run(const BitProgram& program) {
+  // The value of the program; the caller holds one reference on it. Variable k is the
+  // library's variable library_variable[k].
+  BDD Run(const BitProgram& program, const std::vector<int>& library_variable) {
     const std::size_t first_slot = program.SlotArray(0);
     arrays_.assign(first_slot + program.slot_count, kFalseHandle);
     arrays_[kOnesArray] = kTrueHandle;
     for (std::size_t k = 0; k < program.variable_count; ++k) {
-      arrays_[kFirstVariableArray + k] = bdd_ithvar(static_cast<int>(k));
+      arrays_[kFirstVariableArray + k] = bdd_ithvar(library_variable[k]);
     }
     LibrarySession::Check();
     for (const BitInstruction& ins : program.code) {
@@ -224,8 +226,10 @@ class ProgramInterpreter {
 // Copies the diagrams below the roots into node arrays with per-node counts.
 class Freezer {
  public:
-  explicit Freezer(std::size_t variable_count)
-      : n_(variable_count), ids_(static_cast<std::size_t>(bdd_getallocnum()), kUnseen) {
+  Freezer(std::size_t variable_count, std::vector<std::uint8_t> our_variable)
+      : n_(variable_count),
+        our_variable_(std::move(our_variable)),
+        ids_(static_cast<std::size_t>(bdd_getallocnum()), kUnseen) {
     nodes_.push_back({0, 0, static_cast<std::uint8_t>(n_), 0});
     nodes_.push_back({1, 1, static_cast<std::uint8_t>(n_), 0});
     counts_ = {0, 1};
@@ -243,8 +247,8 @@ class Freezer {
     const int variable = bdd_var(root);
     const auto level = static_cast<std::size_t>(bdd_var2level(variable));
     const auto id = static_cast<DiagramNode>(nodes_.size());
-    nodes_.push_back(
-        {low, high, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(variable)});
+    nodes_.push_back({low, high, static_cast<std::uint8_t>(level),
+                      our_variable_[static_cast<std::size_t>(variable)]});
     counts_.push_back((counts_[low] << (nodes_[low].level - level - 1)) +
                       (counts_[high] << (nodes_[high].level - level - 1)));
     ids_[static_cast<std::size_t>(root)] = id;
@@ -258,10 +262,35 @@ class Freezer {
  private:
   static constexpr DiagramNode kUnseen = std::numeric_limits<DiagramNode>::max();
   std::size_t n_;
-  std::vector<DiagramNode> ids_;  // by library node
+  std::vector<std::uint8_t> our_variable_;  // by library variable
+  std::vector<DiagramNode> ids_;            // by library node
   std::vector<FrozenDiagram::Node> nodes_;
   std::vector<BigCount> counts_;
 };
+
+// The library's variable of each of ours. In row order variable k is the library's k. A
+// reordering build starts from the order in which the programs first use the variables (the
+// operands of a product or a sum side by side), which sifting then improves.
+std::vector<int> LibraryVariables(const BitProgram& left, const BitProgram& right, bool reorder) {
+  const std::size_t n = left.variable_count;
+  std::vector<int> library_variable(n, -1);
+  int next = 0;
+  if (reorder) {
+    for (const BitProgram* program : {&left, &right}) {
+      for (const BitInstruction& ins : program->code) {
+        for (const std::uint32_t array : {ins.a, ins.b}) {
+          if (array < kFirstVariableArray || array >= kFirstVariableArray + n) continue;
+          int& slot = library_variable[array - kFirstVariableArray];
+          if (slot < 0) slot = next++;
+        }
+      }
+    }
+  }
+  for (int& slot : library_variable) {
+    if (slot < 0) slot = next++;
+  }
+  return library_variable;
+}
 
 }  // namespace
 
@@ -271,18 +300,21 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
   const std::size_t n = left.variable_count;
   std::lock_guard<std::mutex> lock(build_mutex);
   LibrarySession session(n, options);
+  const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
   ProgramInterpreter interpreter(control, left.code.size() + right.code.size());
-  const BDD left_root = interpreter.Run(left);
-  const BDD right_root = interpreter.Run(right);
+  const BDD left_root = interpreter.Run(left, library_variable);
+  const BDD right_root = interpreter.Run(right, library_variable);
   const BDD agree_root = bdd_apply(left_root, right_root, bddop_biimp);
   LibrarySession::Check();
   interpreter.Step();
 
   bool row_order = true;
+  std::vector<std::uint8_t> our_variable(std::max<std::size_t>(n, 1));
   for (std::size_t v = 0; v < n; ++v) {
-    row_order = row_order && bdd_var2level(static_cast<int>(v)) == static_cast<int>(v);
+    our_variable[static_cast<std::size_t>(library_variable[v])] = static_cast<std::uint8_t>(v);
+    row_order = row_order && bdd_var2level(library_variable[v]) == static_cast<int>(v);
   }
-  Freezer freezer(n);
+  Freezer freezer(n, std::move(our_variable));
   EquationDiagrams result;
   result.left = freezer.Add(left_root);
   result.right = freezer.Add(right_root);

@@ -1,11 +1,18 @@
 #include "frm_bool_equ/diagram_solve.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "m_tree/engine_error.h"
 
 namespace boolequ {
 namespace {
+
+// The budgets: the library's smallest useful table, the largest budget before a fallback
+// (a failure costs a few seconds), and the budget without one.
+constexpr std::size_t kSmallestNodeBudget = 4096;
+constexpr std::size_t kLargestFallbackNodeBudget = 4'000'000;
+constexpr std::size_t kLargestNodeBudget = 4'000'000;
 
 class DiagramSolveResult final : public SolveResult {
  public:
@@ -42,11 +49,17 @@ class DiagramSolveResult final : public SolveResult {
 
 }  // namespace
 
-std::size_t DefaultNodeBudget(std::size_t variable_count) {
-  // Without a fallback the diagram may take what the machine gives (about 20 bytes a node
-  // in the library's table, 28 a node frozen).
-  if (variable_count > kMaxEnumeratedVariables) return 20'000'000;
-  return std::size_t{1} << 20;
+std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count) {
+  // Without a fallback the diagram may take a few hundred MB (about 20 bytes a node in the
+  // library's table and its cache, 28 a node frozen).
+  if (variable_count > kMaxEnumeratedVariables) return kLargestNodeBudget;
+  // Measured on diagrams that blow up at 26 to 30 variables: the library fills its table at
+  // 0.4 to 0.8 us a node, and the enumeration costs 4 to 8 ps a row and instruction. A
+  // budget of 2^n * instructions / 2^21 nodes keeps a failed diagram under 10 % of the
+  // enumeration that follows.
+  const std::size_t work =
+      (std::size_t{1} << variable_count) * std::max<std::size_t>(1, instruction_count);
+  return std::clamp<std::size_t>(work >> 21, kSmallestNodeBudget, kLargestFallbackNodeBudget);
 }
 
 std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,

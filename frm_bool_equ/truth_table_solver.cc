@@ -295,16 +295,26 @@ std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const 
   if (control.engine == SolveEngine::kEnumerate) {
     return Enumerate(std::move(names), left_program, right_program, control);
   }
+  const std::size_t instructions = left_program.code.size() + right_program.code.size();
   DiagramBuildOptions options;
-  options.node_budget = control.node_budget != 0 ? control.node_budget : DefaultNodeBudget(n);
+  options.node_budget =
+      control.node_budget != 0 ? control.node_budget : DefaultNodeBudget(n, instructions);
+  // A count needs no row order: over the enumeration's limit its ordered diagram gets the
+  // budget of a solve that could still enumerate, then the reordered one the full budget.
+  const bool reorder_later = control.count_only && (control.engine == SolveEngine::kDiagram ||
+                                                    n > kMaxEnumeratedVariables);
+  DiagramBuildOptions ordered = options;
+  if (reorder_later && control.node_budget == 0) {
+    ordered.node_budget = DefaultNodeBudget(kMaxEnumeratedVariables, instructions);
+  }
   try {
-    return SolveByDiagram(names, left_program, right_program, options, control);
+    return SolveByDiagram(names, left_program, right_program, ordered, control);
   } catch (const DiagramTooLarge&) {
   }
   if (control.engine == SolveEngine::kAuto && n <= kMaxEnumeratedVariables) {
     return Enumerate(std::move(names), left_program, right_program, control);
   }
-  if (control.count_only) {
+  if (reorder_later) {
     options.reorder = true;
     try {
       return SolveByDiagram(names, left_program, right_program, options, control);

@@ -49,7 +49,7 @@ struct SolveControl {
   // Called now and then with the fraction of the evaluation done, from 0 to 1.
   std::function<void(double)> progress;
   SolveEngine engine = SolveEngine::kAuto;
-  // The most nodes the decision diagram may take; 0 chooses by the number of variables
+  // The most nodes the decision diagram may take; 0 chooses by the size of the work
   // (DefaultNodeBudget).
   std::size_t node_budget = 0;
   // Only AgreeingCount (and Value) will be asked: a diagram over its budget is built again
@@ -58,10 +58,11 @@ struct SolveControl {
   bool count_only = false;
 };
 
-// The node budget of a decision diagram over `variable_count` variables when the caller
-// sets none: small enough that a diagram which outgrows it costs little next to the
-// enumeration that follows, large enough that the enumeration is rarely needed.
-std::size_t DefaultNodeBudget(std::size_t variable_count);
+// The node budget of a decision diagram over `variable_count` variables for sides of
+// `instruction_count` bit-program instructions together, when the caller sets none: up to
+// kMaxEnumeratedVariables, small enough that a diagram which outgrows it costs at most about
+// a tenth of the enumeration that follows; beyond, the most that the machine should give.
+std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count);
 
 // The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all
 // true); the first variable is the most significant digit of the row number.
