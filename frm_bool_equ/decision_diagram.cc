@@ -95,22 +95,20 @@ class LibrarySession {
     const std::size_t budget =
         std::clamp<std::size_t>(options.node_budget, 16, std::numeric_limits<int>::max() / 2);
     const int initial = static_cast<int>(std::min<std::size_t>(kInitialNodes, budget / 2));
+    if (bdd_isrunning()) bdd_done();  // never left running, but a stale state must not stick
     const int result = bdd_init(initial, kInitialCache);
     InstallHandlers();
     if (result < 0) {
       if (bdd_isrunning()) bdd_done();
       throw DiagramTooLarge();
     }
-    // The library rounds its table up to a prime; the budget must stay above it.
-    bdd_setmaxnodenum(std::max(static_cast<int>(budget), bdd_getallocnum() + 1));
-    bdd_setmaxincrease(static_cast<int>(budget));  // the table doubles as it grows
-    bdd_setcacheratio(kCacheRatio);
-    bdd_setvarnum(static_cast<int>(std::max<std::size_t>(variable_count, 1)));
-    if (options.reorder) {
-      bdd_varblockall();
-      bdd_autoreorder(BDD_REORDER_SIFT);
+    try {
+      Configure(variable_count, budget, options.reorder);
+    } catch (...) {
+      bdd_done();  // the destructor of a failed constructor does not run
+      library_error = 0;
+      throw;
     }
-    Check();
   }
   ~LibrarySession() {
     bdd_done();
@@ -125,6 +123,20 @@ class LibrarySession {
     const int code = library_error;
     if (code == BDD_NODENUM || code == BDD_MEMORY) throw DiagramTooLarge();
     throw std::logic_error(std::string("decision diagram library: ") + bdd_errstring(code));
+  }
+
+ private:
+  static void Configure(std::size_t variable_count, std::size_t budget, bool reorder) {
+    // The library rounds its table up to a prime; the budget must stay above it.
+    bdd_setmaxnodenum(std::max(static_cast<int>(budget), bdd_getallocnum() + 1));
+    bdd_setmaxincrease(static_cast<int>(budget));  // the table doubles as it grows
+    bdd_setcacheratio(kCacheRatio);
+    bdd_setvarnum(static_cast<int>(std::max<std::size_t>(variable_count, 1)));
+    if (reorder) {
+      bdd_varblockall();
+      bdd_autoreorder(BDD_REORDER_SIFT);
+    }
+    Check();
   }
 };
 

@@ -1,7 +1,9 @@
-// The bit-parallel solve against a plain row-by-row solve with EvaluateTokenList.
+// The bit-parallel solve against a plain row-by-row solve with EvaluateTokenList, and the
+// decision-diagram solve against the bit-parallel one.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,15 @@ std::vector<std::string> VariableNames(std::size_t n) {
   return names;
 }
 
+SolveControl WithEngine(SolveEngine engine) {
+  SolveControl control;
+  control.engine = engine;
+  return control;
+}
+
 // Checks every row, the agreement count and every agreeing row against the reference.
 void ExpectSameAsRowByRow(const TokenList& left, const TokenList& right) {
-  const auto result = SolveTokenLists(left, right);
+  const auto result = SolveTokenLists(left, right, WithEngine(SolveEngine::kEnumerate));
   const std::vector<std::string>& names = result->Names();
   ASSERT_EQ(names, CollectVariableNames(left, right));
   const std::size_t n = names.size();
@@ -152,6 +160,50 @@ TEST_P(BitParallelSolve, TheLastVariableChangesFastest) {
     const auto last = SolveTokenLists({names[n - 1]}, RandomLists(n, 1).WithAllNames({}));
     EXPECT_FALSE(last->Value(Side::kLeft, 0));
     EXPECT_TRUE(last->Value(Side::kLeft, 1));
+  }
+}
+
+// Every row value of both sides, the count, every agreeing row and the batch reads.
+void ExpectSameResults(const SolveResult& expected, const SolveResult& actual) {
+  ASSERT_EQ(actual.Names(), expected.Names());
+  for (std::uint64_t row = 0; row < expected.RowCount(); ++row) {
+    ASSERT_EQ(actual.Value(Side::kLeft, row), expected.Value(Side::kLeft, row)) << "row " << row;
+    ASSERT_EQ(actual.Value(Side::kRight, row), expected.Value(Side::kRight, row)) << "row " << row;
+  }
+  ASSERT_EQ(actual.AgreeingCount(), expected.AgreeingCount());
+  const auto count = static_cast<std::uint64_t>(expected.AgreeingCount());
+  for (std::uint64_t k = 0; k < count; ++k) {
+    ASSERT_EQ(actual.AgreeingRow(k), expected.AgreeingRow(k)) << "k " << k;
+  }
+  std::vector<std::uint64_t> rows(count + 2);
+  const std::uint64_t first = count / 2;
+  rows.resize(actual.AgreeingRows(first, rows.data(), rows.size()));
+  ASSERT_EQ(rows.size(), count - first);
+  for (std::size_t j = 0; j < rows.size(); ++j) ASSERT_EQ(rows[j], expected.AgreeingRow(first + j));
+  EXPECT_THROW(actual.AgreeingRow(count), std::out_of_range);
+}
+
+TEST_P(BitParallelSolve, DecisionDiagramEqualsTheEnumeration) {
+  const std::size_t n = GetParam();
+  RandomLists lists(n, static_cast<unsigned>(2000 + n));
+  const int trials = n <= 12 ? 60 : 6;
+  for (int trial = 0; trial < trials; ++trial) {
+    const bool well_formed = trial % 2 == 0;
+    TokenList left =
+        well_formed ? lists.WellFormed(lists.Pick(40)) : lists.Malformed(lists.Pick(50));
+    TokenList right =
+        well_formed ? lists.WellFormed(lists.Pick(40)) : lists.Malformed(lists.Pick(50));
+    right = lists.WithAllNames(right);
+    SCOPED_TRACE(::testing::PrintToString(left) + " = " + ::testing::PrintToString(right));
+    const auto enumerated = SolveTokenLists(left, right, WithEngine(SolveEngine::kEnumerate));
+    const auto diagram = SolveTokenLists(left, right, WithEngine(SolveEngine::kDiagram));
+    const auto automatic = SolveTokenLists(left, right);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameResults(*enumerated, *diagram));
+    ASSERT_NO_FATAL_FAILURE(ExpectSameResults(*enumerated, *automatic));
+    // A budget that any diagram passes makes auto fall back to the enumeration.
+    SolveControl tiny;
+    tiny.node_budget = 1;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameResults(*enumerated, *SolveTokenLists(left, right, tiny)));
   }
 }
 
