@@ -143,10 +143,11 @@ class LibrarySession {
 // Runs one bit program with diagrams for arrays. Slot values hold a library reference.
 class ProgramInterpreter {
  public:
-  ProgramInterpreter(const SolveControl& control, std::size_t total_instructions)
+  // `total_steps`: the instructions of both programs and the agreement.
+  ProgramInterpreter(const SolveControl& control, std::size_t total_steps)
       : control_(control),
-        report_every_(std::max<std::size_t>(1, total_instructions / 256)),
-        total_(static_cast<double>(std::max<std::size_t>(1, total_instructions))) {}
+        report_every_(std::max<std::size_t>(1, total_steps / 256)),
+        total_(static_cast<double>(std::max<std::size_t>(1, total_steps))) {}
 
   // The value of the program; the caller holds one reference on it. Variable k is the
   // library's variable library_variable[k].
@@ -222,7 +223,7 @@ class ProgramInterpreter {
       throw SolveCancelled();
     }
     if (control_.progress && ++done_ % report_every_ == 0) {
-      // The agreement and the copy take the rest.
+      // The copy into our arrays takes the rest.
       control_.progress(0.95 * static_cast<double>(done_) / total_);
     }
   }
@@ -313,7 +314,7 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
   std::lock_guard<std::mutex> lock(build_mutex);
   LibrarySession session(n, options);
   const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
-  ProgramInterpreter interpreter(control, left.code.size() + right.code.size());
+  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1);
   const BDD left_root = interpreter.Run(left, library_variable);
   const BDD right_root = interpreter.Run(right, library_variable);
   const BDD agree_root = bdd_apply(left_root, right_root, bddop_biimp);

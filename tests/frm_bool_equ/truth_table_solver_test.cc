@@ -141,29 +141,46 @@ TEST(SolveTokenLists, NoValuePassesFromTheLeftSideToTheRight) {
   EXPECT_EQ(Column(*with_variable, Side::kRight), "00");
 }
 
-TEST(SolveTokenLists, MoreThanThirtyVariablesFailBeforeEvaluating) {
-  TokenList left;
-  TokenList right;
-  for (int i = 0; i < 20; ++i) left.push_back(Numbered("v", i));
-  for (int i = 9; i < 29; ++i) right.push_back(Numbered("V", i));
-  right.push_back("w");
-  right.push_back("w2");
-  SolveControl control;
-  bool progressed = false;
-  control.progress = [&](double) { progressed = true; };
-  try {
-    SolveTokenLists(left, right, control);
-    FAIL() << "no failure";
-  } catch (const EngineError& e) {
-    EXPECT_STREQ(e.what(), "Too many variables: 31 (at most 30)");
+TEST(SolveTokenLists, TooManyVariablesFailBeforeEvaluating) {
+  struct Case {
+    int variables;
+    SolveEngine engine;
+    const char* message;
+  };
+  const Case cases[] = {
+      {65, SolveEngine::kAuto, "Too many variables: 65 (at most 64)"},
+      {65, SolveEngine::kDiagram, "Too many variables: 65 (at most 64)"},
+      {31, SolveEngine::kEnumerate, "Too many variables: 31 (at most 30)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    // The names come from both sides, in either case.
+    TokenList left;
+    TokenList right;
+    for (int i = 0; i < 20; ++i) left.push_back(Numbered("v", i));
+    for (int i = 9; i < c.variables - 2; ++i) right.push_back(Numbered("V", i));
+    right.push_back("w");
+    right.push_back("w2");
+    SolveControl control;
+    control.engine = c.engine;
+    bool progressed = false;
+    control.progress = [&](double) { progressed = true; };
+    try {
+      SolveTokenLists(left, right, control);
+      ADD_FAILURE() << "no failure";
+    } catch (const EngineError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_FALSE(progressed);
   }
-  EXPECT_FALSE(progressed);
 }
 
 TEST(SolveTokenLists, ThirtyVariablesStillSolveOverABillionRows) {
   TokenList left(29, "+ @F");  // v0 OR v1 OR ... OR v29: false only in row 0
   for (int i = 0; i < 30; ++i) left.push_back(Numbered("v", i));
-  const auto result = SolveTokenLists(left, {"0 @N"});
+  SolveControl control;
+  control.engine = SolveEngine::kEnumerate;
+  const auto result = SolveTokenLists(left, {"0 @N"}, control);
   ASSERT_EQ(result->VariableCount(), 30u);
   EXPECT_EQ(result->RowCount(), std::uint64_t{1} << 30);
   EXPECT_EQ(result->AgreeingCount(), 1u);
@@ -176,22 +193,29 @@ TEST(SolveTokenLists, ThirtyVariablesStillSolveOverABillionRows) {
 TEST(SolveTokenLists, RaisedCancelFlagStopsALongSolve) {
   TokenList left = {"+ @F", "* @F"};
   for (int i = 0; i < 22; ++i) left.push_back(Numbered("v", i));
-  std::atomic<bool> cancel{true};
-  SolveControl control;
-  control.cancel = &cancel;
-  EXPECT_THROW(SolveTokenLists(left, {"a"}, control), SolveCancelled);
+  for (SolveEngine engine : {SolveEngine::kEnumerate, SolveEngine::kDiagram}) {
+    std::atomic<bool> cancel{true};
+    SolveControl control;
+    control.cancel = &cancel;
+    control.engine = engine;
+    EXPECT_THROW(SolveTokenLists(left, {"a"}, control), SolveCancelled);
+  }
 }
 
 TEST(SolveTokenLists, ReportsProgressUpToOne) {
-  TokenList left;
-  for (int i = 0; i < 20; ++i) left.push_back(Numbered("v", i));
-  std::vector<double> reports;
-  SolveControl control;
-  control.progress = [&](double fraction) { reports.push_back(fraction); };
-  SolveTokenLists(left, {"+ @F", "v1", "v2"}, control);
-  ASSERT_FALSE(reports.empty());
-  EXPECT_EQ(reports.back(), 1.0);
-  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1], reports[i]);
+  TokenList left;  // 599 operators over 600 operands: a long program over 20 variables
+  for (int i = 1; i < 600; ++i) left.push_back(i % 2 ? "/ @F" : "+ @F");
+  for (int i = 0; i < 600; ++i) left.push_back(Numbered("v", i % 20));
+  for (SolveEngine engine : {SolveEngine::kEnumerate, SolveEngine::kDiagram}) {
+    std::vector<double> reports;
+    SolveControl control;
+    control.engine = engine;
+    control.progress = [&](double fraction) { reports.push_back(fraction); };
+    SolveTokenLists(left, {"+ @F", "v1", "v2"}, control);
+    ASSERT_GT(reports.size(), 2u);
+    EXPECT_EQ(reports.back(), 1.0);
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1], reports[i]);
+  }
 }
 
 }  // namespace
