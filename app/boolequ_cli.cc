@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -27,7 +29,8 @@ constexpr int kExitUsage = 2;
 // The message of a failure that is no exception of the standard library's kinds.
 constexpr char kUnexpectedFailureMessage[] = "The command failed unexpectedly";
 
-// Collects output in one large buffer and writes it in big pieces.
+// Collects output in one large buffer and writes it in big pieces. When the reader has gone
+// (a closed pipe: `boolequ-cli solve ... | head`) it stops writing and says so by Closed().
 class OutputBuffer {
  public:
   OutputBuffer() { buffer_.reserve(kCapacity + kSlack); }
@@ -41,14 +44,18 @@ class OutputBuffer {
     if (buffer_.size() >= kCapacity) Flush();
   }
   void Flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    if (!closed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) < buffer_.size()) {
+      closed_ = errno == EPIPE;
+    }
     buffer_.clear();
   }
+  bool Closed() const { return closed_; }
 
  private:
   static constexpr std::size_t kCapacity = std::size_t{1} << 20;
   static constexpr std::size_t kSlack = std::size_t{1} << 16;
   std::string buffer_;
+  bool closed_ = false;
 };
 
 // Adds --decimal-separator to a subcommand; the default is the locale's separator.
@@ -83,15 +90,26 @@ int RunCompile(const std::string& argument, bool from_file) {
 }
 
 // Every line of a truth table or of the Answer list, tab-separated, as the window copies it.
+// The lines stream: they are made as they are written, up to 2^64 of them.
 void WriteList(const boolequ::TableText& text, OutputBuffer& out) {
   boolequ::RowLineWriter writer(text, boolequ::TextForm::kTabSeparated);
   writer.AppendHeader(out.Text());
   constexpr std::uint64_t kRowsAtOnce = 4096;
-  for (std::uint64_t row = 0;; row += kRowsAtOnce) {
+  for (std::uint64_t row = 0; !out.Closed(); row += kRowsAtOnce) {
     const std::uint64_t written = writer.AppendRows(row, kRowsAtOnce, out.Text());
     out.FlushIfFull();
     if (written < kRowsAtOnce) break;
   }
+}
+
+// The values of --engine, in the order of SolveEngine.
+constexpr const char* kEngineNames[] = {"auto", "diagram", "enumerate"};
+
+boolequ::SolveEngine EngineNamed(const std::string& name) {
+  for (std::size_t i = 0; i < std::size(kEngineNames); ++i) {
+    if (name == kEngineNames[i]) return static_cast<boolequ::SolveEngine>(i);
+  }
+  return boolequ::SolveEngine::kAuto;
 }
 
 struct SolveOptions {
@@ -100,6 +118,7 @@ struct SolveOptions {
   bool tables = false;
   bool count = false;
   bool from_file = false;
+  std::string engine = kEngineNames[0];
 };
 
 int RunSolve(const SolveOptions& options) {
@@ -108,7 +127,10 @@ int RunSolve(const SolveOptions& options) {
   boolequ::TreeStore store;
   const std::string left = TextOf(options.left, options.from_file);
   const std::string right = TextOf(options.right, options.from_file);
-  const auto result = boolequ::SolveEquation(left, right, store);
+  boolequ::SolveControl control;
+  control.engine = EngineNamed(options.engine);
+  control.count_only = options.count;
+  const auto result = boolequ::SolveEquation(left, right, store, control);
   OutputBuffer out;
   if (options.count) {
     out.Text().append(boolequ::BigCountText(result->AgreeingCount())).append(1, '\n');
@@ -120,6 +142,7 @@ int RunSolve(const SolveOptions& options) {
     WriteList(TableText(result, ShownList::kRightTable), out);
     out.Text().append(1, '\n');
   }
+  if (out.Closed()) return 0;
   WriteList(TableText(result, ShownList::kAnswerList), out);
   return 0;
 }
@@ -140,8 +163,11 @@ std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
         arg.starts_with("--decimal-separator=")) {
       continue;
     }
-    if (command == "solve" && (arg == "--tables" || arg == "--count")) continue;
-    if (arg == "--decimal-separator") {
+    if (command == "solve" &&
+        (arg == "--tables" || arg == "--count" || arg.starts_with("--engine="))) {
+      continue;
+    }
+    if (arg == "--decimal-separator" || (command == "solve" && arg == "--engine")) {
       if (++it == args.end()) break;
       continue;
     }
@@ -179,13 +205,20 @@ int Run(int argc, char** argv) {
   SolveOptions solve_options;
   CLI::App* solve = app.add_subcommand(
       "solve",
-      "Solve LEFT = RIGHT and print the Answer lines (each as the window shows it, trailing "
-      "blanks included).");
+      "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
+      "shows it, trailing blanks included), as they are found.");
   AddDecimalSeparatorOption(*solve, separator);
   solve->add_flag("--tables", solve_options.tables,
                   "First print the left and the right truth table (tab-separated, each followed "
                   "by an empty line)");
-  solve->add_flag("--count", solve_options.count, "Print only the number of agreeing assignments");
+  solve->add_flag("--count", solve_options.count,
+                  "Print only the number of agreeing assignments (exact, up to 2^64)");
+  solve
+      ->add_option("--engine", solve_options.engine,
+                   "How to solve: auto (the default) builds decision diagrams and enumerates "
+                   "every row (up to 30 variables) when they grow too large; diagram and "
+                   "enumerate force one way")
+      ->check(CLI::IsMember({kEngineNames[0], kEngineNames[1], kEngineNames[2]}));
   solve->add_flag("--from-file", solve_options.from_file,
                   "Read LEFT and RIGHT from the files they name (\"-\": standard input, for one "
                   "of them)");
@@ -226,6 +259,8 @@ int Fail(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away ends the output quietly (see OutputBuffer) instead of the process.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -1,7 +1,6 @@
 #include "frm_bool_equ/diagram_solve.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "m_tree/engine_error.h"
 
@@ -26,14 +25,18 @@ class DiagramSolveResult final : public SolveResult {
   const std::vector<std::string>& Names() const override { return names_; }
 
   bool Value(Side side, std::uint64_t row) const override {
-    if (BigCount{row} >= RowCount()) throw std::out_of_range("row out of range");
+    if (BigCount{row} >= RowCount()) {
+      throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
+    }
     return diagrams_.diagram.Value(side == Side::kLeft ? diagrams_.left : diagrams_.right, row);
   }
 
   BigCount AgreeingCount() const override { return agreeing_; }
 
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
-    if (BigCount{k} >= agreeing_) throw std::out_of_range("agreeing row out of range");
+    if (BigCount{k} >= agreeing_) {
+      throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+    }
     if (!diagrams_.diagram.InRowOrder()) throw TooComplexError(names_.size(), node_budget_);
     return diagrams_.diagram.Select(diagrams_.agree, k);
   }

@@ -27,6 +27,7 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kTextTooLong:
       return true;
     case ErrorKind::kTooManyVariables:
+    case ErrorKind::kTooComplex:
     case ErrorKind::kRowOutOfRange:
     case ErrorKind::kOutOfMemory:
       return false;

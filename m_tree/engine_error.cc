@@ -44,9 +44,10 @@ EngineError TooManyNodesError(std::size_t limit) {
 }
 
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit) {
-  return EngineError("Too complex to solve over " + std::to_string(variables) +
-                     " variables: the decision diagram passed " + std::to_string(node_limit) +
-                     " nodes");
+  return EngineError(ErrorKind::kTooComplex, "Too complex to solve over " +
+                                                 std::to_string(variables) +
+                                                 " variables: the decision diagram passed " +
+                                                 std::to_string(node_limit) + " nodes");
 }
 
 EngineError TextTooLongError(std::size_t limit) {

@@ -22,7 +22,8 @@ enum class ErrorKind {
   // Limits of our own, beyond the language of expressions.
   kTooManyNodes,      // a compile's tree would pass the store's node limit
   kTextTooLong,       // a text longer than the parser accepts
-  kTooManyVariables,  // a solve with more variables than it can enumerate
+  kTooManyVariables,  // a solve with more variables than it can take
+  kTooComplex,        // a solve whose decision diagram passed its node budget, with no way left
   kRowOutOfRange,     // a row or agreeing-row number past the end of a result
   kOutOfMemory,       // memory ran out during a solve
 };

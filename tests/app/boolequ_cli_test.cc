@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,12 +108,64 @@ TEST(BoolequCliSolve, TablesComeFirstWithTabs) {
             "Result\n1\n\nResult\n1\n\nAnswer\n(no variables)\n");
 }
 
+// name1 op name2 op ... op nameN.
+std::string Joined(const std::string& name, const std::string& op, int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) text += op;
+    text.append(name).append(std::to_string(i));
+  }
+  return text;
+}
+
+TEST(BoolequCliSolve, CountsExactlyOverUpTo64Variables) {
+  std::string pairs;  // a1*b1+...+a32*b32: small only with the pairs side by side
+  for (int i = 1; i <= 32; ++i) {
+    if (i > 1) pairs += "+";
+    pairs.append("a").append(std::to_string(i)).append("*b").append(std::to_string(i));
+  }
+  const struct {
+    std::string left, right, count;
+  } cases[] = {
+      {Joined("a", "/", 40), "0", "549755813888"},  // parity: 2^39
+      {Joined("a", "*", 63), "1", "1"},
+      {Joined("a", "+", 64), Joined("a", "+", 64), "18446744073709551616"},  // 2^64
+      {pairs, "0", "1853020188851841"},                                      // 3^32
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli("solve --count '" + c.left + "' '" + c.right + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.count + "\n") << c.left;
+  }
+}
+
+TEST(BoolequCliSolve, AnswerLinesAndTablesStreamAndStopQuietlyAtAClosedPipe) {
+  // 2^39 Answer lines and 2^64 table rows: only streaming ends these at once. The program
+  // ends without a word when the reader has gone.
+  const CliRun answers = RunCli("solve '" + Joined("a", "/", 40) + "' 0 | head -2");
+  EXPECT_TRUE(answers.out.starts_with("Answer\nA1=0  A10=0  A11=0  A12=0")) << answers.out;
+  EXPECT_EQ(std::count(answers.out.begin(), answers.out.end(), '\n'), 2);
+  EXPECT_EQ(answers.err, "");
+  const CliRun tables = RunCli("solve --tables '" + Joined("a", "*", 64) + "' 1 | head -1");
+  EXPECT_TRUE(tables.out.starts_with("A1\tA10\tA11")) << tables.out;
+  EXPECT_EQ(tables.err, "");
+}
+
+TEST(BoolequCliSolve, EveryEngineGivesTheSameAnswer) {
+  const std::string expected = RunCli("solve --tables 'a+b*c' 'b+a*c'").out;
+  EXPECT_EQ(RunCli("solve --engine diagram --tables 'a+b*c' 'b+a*c'").out, expected);
+  EXPECT_EQ(RunCli("solve --engine=enumerate --tables 'a+b*c' 'b+a*c'").out, expected);
+  const CliRun over = RunCli("solve --engine enumerate '" + Joined("v", "+", 31) + "' 1");
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.err, "Too many variables: 31 (at most 30)\n");
+  EXPECT_EQ(RunCli("solve --engine bogus a b").status, 2);
+}
+
 TEST(BoolequCliSolve, FailuresExitOneAndUsageErrorsTwo) {
-  std::string many = "v0";
-  for (int i = 1; i <= 30; ++i) many.append("+v").append(std::to_string(i));
-  const CliRun failed = RunCli("solve '" + many + "' 1");
+  const CliRun failed = RunCli("solve '" + Joined("v", "+", 65) + "' 1");
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, "Too many variables: 65 (at most 64)\n");
   EXPECT_EQ(RunCli("solve a").status, 2);
   EXPECT_EQ(RunCli("solve --bogus a b").status, 2);
 }
@@ -130,7 +183,8 @@ TEST(BoolequCli, OutOfMemoryExitsOneWithTheMessage) {
 #endif
   std::string thirty = "v10";
   for (int i = 11; i < 40; ++i) thirty.append("/v").append(std::to_string(i));
-  const CliRun run = RunCli("solve --count '" + thirty + "' 0", rlim_t{120000} * 1024);
+  const CliRun run =
+      RunCli("solve --engine enumerate --count '" + thirty + "' 0", rlim_t{120000} * 1024);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Out of memory\n");
   EXPECT_EQ(run.out, "");

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "frm_bool_equ/evaluate_token_list.h"
 #include "frm_bool_equ/truth_table_solver.h"
+#include "m_tree/engine_error.h"
 
 namespace boolequ {
 namespace {
@@ -180,7 +180,7 @@ void ExpectSameResults(const SolveResult& expected, const SolveResult& actual) {
   rows.resize(actual.AgreeingRows(first, rows.data(), rows.size()));
   ASSERT_EQ(rows.size(), count - first);
   for (std::size_t j = 0; j < rows.size(); ++j) ASSERT_EQ(rows[j], expected.AgreeingRow(first + j));
-  EXPECT_THROW(actual.AgreeingRow(count), std::out_of_range);
+  EXPECT_THROW(actual.AgreeingRow(count), EngineError);
 }
 
 TEST_P(BitParallelSolve, DecisionDiagramEqualsTheEnumeration) {

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <bit>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/engine_error.h"
 
@@ -73,7 +73,7 @@ TEST_P(DiagramFamilies, ParityAgreesInHalfTheRowsInOrderOfEvenWeight) {
   std::vector<std::uint64_t> rows(5);
   ASSERT_EQ(result->AgreeingRows(last - 2, rows.data(), rows.size()), 3u);
   EXPECT_EQ(rows[2], EvenWeightNumber(last));
-  EXPECT_THROW(result->AgreeingRow(last + 1), std::out_of_range);
+  EXPECT_THROW(result->AgreeingRow(last + 1), EngineError);
   EXPECT_TRUE(result->Value(Side::kLeft, 1));
   EXPECT_EQ(result->Value(Side::kLeft, AllOnes(n)), n % 2 == 1);
 }
@@ -85,7 +85,7 @@ TEST_P(DiagramFamilies, ProductIsTrueInTheLastRowOnly) {
   EXPECT_EQ(result->AgreeingRow(0), AllOnes(n));
   EXPECT_TRUE(result->Value(Side::kLeft, AllOnes(n)));
   EXPECT_FALSE(result->Value(Side::kLeft, AllOnes(n) - 1));
-  EXPECT_EQ(result->AnswerLine(0).substr(0, 10), "A1=1  A10=");
+  EXPECT_EQ(AnswerLine(*result, 0).substr(0, 10), "A1=1  A10=");
 }
 
 TEST_P(DiagramFamilies, IdentityAgreesInEveryRow) {
