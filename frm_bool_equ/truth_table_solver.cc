@@ -286,7 +286,8 @@ std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const 
                                                    const SolveControl& control) {
   std::vector<std::string> names = CollectVariableNames(left, right);
   const std::size_t n = names.size();
-  if (n > kMaxVariables) throw TooManyVariablesError(n, kMaxVariables);
+  const std::size_t max_variables = std::min(control.max_variables, kMaxVariables);
+  if (n > max_variables) throw TooManyVariablesError(n, max_variables);
   if (control.engine == SolveEngine::kEnumerate && n > kMaxEnumeratedVariables) {
     throw TooManyVariablesError(n, kMaxEnumeratedVariables);
   }

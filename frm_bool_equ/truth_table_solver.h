@@ -52,6 +52,9 @@ struct SolveControl {
   // The most nodes the decision diagram may take; 0 chooses by the size of the work
   // (DefaultNodeBudget).
   std::size_t node_budget = 0;
+  // The most variables that the caller can show (at most kMaxVariables); more fail with
+  // TooManyVariablesError before any work.
+  std::size_t max_variables = kMaxVariables;
   // Only AgreeingCount (and Value) will be asked: a diagram over its budget is built again
   // with the variables reordered before the solve gives up. AgreeingRow of such a result
   // fails with the limit's message.

@@ -1,5 +1,6 @@
 // Fuzzes compile and solve together: the input is two texts separated by the first NUL byte.
-// The bit-parallel result must agree with the row-by-row reference evaluator on every row.
+// The bit-parallel result and the decision-diagram result must each agree with the row-by-row
+// reference evaluator on every row.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,20 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> names = boolequ::CollectVariableNames(left, right);
   if (names.size() > kMaxFuzzVariables) return 0;
 
-  const auto result = boolequ::SolveTokenLists(left, right);
-  Check(result->Names() == names);
-  std::vector<bool> assignment(names.size());
-  std::uint64_t agreeing = 0;
-  for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      assignment[i] = (row >> (names.size() - 1 - i)) & 1;
+  // Both ways of solving, each against the row-by-row reference evaluator.
+  boolequ::SolveControl enumerate;
+  enumerate.engine = boolequ::SolveEngine::kEnumerate;
+  boolequ::SolveControl diagram;
+  diagram.engine = boolequ::SolveEngine::kDiagram;
+  diagram.node_budget = std::size_t{1} << 20;  // no diagram of 12 variables needs more
+  const auto enumerated = boolequ::SolveTokenLists(left, right, enumerate);
+  const auto diagrammed = boolequ::SolveTokenLists(left, right, diagram);
+  for (const auto& result : {enumerated, diagrammed}) {
+    Check(result->Names() == names);
+    std::vector<bool> assignment(names.size());
+    std::uint64_t agreeing = 0;
+    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        assignment[i] = (row >> (names.size() - 1 - i)) & 1;
+      }
+      const bool l = boolequ::EvaluateTokenList(left, names, assignment);
+      const bool r = boolequ::EvaluateTokenList(right, names, assignment);
+      Check(result->Value(boolequ::Side::kLeft, row) == l);
+      Check(result->Value(boolequ::Side::kRight, row) == r);
+      if (l == r) Check(result->AgreeingRow(agreeing++) == row);
     }
-    const bool l = boolequ::EvaluateTokenList(left, names, assignment);
-    const bool r = boolequ::EvaluateTokenList(right, names, assignment);
-    Check(result->Value(boolequ::Side::kLeft, row) == l);
-    Check(result->Value(boolequ::Side::kRight, row) == r);
-    if (l == r) Check(result->AgreeingRow(agreeing++) == row);
+    Check(result->AgreeingCount() == agreeing);
   }
-  Check(result->AgreeingCount() == agreeing);
   return 0;
 }
