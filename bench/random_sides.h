@@ -83,7 +83,10 @@ inline Sides MakeSides(std::size_t n, std::size_t tokens) {
 // fully parenthesized; `next` is the index of the first token of the subexpression.
 inline std::string SideText(const TokenList& tokens, std::size_t& next) {
   const std::string& token = tokens[next++];
-  if (token == "not @F") return "not(" + SideText(tokens, next) + ")";
+  if (token == "not @F") {
+    std::string text = "not(";
+    return text.append(SideText(tokens, next)).append(")");
+  }
   if (token.size() == 4 && token.substr(1) == " @F") {
     std::string text = "(";
     text.append(SideText(tokens, next)).append(1, token[0]).append(SideText(tokens, next));
@@ -101,7 +104,10 @@ inline std::string SideText(const TokenList& tokens) {
     leftovers.push_back(tokens[next++]);
   }
   std::string text = SideText(tokens, next);
-  for (std::size_t i = leftovers.size(); i-- > 0;) text = leftovers[i] + "-(" + text + ")";
+  for (std::size_t i = leftovers.size(); i-- > 0;) {
+    std::string wrapped = leftovers[i];
+    text = wrapped.append("-(").append(text).append(")");
+  }
   return text;
 }
 

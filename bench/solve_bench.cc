@@ -50,6 +50,13 @@ BENCHMARK(BM_Solve)
     ->Args({30, 10, 0})
     ->Unit(benchmark::kMillisecond);
 
+// prefix followed by the number (appended, which keeps g++ 12's -Wrestrict quiet).
+std::string Numbered(const char* prefix, std::size_t i) {
+  std::string name(prefix);
+  name.append(std::to_string(i));
+  return name;
+}
+
 // The families with known answers, solved by diagram: parity a1/.../an = 0, the product
 // a1*...*an = 1, an identity (the OR of all variables on both sides), and the pairs
 // a1*b1+...+ak*bk = 0 (k = n / 2) counted with reordering.
@@ -65,11 +72,11 @@ void BM_SolveFamily(benchmark::State& state) {
     control.count_only = true;
     for (std::size_t i = 1; i < n / 2; ++i) left.push_back("+ @F");
     for (std::size_t i = 1; i <= n / 2; ++i) {
-      left.insert(left.end(), {"* @F", "A" + std::to_string(i), "B" + std::to_string(i)});
+      left.insert(left.end(), {"* @F", Numbered("A", i), Numbered("B", i)});
     }
   } else {
     for (std::size_t i = 1; i < n; ++i) left.push_back(kOps[family]);
-    for (std::size_t i = 1; i <= n; ++i) left.push_back("A" + std::to_string(i));
+    for (std::size_t i = 1; i <= n; ++i) left.push_back(Numbered("A", i));
     if (family == 1) right = {"1 @N"};
     if (family == 2) right = left;
   }
