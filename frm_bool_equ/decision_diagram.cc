@@ -168,10 +168,10 @@ class ProgramInterpreter {
         case BitOp::kCopy:
           value = a;
           break;
-        case BitOp::kNotCopy:
+        case BitOp::kCopyNot:
           value = bdd_not(a);
           break;
-        case BitOp::kNot:
+        case BitOp::kInvert:
           value = bdd_not(dst);
           break;
         case BitOp::kAnd:
@@ -183,7 +183,7 @@ class ProgramInterpreter {
         case BitOp::kXor:
           value = bdd_apply(a, b, bddop_xor);
           break;
-        case BitOp::kAndNot:  // ~a & b
+        case BitOp::kNotAAndB:  // ~a & b
           value = bdd_apply(a, b, bddop_less);
           break;
         case BitOp::kAndInPlace:
@@ -195,10 +195,10 @@ class ProgramInterpreter {
         case BitOp::kXorInPlace:
           value = bdd_apply(dst, a, bddop_xor);
           break;
-        case BitOp::kNotAnd:  // ~dst & a
+        case BitOp::kInvertAnd:  // ~dst & a
           value = bdd_apply(dst, a, bddop_less);
           break;
-        case BitOp::kAndCompl:  // dst & ~a
+        case BitOp::kAndNotInPlace:  // dst & ~a
           value = bdd_apply(dst, a, bddop_diff);
           break;
       }
