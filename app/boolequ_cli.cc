@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/text_file.h"
+#include "frm_bool_equ/answer_overview.h"
 #include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
@@ -119,6 +120,8 @@ struct SolveOptions {
   bool count = false;
   bool from_file = false;
   std::string engine = kEngineNames[0];
+  bool summary = false;
+  bool json = false;
 };
 
 int RunSolve(const SolveOptions& options) {
@@ -132,6 +135,18 @@ int RunSolve(const SolveOptions& options) {
   control.count_only = options.count;
   const auto result = boolequ::SolveEquation(left, right, store, control);
   OutputBuffer out;
+  if (options.summary || options.json) {
+    const auto overview = boolequ::AnswerOverview::Compute(*result);
+    // Stops when the reader has gone.
+    const auto sink = [&out](std::string_view piece) {
+      out.Text().append(piece);
+      out.FlushIfFull();
+      return !out.Closed();
+    };
+    if (options.summary) boolequ::WriteSummary(*overview, sink);
+    if (options.json) boolequ::WriteJson(*overview, sink);
+    return 0;
+  }
   if (options.count) {
     out.Text().append(boolequ::BigCountText(result->AgreeingCount())).append(1, '\n');
     return 0;
@@ -163,8 +178,8 @@ std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
         arg.starts_with("--decimal-separator=")) {
       continue;
     }
-    if (command == "solve" &&
-        (arg == "--tables" || arg == "--count" || arg.starts_with("--engine="))) {
+    if (command == "solve" && (arg == "--tables" || arg == "--count" || arg == "--summary" ||
+                               arg == "--json" || arg.starts_with("--engine="))) {
       continue;
     }
     if (arg == "--decimal-separator" || (command == "solve" && arg == "--engine")) {
@@ -222,6 +237,12 @@ int Run(int argc, char** argv) {
   solve->add_flag("--from-file", solve_options.from_file,
                   "Read LEFT and RIGHT from the files they name (\"-\": standard input, for one "
                   "of them)");
+  solve->add_flag("--summary", solve_options.summary,
+                  "Print the verdict, the formulas \"agree\", \"agree as product of sums\" and "
+                  "\"differ\", and whether they are minimal, one per line");
+  solve->add_flag("--json", solve_options.json,
+                  "Print the same as --summary as one JSON object (names, count, verdict, agree, "
+                  "agree_product_of_sums, differ, form)");
   solve->add_option("LEFT", solve_options.left, "The left-hand expression")->required();
   solve->add_option("RIGHT", solve_options.right, "The right-hand expression")->required();
 

@@ -46,6 +46,8 @@ class FrozenDiagram {
   std::size_t NodeCount() const { return nodes_.size(); }
   // True when every variable sits at the level of its index (the paths run in row order).
   bool InRowOrder() const { return row_order_; }
+  // One node; children have smaller ids than their parents.
+  const Node& At(DiagramNode node) const { return nodes_[node]; }
 
   // The function's value in `row`: one walk from the root.
   bool Value(DiagramNode root, std::uint64_t row) const;

@@ -43,6 +43,8 @@ class DiagramSolveResult final : public SolveResult {
 
   std::size_t MemoryBytes() const override { return diagrams_.diagram.MemoryBytes(); }
 
+  const EquationDiagrams& Diagrams() const { return diagrams_; }
+
  private:
   std::vector<std::string> names_;
   EquationDiagrams diagrams_;
@@ -63,6 +65,11 @@ std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instructio
   const std::size_t work =
       (std::size_t{1} << variable_count) * std::max<std::size_t>(1, instruction_count);
   return std::clamp<std::size_t>(work >> 21, kSmallestNodeBudget, kLargestFallbackNodeBudget);
+}
+
+const EquationDiagrams* DiagramsOf(const SolveResult& result) {
+  const auto* diagram_result = dynamic_cast<const DiagramSolveResult*>(&result);
+  return diagram_result != nullptr ? &diagram_result->Diagrams() : nullptr;
 }
 
 std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,

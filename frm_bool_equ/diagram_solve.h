@@ -21,4 +21,7 @@ std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names
                                                   const DiagramBuildOptions& options,
                                                   const SolveControl& control);
 
+// The diagrams of a result of SolveByDiagram; null for a result of another kind.
+const EquationDiagrams* DiagramsOf(const SolveResult& result);
+
 }  // namespace boolequ

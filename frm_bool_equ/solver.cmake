@@ -1,10 +1,15 @@
 # The Boolean token evaluator and the truth-table solver (plain C++, no Qt).
 add_library(frm_bool_equ_solver STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/answer_overview.cc
   ${CMAKE_CURRENT_LIST_DIR}/big_count.cc
   ${CMAKE_CURRENT_LIST_DIR}/bit_program.cc
+  ${CMAKE_CURRENT_LIST_DIR}/cover_graph.cc
   ${CMAKE_CURRENT_LIST_DIR}/decision_diagram.cc
   ${CMAKE_CURRENT_LIST_DIR}/diagram_solve.cc
   ${CMAKE_CURRENT_LIST_DIR}/evaluate_token_list.cc
+  ${CMAKE_CURRENT_LIST_DIR}/formula_diagram.cc
+  ${CMAKE_CURRENT_LIST_DIR}/karnaugh_layout.cc
+  ${CMAKE_CURRENT_LIST_DIR}/minimum_cover.cc
   ${CMAKE_CURRENT_LIST_DIR}/row_selection.cc
   ${CMAKE_CURRENT_LIST_DIR}/table_text.cc
   ${CMAKE_CURRENT_LIST_DIR}/truth_table_solver.cc
