@@ -80,50 +80,52 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
   return primes;
 }
 
+// Branch and bound over the primes. Rows are the true rows of the function, columns the
+// primes, each a bitset of the rows it covers. Every node of the search first reduces: it
+// drops primes that cover no open row or whose open rows another prime covers with no more
+// literals, and takes the only prime left for an open row; then it bounds by a set of open
+// rows no two of which share a prime, and branches on the open row with the fewest primes,
+// excluding each tried prime from the later branches.
 class CoverSearch {
  public:
   CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
               CoverCost known_cost, Limiter& limiter)
-      : limiter_(limiter), best_cost_(known_cost) {
+      : limiter_(limiter), columns_(std::move(primes)), best_cost_(known_cost) {
     const std::uint64_t full = (std::uint64_t{1} << n) - 1;
     std::vector<std::int32_t> row_of(full + 1, -1);
     std::size_t rows = 0;
     for (std::uint64_t row = 0; row <= full; ++row) {
       if ((table[row / 64] >> (row % 64)) & 1) row_of[row] = static_cast<std::int32_t>(rows++);
     }
-    std::vector<std::vector<std::int32_t>> column_rows;
+    words_ = rows / 64 + 1;
+    if (columns_.size() * words_ > kMaxIncidences) throw GiveUp();
+    bits_.assign(columns_.size() * words_, 0);
+    row_columns_.assign(rows, {});
     std::size_t incidences = 0;
-    for (const Cube& prime : primes) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const Cube& prime = columns_[c];
+      literals_.push_back(static_cast<std::size_t>(std::popcount(prime.care)));
       const std::uint64_t free = full & ~prime.care;
       incidences += std::size_t{1} << std::popcount(free);
       if (incidences > kMaxIncidences) throw GiveUp();
-      std::vector<std::int32_t> covered;
       std::uint64_t sub = 0;
       do {
-        covered.push_back(row_of[prime.value | sub]);
+        const auto r = static_cast<std::size_t>(row_of[prime.value | sub]);
+        bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
+        row_columns_[r].push_back(static_cast<std::int32_t>(c));
         sub = (sub - free) & free;
       } while (sub != 0);
-      std::sort(covered.begin(), covered.end());
-      column_rows.push_back(std::move(covered));
     }
-    DropDominated(primes, column_rows, rows);
-    row_columns_.assign(rows, {});
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      for (const std::int32_t r : column_rows_[c]) {
-        row_columns_[static_cast<std::size_t>(r)].push_back(static_cast<std::int32_t>(c));
-      }
-    }
-    covered_by_.assign(rows, 0);
-    available_.resize(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-      available_[r] = static_cast<std::int32_t>(row_columns_[r].size());
-    }
-    excluded_.assign(columns_.size(), false);
-    mark_.assign(columns_.size(), 0);
+    open_.assign(words_, 0);
+    for (std::size_t r = 0; r < rows; ++r) open_[r / 64] |= std::uint64_t{1} << (r % 64);
+    alive_.assign(columns_.size(), true);
   }
 
   // The best cover strictly cheaper than the known one, if any.
   std::optional<std::vector<Cube>> Run() {
+    mark_.assign(columns_.size(), 0);
+    open_count_.assign(columns_.size(), 0);
+    Greedy();
     Search();
     if (!found_) return std::nullopt;
     std::vector<Cube> cubes;
@@ -132,128 +134,261 @@ class CoverSearch {
   }
 
  private:
-  // Drops a prime whose rows another prime covers with no more literals (the first of equal
-  // ones stays).
-  void DropDominated(const std::vector<Cube>& primes,
-                     const std::vector<std::vector<std::int32_t>>& column_rows, std::size_t rows) {
-    const std::size_t count = primes.size();
-    std::vector<bool> dropped(count, false);
-    const double work = static_cast<double>(count) * static_cast<double>(count) *
-                        static_cast<double>(rows / 64 + 1);
-    if (work <= 5e7) {
-      const std::size_t words = rows / 64 + 1;
-      std::vector<std::uint64_t> bits(count * words, 0);
-      for (std::size_t c = 0; c < count; ++c) {
-        for (const std::int32_t r : column_rows[c]) {
-          bits[c * words + static_cast<std::size_t>(r) / 64] |= std::uint64_t{1} << (r % 64);
+  bool Open(std::size_t r) const { return (open_[r / 64] >> (r % 64)) & 1; }
+  const std::uint64_t* Bits(std::size_t c) const { return &bits_[c * words_]; }
+
+  // Open rows of column a all covered by column b.
+  bool OpenInside(std::size_t a, std::size_t b) const {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (Bits(a)[w] & ~Bits(b)[w] & open_[w]) return false;
+    }
+    return true;
+  }
+  bool CoversOpen(std::size_t c) const {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (Bits(c)[w] & open_[w]) return true;
+    }
+    return false;
+  }
+
+  std::size_t OpenCount(std::size_t c) const {
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < words_; ++w) {
+      count += static_cast<std::size_t>(std::popcount(Bits(c)[w] & open_[w]));
+    }
+    return count;
+  }
+
+  // Completes the current choice greedily (the live prime that covers the most open rows,
+  // the fewest literals among equals), drops primes that the others make redundant, and
+  // keeps the result when it beats the best cover so far.
+  void Greedy() {
+    const std::vector<std::uint64_t> saved_open = open_;
+    std::vector<std::size_t> picked;
+    CoverCost cost = current_;
+    while (true) {
+      std::size_t best = columns_.size();
+      std::size_t best_gain = 0;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c]) continue;
+        const std::size_t gain = OpenCount(c);
+        if (gain > best_gain || (gain == best_gain && gain > 0 && literals_[c] < literals_[best])) {
+          best = c;
+          best_gain = gain;
         }
       }
-      for (std::size_t a = 0; a < count; ++a) {
-        for (std::size_t b = 0; b < count && !dropped[a]; ++b) {
-          if (a == b || dropped[b]) continue;
-          limiter_.Check();
-          if (std::popcount(primes[b].care) > std::popcount(primes[a].care)) continue;
-          if (column_rows[b].size() < column_rows[a].size()) continue;
-          bool inside = true;
-          for (std::size_t w = 0; w < words && inside; ++w) {
-            inside = (bits[a * words + w] & ~bits[b * words + w]) == 0;
-          }
-          // Equal columns of equal cost: keep the first.
-          const bool equal = column_rows[b].size() == column_rows[a].size() &&
-                             std::popcount(primes[b].care) == std::popcount(primes[a].care);
-          if (inside && (!equal || b < a)) dropped[a] = true;
+      if (best_gain == 0) break;
+      picked.push_back(best);
+      ++cost.products;
+      cost.literals += literals_[best];
+      for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(best)[w];
+    }
+    const bool covered =
+        std::all_of(open_.begin(), open_.end(), [](std::uint64_t w) { return w == 0; });
+    open_ = saved_open;
+    if (!covered) return;
+    // Drop picked primes whose rows the rest of the cover holds, the latest picked first.
+    std::vector<std::size_t> cover(chosen_.begin(), chosen_.end());
+    cover.insert(cover.end(), picked.begin(), picked.end());
+    for (std::size_t i = cover.size(); i-- > chosen_.size();) {
+      std::vector<std::uint64_t> others(words_, 0);
+      for (std::size_t j = 0; j < cover.size(); ++j) {
+        if (j == i) continue;
+        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(cover[j])[w];
+      }
+      bool redundant = true;
+      for (std::size_t w = 0; w < words_ && redundant; ++w) {
+        redundant = (Bits(cover[i])[w] & saved_open[w] & ~others[w]) == 0;
+      }
+      if (!redundant) continue;
+      --cost.products;
+      cost.literals -= literals_[cover[i]];
+      cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (!(cost < best_cost_)) return;
+    best_cost_ = cost;
+    best_.assign(cover.begin(), cover.end());
+    found_ = true;
+  }
+
+  // Undo records of one search node.
+  struct Trail {
+    std::vector<std::size_t> killed;
+    std::vector<std::size_t> taken;
+    std::vector<std::uint64_t> open;
+    CoverCost cost;
+  };
+
+  void Kill(std::size_t c, Trail& trail) {
+    alive_[c] = false;
+    trail.killed.push_back(c);
+  }
+  void Take(std::size_t c, Trail& trail) {
+    Kill(c, trail);
+    trail.taken.push_back(c);
+    chosen_.push_back(static_cast<std::int32_t>(c));
+    ++current_.products;
+    current_.literals += literals_[c];
+    for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(c)[w];
+  }
+  void Undo(Trail& trail) {
+    for (const std::size_t c : trail.killed) alive_[c] = true;
+    chosen_.resize(chosen_.size() - trail.taken.size());
+    open_ = trail.open;
+    current_ = trail.cost;
+  }
+
+  // Returns false when an open row has no prime left.
+  bool Reduce(Trail& trail) {
+    for (bool changed = true; changed;) {
+      changed = false;
+      std::vector<std::size_t> alive;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c]) continue;
+        if (CoversOpen(c)) {
+          alive.push_back(c);
+        } else {
+          Kill(c, trail);
+        }
+      }
+      for (const std::size_t a : alive) {
+        limiter_.Check();
+        for (const std::size_t b : alive) {
+          if (a == b || !alive_[b] || literals_[b] > literals_[a]) continue;
+          if (!OpenInside(a, b)) continue;
+          // Equal open rows at equal cost: keep the first.
+          if (literals_[b] == literals_[a] && OpenInside(b, a) && b > a) continue;
+          Kill(a, trail);
+          break;
+        }
+      }
+      for (std::size_t r = 0; r < row_columns_.size(); ++r) {
+        if (!Open(r)) continue;
+        std::size_t count = 0;
+        std::size_t only = 0;
+        for (const std::int32_t c : row_columns_[r]) {
+          if (!alive_[static_cast<std::size_t>(c)]) continue;
+          ++count;
+          only = static_cast<std::size_t>(c);
+        }
+        if (count == 0) return false;
+        if (count == 1) {
+          Take(only, trail);
+          changed = true;
         }
       }
     }
-    for (std::size_t c = 0; c < count; ++c) {
-      if (dropped[c]) continue;
-      columns_.push_back(primes[c]);
-      literals_.push_back(static_cast<std::size_t>(std::popcount(primes[c].care)));
-      column_rows_.push_back(column_rows[c]);
-    }
+    return true;
   }
 
   void Search() {
     limiter_.Check();
-    std::int32_t branch_row = -1;
-    std::int32_t fewest = std::numeric_limits<std::int32_t>::max();
-    for (std::size_t r = 0; r < covered_by_.size(); ++r) {
-      if (covered_by_[r] != 0) continue;
-      if (available_[r] == 0) return;  // no prime left for this row
-      if (available_[r] < fewest) {
-        fewest = available_[r];
-        branch_row = static_cast<std::int32_t>(r);
+    Trail trail{{}, {}, open_, current_};
+    // Open rows with the number of open rows that their live primes cover.
+    std::vector<std::pair<std::size_t, std::size_t>> open_rows;
+    std::size_t branch_row = 0;  // an open row with the fewest live primes
+    while (true) {
+      if (!Reduce(trail) || !(current_ < best_cost_)) {
+        Undo(trail);
+        return;
       }
-    }
-    if (branch_row < 0) {
-      if (current_ < best_cost_) {
+      open_rows.clear();
+      std::size_t fewest = std::numeric_limits<std::size_t>::max();
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (alive_[c]) open_count_[c] = OpenCount(c);
+      }
+      for (std::size_t r = 0; r < row_columns_.size(); ++r) {
+        if (!Open(r)) continue;
+        std::size_t count = 0;
+        std::size_t blocked = 0;
+        for (const std::int32_t c : row_columns_[r]) {
+          const auto uc = static_cast<std::size_t>(c);
+          if (!alive_[uc]) continue;
+          ++count;
+          blocked += open_count_[uc];
+        }
+        open_rows.push_back({blocked, r});
+        if (count < fewest) {
+          fewest = count;
+          branch_row = r;
+        }
+      }
+      if (open_rows.empty()) {
         best_cost_ = current_;
         best_ = chosen_;
         found_ = true;
+        Undo(trail);
+        return;
       }
-      return;
-    }
-    // Rows no two of which share an available prime each need a prime of their own.
-    ++stamp_;
-    CoverCost bound = current_;
-    for (std::size_t r = 0; r < covered_by_.size(); ++r) {
-      if (covered_by_[r] != 0) continue;
-      bool shared = false;
-      std::size_t cheapest = std::numeric_limits<std::size_t>::max();
-      for (const std::int32_t c : row_columns_[r]) {
-        if (excluded_[static_cast<std::size_t>(c)]) continue;
-        shared = shared || mark_[static_cast<std::size_t>(c)] == stamp_;
-        cheapest = std::min(cheapest, literals_[static_cast<std::size_t>(c)]);
+      // Open rows no two of which share a live prime each need a prime of their own; the
+      // rows whose primes cover the fewest open rows are taken first (they block the fewest
+      // others).
+      std::sort(open_rows.begin(), open_rows.end());
+      ++stamp_;
+      CoverCost bound = current_;
+      for (const auto& [count, r] : open_rows) {
+        bool shared = false;
+        std::size_t cheapest = std::numeric_limits<std::size_t>::max();
+        for (const std::int32_t c : row_columns_[r]) {
+          const auto uc = static_cast<std::size_t>(c);
+          if (!alive_[uc]) continue;
+          shared = shared || mark_[uc] == stamp_;
+          cheapest = std::min(cheapest, literals_[uc]);
+        }
+        if (shared) continue;
+        for (const std::int32_t c : row_columns_[r]) mark_[static_cast<std::size_t>(c)] = stamp_;
+        ++bound.products;
+        bound.literals += cheapest;
       }
-      if (shared) continue;
-      for (const std::int32_t c : row_columns_[r]) mark_[static_cast<std::size_t>(c)] = stamp_;
-      ++bound.products;
-      bound.literals += cheapest;
+      if (!(bound < best_cost_)) {
+        Undo(trail);
+        return;
+      }
+      // A prime that covers none of those rows comes on top of the bound: when that cannot
+      // beat the best cover, it is dropped here, and the node reduces again.
+      bool dropped = false;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c] || mark_[c] == stamp_) continue;
+        const CoverCost with{bound.products + 1, bound.literals + literals_[c]};
+        if (with < best_cost_) continue;
+        Kill(c, trail);
+        dropped = true;
+      }
+      if (!dropped) break;
     }
-    if (!(bound < best_cost_)) return;
-
-    std::vector<std::int32_t> candidates;
-    for (const std::int32_t c : row_columns_[static_cast<std::size_t>(branch_row)]) {
-      if (!excluded_[static_cast<std::size_t>(c)]) candidates.push_back(c);
+    std::vector<std::size_t> candidates;
+    for (const std::int32_t c : row_columns_[branch_row]) {
+      if (alive_[static_cast<std::size_t>(c)]) candidates.push_back(static_cast<std::size_t>(c));
     }
-    std::sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
-      const auto ua = static_cast<std::size_t>(a);
-      const auto ub = static_cast<std::size_t>(b);
-      if (literals_[ua] != literals_[ub]) return literals_[ua] < literals_[ub];
-      return column_rows_[ua].size() > column_rows_[ub].size();
+    // The primes that cover the most open rows first: good covers are found early.
+    std::vector<std::size_t> gain(columns_.size(), 0);
+    for (const std::size_t c : candidates) gain[c] = OpenCount(c);
+    std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+      if (gain[a] != gain[b]) return gain[a] > gain[b];
+      return literals_[a] < literals_[b];
     });
-    for (const std::int32_t c : candidates) {
-      const auto uc = static_cast<std::size_t>(c);
-      for (const std::int32_t r : column_rows_[uc]) ++covered_by_[static_cast<std::size_t>(r)];
-      chosen_.push_back(c);
-      ++current_.products;
-      current_.literals += literals_[uc];
+    for (const std::size_t c : candidates) {
+      Trail branch{{}, {}, open_, current_};
+      Take(c, branch);
       Search();
-      --current_.products;
-      current_.literals -= literals_[uc];
-      chosen_.pop_back();
-      for (const std::int32_t r : column_rows_[uc]) --covered_by_[static_cast<std::size_t>(r)];
+      Undo(branch);
       // Every cover with this prime has been seen: the next branches go without it.
-      excluded_[uc] = true;
-      for (const std::int32_t r : column_rows_[uc]) --available_[static_cast<std::size_t>(r)];
+      Kill(c, trail);
     }
-    for (const std::int32_t c : candidates) {
-      const auto uc = static_cast<std::size_t>(c);
-      excluded_[uc] = false;
-      for (const std::int32_t r : column_rows_[uc]) ++available_[static_cast<std::size_t>(r)];
-    }
+    Undo(trail);
   }
 
   Limiter& limiter_;
   std::vector<Cube> columns_;
   std::vector<std::size_t> literals_;
-  std::vector<std::vector<std::int32_t>> column_rows_;
+  std::size_t words_ = 1;
+  std::vector<std::uint64_t> bits_;  // the rows of column c at words c * words_ ...
   std::vector<std::vector<std::int32_t>> row_columns_;
-  std::vector<std::int32_t> covered_by_;
-  std::vector<std::int32_t> available_;
-  std::vector<bool> excluded_;
+  std::vector<std::uint64_t> open_;
+  std::vector<bool> alive_;
   std::vector<std::uint64_t> mark_;
   std::uint64_t stamp_ = 0;
+  std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
   CoverCost current_;
   CoverCost best_cost_;

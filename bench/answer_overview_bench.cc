@@ -1,0 +1,99 @@
+// The answer overview (verdict and the three formulas) of a solved equation: random sides of
+// 10 tokens over n variables (the generator of the solve benchmarks), the families of 40 and
+// 64 variables, and the exact minimum of random truth tables of 8 variables (the size up to
+// which the minimum is always proven). Counters: the products and literals of "agree" and
+// "differ", the length of the "agree" text, and whether all three are proven minimal.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/random_sides.h"
+#include "frm_bool_equ/answer_overview.h"
+#include "frm_bool_equ/formula_diagram.h"
+#include "frm_bool_equ/minimum_cover.h"
+#include "frm_bool_equ/truth_table_solver.h"
+
+namespace {
+
+using boolequ::AnswerFormula;
+using boolequ::AnswerOverview;
+using boolequ::TokenList;
+
+void Report(benchmark::State& state, const AnswerOverview& overview) {
+  auto count = [](boolequ::BigCount value) { return static_cast<double>(value); };
+  state.counters["agree_products"] = count(overview.Products(AnswerFormula::kAgree));
+  state.counters["agree_literals"] = count(overview.Literals(AnswerFormula::kAgree));
+  state.counters["differ_products"] = count(overview.Products(AnswerFormula::kDiffer));
+  state.counters["differ_literals"] = count(overview.Literals(AnswerFormula::kDiffer));
+  state.counters["agree_chars"] =
+      count(overview.Length(AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram));
+  state.counters["minimal"] = overview.Minimal() ? 1 : 0;
+}
+
+void Overview(benchmark::State& state, const TokenList& left, const TokenList& right) {
+  const auto result = boolequ::SolveTokenLists(left, right);
+  std::shared_ptr<const AnswerOverview> overview;
+  for (auto _ : state) {
+    overview = AnswerOverview::Compute(*result);
+    benchmark::DoNotOptimize(overview.get());
+  }
+  Report(state, *overview);
+}
+
+// Random sides of `tokens` tokens each over n variables.
+void BM_OverviewRandom(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const boolequ::bench::Sides sides =
+      boolequ::bench::MakeSides(n, static_cast<std::size_t>(state.range(1)));
+  Overview(state, sides.left, sides.right);
+}
+BENCHMARK(BM_OverviewRandom)
+    ->ArgNames({"n", "tokens"})
+    ->ArgsProduct({{8, 12, 16, 20, 30}, {10, 40}})
+    ->Unit(benchmark::kMillisecond);
+
+// Parity a1/.../an = 1 (2^(n-1) products), the product a1*...*an = 1 and an identity (the OR
+// of all variables on both sides).
+void BM_OverviewFamily(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto family = state.range(1);
+  static const char* const kOps[] = {"/ @F", "* @F", "+ @F"};
+  TokenList left;
+  for (std::size_t i = 1; i < n; ++i) left.push_back(kOps[family]);
+  for (std::size_t i = 1; i <= n; ++i) left.push_back("A" + std::to_string(i));
+  const TokenList right = family == 2 ? left : TokenList{"1 @N"};
+  Overview(state, left, right);
+}
+BENCHMARK(BM_OverviewFamily)
+    ->ArgNames({"n", "family"})
+    ->ArgsProduct({{40, 64}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The exact minimum of a random function of 8 variables with about `percent` % true rows.
+void BM_MinimumCover8(benchmark::State& state) {
+  constexpr std::size_t n = 8;
+  std::mt19937_64 random(static_cast<unsigned>(state.range(0)));
+  std::vector<std::uint64_t> table(4);
+  for (std::uint64_t row = 0; row < 256; ++row) {
+    if (random() % 100 < static_cast<std::uint64_t>(state.range(0))) {
+      table[row / 64] |= std::uint64_t{1} << (row % 64);
+    }
+  }
+  boolequ::FormulaDiagram diagram(n, 1 << 20);
+  const auto f = diagram.FromRows(
+      [&](std::uint64_t row) { return ((table[row / 64] >> (row % 64)) & 1) != 0; });
+  boolequ::CoverGraph graph(n);
+  const std::vector<boolequ::Cube> known = graph.Cubes(diagram.IrredundantCover(f, graph));
+  std::size_t products = 0;
+  for (auto _ : state) {
+    const auto minimum = boolequ::MinimumCover(n, table, known, {});
+    products = minimum ? minimum->size() : 0;
+  }
+  state.counters["irredundant_products"] = static_cast<double>(known.size());
+  state.counters["minimal_products"] = static_cast<double>(products);
+}
+BENCHMARK(BM_MinimumCover8)->Arg(25)->Arg(50)->Arg(75)->Unit(benchmark::kMillisecond);
+
+}  // namespace
