@@ -1,5 +1,6 @@
 #include "frm_bool_equ/frm_boolean_equ.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <system_error>
 #include <thread>
 
+#include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_models.h"
 #include "m_tree/engine_error.h"
@@ -42,16 +44,15 @@ constexpr int kMaxExpressionLength = 1 << 30;
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressSteps = 1000;
 
-// The message of a failed save.
-QString CannotWriteFileMessage(const std::filesystem::path& path) {
-  return QStringLiteral("Cannot write the file '%1'").arg(QString::fromStdString(path.string()));
-}
-
 void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
 }
 
 }  // namespace
+
+QString CannotWriteFileMessage(const std::filesystem::path& path) {
+  return QStringLiteral("Cannot write the file '%1'").arg(QString::fromStdString(path.string()));
+}
 
 Tfrm_boolean_equ* frm_boolean_equ = nullptr;
 
@@ -157,6 +158,12 @@ void Tfrm_boolean_equ::ConnectEvents() {
   }
   connect(answer_model_, &QAbstractItemModel::modelReset, this,
           &Tfrm_boolean_equ::UpdateAnswerToolTip);
+  overview_action_ = new QAction(QStringLiteral("Answer overview..."), this);
+  overview_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  overview_action_->setEnabled(false);
+  addAction(overview_action_);
+  RET->AddContextAction(overview_action_);
+  connect(overview_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowAnswerOverview);
 }
 
 void Tfrm_boolean_equ::InstallDefaultDialogs() {
@@ -345,14 +352,46 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
 
 void Tfrm_boolean_equ::UpdateAnswerToolTip() {
   const auto& result = answer_model_->Result();
+  overview_action_->setEnabled(result != nullptr);
   if (!result) {
     RET->setToolTip(QString());
     return;
   }
-  const QLocale locale;
-  RET->setToolTip(QStringLiteral("%1 of %2 assignments agree")
-                      .arg(locale.toString(static_cast<qulonglong>(result->AgreeingCount())),
-                           locale.toString(static_cast<qulonglong>(result->RowCount()))));
+  RET->setToolTip(QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount())));
+}
+
+void Tfrm_boolean_equ::ShowAnswerOverview() {
+  const std::shared_ptr<const SolveResult> result = answer_model_->Result();
+  if (!result || busy_) return;
+  std::atomic<bool> cancel{false};
+  std::atomic<double> progress{0};
+  std::shared_ptr<const AnswerOverview> overview;
+  QString error;
+  RunInBackground(
+      QStringLiteral("Computing the answer overview..."), cancel,
+      [&progress] { return progress.load(); },
+      [&] {
+        OverviewControl control;
+        control.cancel = &cancel;
+        control.progress = [&progress](double done) { progress.store(done); };
+        try {
+          overview = AnswerOverview::Compute(*result, control);
+        } catch (const SolveCancelled&) {
+          overview.reset();
+        } catch (const std::bad_alloc&) {
+          error = QString::fromStdString(OutOfMemoryError().what());
+        } catch (const std::exception& failure) {
+          error = QString::fromStdString(failure.what());
+        }
+      });
+  if (!error.isEmpty()) {
+    dialogs_.report_error(error);
+    return;
+  }
+  if (!overview) return;
+  auto* dialog = new AnswerOverviewDialog(overview, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
 }
 
 void Tfrm_boolean_equ::ReadDecimalSeparator() {

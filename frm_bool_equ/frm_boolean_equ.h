@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/tree_store.h"
 
+class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -83,6 +85,10 @@ class Tfrm_boolean_equ : public QWidget {
   void Button1Click();
   // Asks the running solve or save to stop.
   void CancelWork();
+  // Computes the overview of the shown answer (on a worker thread, with progress and
+  // Cancel) and opens the "Answer overview" dialog; the Answer list's context menu and
+  // Ctrl+I.
+  void ShowAnswerOverview();
 
  signals:
   // The worker of a solve or save has started.
@@ -117,9 +123,13 @@ class Tfrm_boolean_equ : public QWidget {
   AnswerListModel* answer_model_;
   Dialogs dialogs_;
   SolveFunction solve_;
+  QAction* overview_action_;
   bool busy_ = false;
   std::atomic<bool>* active_cancel_ = nullptr;
 };
+
+// The message of a failed save: "Cannot write the file '%1'".
+QString CannotWriteFileMessage(const std::filesystem::path& path);
 
 // The main window of the running program, set by start-up; nullptr outside it.
 extern Tfrm_boolean_equ* frm_boolean_equ;

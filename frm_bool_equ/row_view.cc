@@ -342,6 +342,8 @@ void RowView::contextMenuEvent(QContextMenuEvent* event) {
   copy->setEnabled(!selection_.Empty());
   QAction* save = menu.addAction(QStringLiteral("Save as CSV..."));
   save->setEnabled(RowCount() > 0);
+  if (!context_actions_.empty()) menu.addSeparator();
+  for (QAction* action : context_actions_) menu.addAction(action);
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == copy) emit CopyRequested();
   if (chosen == save) emit SaveCsvRequested();

@@ -8,10 +8,13 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <cstdint>
+#include <vector>
 
 #include "frm_bool_equ/row_selection.h"
 
 class QHeaderView;
+
+class QAction;
 
 namespace boolequ {
 
@@ -45,6 +48,8 @@ class RowView : public QAbstractScrollArea {
   // Scrolls so that the row is in sight.
   void ScrollToRow(std::int64_t row);
   std::int64_t RowCount() const;
+  // Adds an action to the end of the context menu, after a separator.
+  void AddContextAction(QAction* action) { context_actions_.push_back(action); }
 
  signals:
   // Ctrl+C or the context menu's "Copy".
@@ -72,6 +77,8 @@ class RowView : public QAbstractScrollArea {
   std::int64_t RowAt(int y) const;
   void MoveCurrent(std::int64_t row, Qt::KeyboardModifiers modifiers);
   int ContentWidth() const;
+
+  std::vector<QAction*> context_actions_;
 
   Mode mode_;
   QPointer<QAbstractItemModel> model_;

@@ -3,6 +3,8 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(Threads REQUIRED)
 
 add_library(frm_bool_equ_window STATIC
+  answer_overview_dialog.cc
+  answer_overview_dialog.h
   frm_boolean_equ.cc
   frm_boolean_equ.h
   row_view.cc

@@ -192,7 +192,7 @@ TEST_F(WindowTest, SolveOfTheDefaultTextsFillsBothTablesAndTheAnswer) {
                               "A=0  B=1  C=1  ", "A=1  B=0  C=1  ", "A=1  B=1  C=0  ",
                               "A=1  B=1  C=1  "};
   EXPECT_EQ(AnswerLines(form_.AnswerModel()), answer);
-  EXPECT_EQ(form_.RET->toolTip(), "6 of 8 assignments agree");
+  EXPECT_EQ(form_.RET->toolTip(), "The sides agree for 6 of 8 assignments");
   EXPECT_TRUE(errors_.isEmpty());
 
   // Enter in either field solves too; a second solve replaces the first entirely.
