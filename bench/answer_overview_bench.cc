@@ -62,7 +62,7 @@ void BM_OverviewFamily(benchmark::State& state) {
   static const char* const kOps[] = {"/ @F", "* @F", "+ @F"};
   TokenList left;
   for (std::size_t i = 1; i < n; ++i) left.push_back(kOps[family]);
-  for (std::size_t i = 1; i <= n; ++i) left.push_back("A" + std::to_string(i));
+  for (std::size_t i = 1; i <= n; ++i) left.push_back(std::string("A").append(std::to_string(i)));
   const TokenList right = family == 2 ? left : TokenList{"1 @N"};
   Overview(state, left, right);
 }
