@@ -237,4 +237,41 @@ TEST(BoolequCliFromFile, MegabyteShapesCompile) {
   }
 }
 
+TEST(BoolequCliSummary, PrintsTheVerdictAndTheThreeFormulas) {
+  const CliRun run = RunCli("solve --summary 'a+b*c' 'b+a*c'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "verdict: The sides agree for 6 of 8 assignments\n"
+            "agree: not(A)*not(B)+A*B+C\n"
+            "agree as product of sums: (A+not(B)+C)*(not(A)+B+C)\n"
+            "differ: not(A)*B*not(C)+A*not(B)*not(C)\n"
+            "form: minimal\n");
+  EXPECT_EQ(RunCli("solve --summary a 'not(a)'").out,
+            "verdict: The sides never agree (0 of 2)\nagree: 0\nagree as product of sums: 0\n"
+            "differ: 1\nform: minimal\n");
+}
+
+TEST(BoolequCliSummary, JsonIsOneObjectAndEscapesBytesThatAreNotUtf8) {
+  EXPECT_EQ(RunCli("solve --json 'a*b' 1").out,
+            "{\"names\":[\"A\",\"B\"],\"count\":\"1\",\"verdict\":\"The sides agree for 1 of 4 "
+            "assignments\",\"agree\":\"A*B\",\"agree_product_of_sums\":\"A*B\",\"differ\":"
+            "\"not(A)+not(B)\",\"form\":\"minimal\"}\n");
+  // The name "X\xE9" (a Latin-1 byte) appears as "X\udce9".
+  const CliRun run = RunCli("solve --json \"$(printf 'x\\351')\" 1");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\"names\":[\"X\\udce9\"]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"agree\":\"X\\udce9\""), std::string::npos) << run.out;
+}
+
+TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGoes) {
+  std::string parity = "a1";
+  for (int i = 2; i <= 40; ++i) parity.append("/a").append(std::to_string(i));
+  const CliRun run = RunCli("solve --summary '" + parity + "' 1 | head -c 200");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.size(), 200u);
+  EXPECT_TRUE(
+      run.out.starts_with("verdict: The sides agree for 549755813888 of 1099511627776 assignments\n"
+                          "agree: not(A1)*not(A10)*"));
+}
+
 }  // namespace
