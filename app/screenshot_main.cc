@@ -1,17 +1,19 @@
-// Shows the main window, solves the equation in its fields and saves the window's picture:
-// boolequ-screenshot FILE.png. Used by tools/screenshot.sh.
+// Shows the main window, solves the equation in its fields and saves the window's picture;
+// with a second file, also opens the answer overview and saves the dialog's picture:
+// boolequ-screenshot FILE.png [OVERVIEW.png]. Used by tools/screenshot.sh.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <cstdio>
 
+#include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/row_view.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png [OVERVIEW.png]\n");
     return 2;
   }
   boolequ::Tfrm_boolean_equ form;
@@ -25,6 +27,17 @@ int main(int argc, char** argv) {
   if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
     std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[1]);
     return 1;
+  }
+  if (argc == 3) {
+    form.ShowAnswerOverview();
+    auto* dialog = form.findChild<boolequ::AnswerOverviewDialog*>();
+    if (dialog == nullptr) return 1;
+    settle.restart();
+    while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!dialog->grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+      std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[2]);
+      return 1;
+    }
   }
   return 0;
 }
