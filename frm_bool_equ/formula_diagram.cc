@@ -173,6 +173,7 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
   const auto [cover_free, f_free] = Isop(rest, And(upper0, upper1), graph);
   const Ref f = Or(Make(v, f0, f1), f_free);
   const std::pair<CoverNode, Ref> result{graph.Make(v, cover0, cover1, cover_free), f};
+  if (graph.NodeCount() > node_limit_) throw TooComplexError(variable_count_, node_limit_);
   TrimCaches();
   isop_cache_.emplace(Key(lower, upper), result);
   return result;

@@ -48,7 +48,8 @@ class FormulaDiagram {
   BigCount Count(Ref f) const;
 
   // An irredundant sum of products of f (no product and no literal can be dropped), written
-  // into `graph` (which has the same variables).
+  // into `graph` (which has the same variables). Fails with TooComplexError when the graph
+  // would pass the node limit.
   CoverNode IrredundantCover(Ref f, CoverGraph& graph);
 
  private:

@@ -14,6 +14,7 @@
 
 #include "frm_bool_equ/formula_diagram.h"
 #include "frm_bool_equ/minimum_cover.h"
+#include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
 
 namespace boolequ {
@@ -339,6 +340,20 @@ TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
   OverviewControl control;
   control.cancel = &cancel;
   EXPECT_THROW(AnswerOverview::Compute(*result, control), SolveCancelled);
+}
+
+TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheLimitsMessage) {
+  TreeStore store;
+  const auto result = SolveEquation("a/b/c/d/e/f/g/h", "a*b+c*d+e*f+g*h", store);
+  OverviewControl control;
+  control.node_limit = 20;
+  try {
+    AnswerOverview::Compute(*result, control);
+    FAIL() << "no failure";
+  } catch (const EngineError& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "Too complex to solve over 8 variables: the decision diagram passed 20 nodes");
+  }
 }
 
 TEST(JsonString, KeepsValidUtf8AndEscapesEverythingElse) {
