@@ -125,6 +125,8 @@ class CoverSearch {
   std::optional<std::vector<Cube>> Run() {
     mark_.assign(columns_.size(), 0);
     open_count_.assign(columns_.size(), 0);
+    other_mark_.assign(columns_.size(), 0);
+    live_count_.assign(row_columns_.size(), 0);
     Greedy();
     Search();
     if (!found_) return std::nullopt;
@@ -253,7 +255,16 @@ class CoverSearch {
       }
       for (const std::size_t a : alive) {
         limiter_.Check();
-        for (const std::size_t b : alive) {
+        // A prime that holds a's open rows holds its first open row.
+        std::size_t first = 0;
+        for (std::size_t w = 0; w < words_; ++w) {
+          if (const std::uint64_t bits = Bits(a)[w] & open_[w]; bits != 0) {
+            first = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            break;
+          }
+        }
+        for (const std::int32_t column : row_columns_[first]) {
+          const auto b = static_cast<std::size_t>(column);
           if (a == b || !alive_[b] || literals_[b] > literals_[a]) continue;
           if (!OpenInside(a, b)) continue;
           // Equal open rows at equal cost: keep the first.
@@ -279,6 +290,28 @@ class CoverSearch {
       }
     }
     return true;
+  }
+
+  // The bound of the current choice and a set of open rows, picked in the given order, no
+  // two of which share a live prime; marks the primes of the set's rows with stamp_.
+  CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows,
+                                 std::vector<std::uint64_t>& marks) const {
+    CoverCost bound = current_;
+    for (const auto& [key, r] : rows) {
+      bool shared = false;
+      std::size_t cheapest = std::numeric_limits<std::size_t>::max();
+      for (const std::int32_t c : row_columns_[r]) {
+        const auto uc = static_cast<std::size_t>(c);
+        if (!alive_[uc]) continue;
+        shared = shared || marks[uc] == stamp_;
+        cheapest = std::min(cheapest, literals_[uc]);
+      }
+      if (shared) continue;
+      for (const std::int32_t c : row_columns_[r]) marks[static_cast<std::size_t>(c)] = stamp_;
+      ++bound.products;
+      bound.literals += cheapest;
+    }
+    return bound;
   }
 
   void Search() {
@@ -308,6 +341,7 @@ class CoverSearch {
           blocked += open_count_[uc];
         }
         open_rows.push_back({blocked, r});
+        live_count_[r] = count;
         if (count < fewest) {
           fewest = count;
           branch_row = r;
@@ -320,26 +354,19 @@ class CoverSearch {
         Undo(trail);
         return;
       }
-      // Open rows no two of which share a live prime each need a prime of their own; the
-      // rows whose primes cover the fewest open rows are taken first (they block the fewest
-      // others).
+      // Open rows no two of which share a live prime each need a prime of their own. Two
+      // orders of picking them: the rows whose primes cover the fewest open rows first (they
+      // block the fewest others), and the rows with the fewest live primes first; the larger
+      // bound counts.
       std::sort(open_rows.begin(), open_rows.end());
       ++stamp_;
-      CoverCost bound = current_;
-      for (const auto& [count, r] : open_rows) {
-        bool shared = false;
-        std::size_t cheapest = std::numeric_limits<std::size_t>::max();
-        for (const std::int32_t c : row_columns_[r]) {
-          const auto uc = static_cast<std::size_t>(c);
-          if (!alive_[uc]) continue;
-          shared = shared || mark_[uc] == stamp_;
-          cheapest = std::min(cheapest, literals_[uc]);
-        }
-        if (shared) continue;
-        for (const std::int32_t c : row_columns_[r]) mark_[static_cast<std::size_t>(c)] = stamp_;
-        ++bound.products;
-        bound.literals += cheapest;
-      }
+      CoverCost bound = IndependentRowsBound(open_rows, mark_);
+      std::stable_sort(open_rows.begin(), open_rows.end(), [&](const auto& a, const auto& b) {
+        return live_count_[a.second] < live_count_[b.second];
+      });
+      const CoverCost other = IndependentRowsBound(open_rows, other_mark_);
+      std::vector<std::uint64_t>& marks = bound < other ? other_mark_ : mark_;
+      if (bound < other) bound = other;
       if (!(bound < best_cost_)) {
         Undo(trail);
         return;
@@ -348,7 +375,7 @@ class CoverSearch {
       // beat the best cover, it is dropped here, and the node reduces again.
       bool dropped = false;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c] || mark_[c] == stamp_) continue;
+        if (!alive_[c] || marks[c] == stamp_) continue;
         const CoverCost with{bound.products + 1, bound.literals + literals_[c]};
         if (with < best_cost_) continue;
         Kill(c, trail);
@@ -388,6 +415,8 @@ class CoverSearch {
   std::vector<bool> alive_;
   std::vector<std::uint64_t> mark_;
   std::uint64_t stamp_ = 0;
+  std::vector<std::uint64_t> other_mark_;
+  std::vector<std::size_t> live_count_;  // live primes of each open row at the current node
   std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
   CoverCost current_;
