@@ -327,6 +327,7 @@ class CoverSearch {
       }
       open_rows.clear();
       std::size_t fewest = std::numeric_limits<std::size_t>::max();
+      std::size_t branch_blocked = 0;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
         if (alive_[c]) open_count_[c] = OpenCount(c);
       }
@@ -342,9 +343,10 @@ class CoverSearch {
         }
         open_rows.push_back({blocked, r});
         live_count_[r] = count;
-        if (count < fewest) {
+        if (count < fewest || (count == fewest && blocked > branch_blocked)) {
           fewest = count;
           branch_row = r;
+          branch_blocked = blocked;
         }
       }
       if (open_rows.empty()) {
