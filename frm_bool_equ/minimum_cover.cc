@@ -126,6 +126,9 @@ class CoverSearch {
     mark_.assign(columns_.size(), 0);
     open_count_.assign(columns_.size(), 0);
     other_mark_.assign(columns_.size(), 0);
+    once_.assign(words_, 0);
+    twice_.assign(words_, 0);
+    scratch_.assign(words_, 0);
     live_count_.assign(row_columns_.size(), 0);
     Greedy();
     Search();
@@ -273,19 +276,29 @@ class CoverSearch {
           break;
         }
       }
-      for (std::size_t r = 0; r < row_columns_.size(); ++r) {
-        if (!Open(r)) continue;
-        std::size_t count = 0;
-        std::size_t only = 0;
-        for (const std::int32_t c : row_columns_[r]) {
-          if (!alive_[static_cast<std::size_t>(c)]) continue;
-          ++count;
-          only = static_cast<std::size_t>(c);
+      // The open rows that one live prime covers (once) and that two or more cover (twice).
+      std::fill(once_.begin(), once_.end(), 0);
+      std::fill(twice_.begin(), twice_.end(), 0);
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c]) continue;
+        for (std::size_t w = 0; w < words_; ++w) {
+          twice_[w] |= once_[w] & Bits(c)[w];
+          once_[w] |= Bits(c)[w];
         }
-        if (count == 0) return false;
-        if (count == 1) {
-          Take(only, trail);
-          changed = true;
+      }
+      for (std::size_t w = 0; w < words_; ++w) {
+        if (open_[w] & ~once_[w]) return false;  // no prime left for an open row
+      }
+      for (std::size_t w = 0; w < words_; ++w) {
+        for (std::uint64_t bits = once_[w] & ~twice_[w]; bits != 0; bits &= bits - 1) {
+          const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+          if (!Open(r)) continue;  // covered by a prime taken just now
+          for (const std::int32_t c : row_columns_[r]) {
+            if (!alive_[static_cast<std::size_t>(c)]) continue;
+            Take(static_cast<std::size_t>(c), trail);
+            changed = true;
+            break;
+          }
         }
       }
     }
@@ -295,19 +308,21 @@ class CoverSearch {
   // The bound of the current choice and a set of open rows, picked in the given order, no
   // two of which share a live prime; marks the primes of the set's rows with stamp_.
   CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows,
-                                 std::vector<std::uint64_t>& marks) const {
+                                 std::vector<std::uint64_t>& marks) {
     CoverCost bound = current_;
+    // The rows that a live prime of a row of the set covers.
+    std::vector<std::uint64_t>& shared = scratch_;
+    std::fill(shared.begin(), shared.end(), 0);
     for (const auto& [key, r] : rows) {
-      bool shared = false;
+      if ((shared[r / 64] >> (r % 64)) & 1) continue;
       std::size_t cheapest = std::numeric_limits<std::size_t>::max();
       for (const std::int32_t c : row_columns_[r]) {
         const auto uc = static_cast<std::size_t>(c);
         if (!alive_[uc]) continue;
-        shared = shared || marks[uc] == stamp_;
+        marks[uc] = stamp_;
         cheapest = std::min(cheapest, literals_[uc]);
+        for (std::size_t w = 0; w < words_; ++w) shared[w] |= Bits(uc)[w];
       }
-      if (shared) continue;
-      for (const std::int32_t c : row_columns_[r]) marks[static_cast<std::size_t>(c)] = stamp_;
       ++bound.products;
       bound.literals += cheapest;
     }
@@ -418,6 +433,10 @@ class CoverSearch {
   std::vector<std::uint64_t> mark_;
   std::uint64_t stamp_ = 0;
   std::vector<std::uint64_t> other_mark_;
+  // Scratch row bitsets.
+  std::vector<std::uint64_t> once_;
+  std::vector<std::uint64_t> twice_;
+  std::vector<std::uint64_t> scratch_;
   std::vector<std::size_t> live_count_;  // live primes of each open row at the current node
   std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
