@@ -18,9 +18,10 @@ CoverCost CostOf(const std::vector<Cube>& cubes) {
 
 namespace {
 
-// Implicants of one merge level, and row-prime incidences, that the search holds at most.
-constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 21;
-constexpr std::size_t kMaxIncidences = std::size_t{1} << 24;
+// Implicants of one merge level, and row-prime incidences (also words of the primes' row
+// bitsets), that the search holds at most: some tens of MB.
+constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 19;
+constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
 
 struct GiveUp {};
 
