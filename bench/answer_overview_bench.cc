@@ -94,6 +94,11 @@ void BM_MinimumCover8(benchmark::State& state) {
   state.counters["irredundant_products"] = static_cast<double>(known.size());
   state.counters["minimal_products"] = static_cast<double>(products);
 }
-BENCHMARK(BM_MinimumCover8)->DenseRange(10, 90, 10)->Arg(75)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimumCover8)
+    ->DenseRange(10, 90, 10)
+    ->Arg(75)
+    ->Arg(85)
+    ->Arg(95)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -310,19 +310,72 @@ class CoverSearch {
   // two of which share a live prime; marks the primes of the set's rows with stamp_.
   CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows,
                                  std::vector<std::uint64_t>& marks) {
-    CoverCost bound = current_;
-    // The rows that a live prime of a row of the set covers.
+    const std::size_t words = words_;
+    // The rows that share a live prime with row r (r among them).
+    auto neighbours = [&](std::size_t r, std::uint64_t* out) {
+      std::fill(out, out + words, 0);
+      for (const std::int32_t c : row_columns_[r]) {
+        const auto uc = static_cast<std::size_t>(c);
+        if (!alive_[uc]) continue;
+        for (std::size_t w = 0; w < words; ++w) out[w] |= Bits(uc)[w];
+      }
+    };
+    // Greedily in the given order.
+    std::vector<std::size_t> set;
     std::vector<std::uint64_t>& shared = scratch_;
     std::fill(shared.begin(), shared.end(), 0);
+    std::vector<std::uint64_t> near(words);
     for (const auto& [key, r] : rows) {
       if ((shared[r / 64] >> (r % 64)) & 1) continue;
+      set.push_back(r);
+      neighbours(r, near.data());
+      for (std::size_t w = 0; w < words; ++w) shared[w] |= near[w];
+    }
+    // Then, while it can: a row of the set gives way to two rows that only it kept out and
+    // that share no live prime with each other.
+    std::vector<std::uint64_t> around;  // the neighbours of set[i] at i * words
+    std::vector<std::uint64_t> candidates(words);
+    for (bool grown = true; grown;) {
+      grown = false;
+      around.assign(set.size() * words, 0);
+      std::fill(once_.begin(), once_.end(), 0);
+      std::fill(twice_.begin(), twice_.end(), 0);
+      for (std::size_t i = 0; i < set.size(); ++i) {
+        neighbours(set[i], &around[i * words]);
+        for (std::size_t w = 0; w < words; ++w) {
+          twice_[w] |= once_[w] & around[i * words + w];
+          once_[w] |= around[i * words + w];
+        }
+      }
+      for (std::size_t i = 0; i < set.size() && !grown; ++i) {
+        for (std::size_t w = 0; w < words; ++w) {
+          candidates[w] = around[i * words + w] & once_[w] & ~twice_[w] & open_[w];
+        }
+        candidates[set[i] / 64] &= ~(std::uint64_t{1} << (set[i] % 64));
+        for (std::size_t w = 0; w < words && !grown; ++w) {
+          for (std::uint64_t bits = candidates[w]; bits != 0 && !grown; bits &= bits - 1) {
+            const std::size_t first = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            neighbours(first, near.data());
+            for (std::size_t v = 0; v < words; ++v) {
+              const std::uint64_t apart = candidates[v] & ~near[v];
+              if (apart == 0) continue;
+              set[i] = first;
+              set.push_back(v * 64 + static_cast<std::size_t>(std::countr_zero(apart)));
+              grown = true;
+              break;
+            }
+          }
+        }
+      }
+    }
+    CoverCost bound = current_;
+    for (const std::size_t r : set) {
       std::size_t cheapest = std::numeric_limits<std::size_t>::max();
       for (const std::int32_t c : row_columns_[r]) {
         const auto uc = static_cast<std::size_t>(c);
         if (!alive_[uc]) continue;
         marks[uc] = stamp_;
         cheapest = std::min(cheapest, literals_[uc]);
-        for (std::size_t w = 0; w < words_; ++w) shared[w] |= Bits(uc)[w];
       }
       ++bound.products;
       bound.literals += cheapest;

@@ -248,13 +248,19 @@ std::optional<CoverCost> BruteForceMinimum(std::size_t n, std::uint32_t function
   return best;
 }
 
-TEST(MinimumCover, AgreesWithABruteForceSearchUpToFourVariables) {
+TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
   std::mt19937 random(4);
   std::vector<std::pair<std::size_t, std::uint32_t>> functions;
   for (std::uint32_t f = 0; f < 256; ++f) functions.push_back({3, f});
   for (int i = 0; i < 150; ++i)
     functions.push_back({4, static_cast<std::uint32_t>(random() & 0xFFFF)});
   functions.push_back({4, 0x6996});  // parity: eight products of four literals
+  // Five variables, dense and sparse: where the search's bounds and reductions all work.
+  for (int i = 0; i < 300; ++i) {
+    const std::uint32_t a = static_cast<std::uint32_t>(random());
+    const std::uint32_t b = static_cast<std::uint32_t>(random());
+    functions.push_back({5, i % 2 ? (a | b) : (a & b)});
+  }
   functions.push_back({2, 0x6});
   std::size_t checked = 0;
   for (const auto& [n, function] : functions) {
@@ -276,8 +282,8 @@ TEST(MinimumCover, AgreesWithABruteForceSearchUpToFourVariables) {
       EXPECT_EQ(covered, ((function >> row) & 1) != 0) << "row " << row;
     }
   }
-  // Most four-variable functions have few enough primes for the brute force.
-  EXPECT_GT(checked, 256u + 100u);
+  // Most of the functions have few enough primes for the brute force.
+  EXPECT_GT(checked, 256u + 100u + 100u);
 }
 
 TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
