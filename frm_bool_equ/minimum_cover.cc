@@ -126,11 +126,9 @@ class CoverSearch {
   std::optional<std::vector<Cube>> Run() {
     mark_.assign(columns_.size(), 0);
     open_count_.assign(columns_.size(), 0);
-    other_mark_.assign(columns_.size(), 0);
     once_.assign(words_, 0);
     twice_.assign(words_, 0);
     scratch_.assign(words_, 0);
-    live_count_.assign(row_columns_.size(), 0);
     Greedy();
     Search();
     if (!found_) return std::nullopt;
@@ -307,7 +305,8 @@ class CoverSearch {
   }
 
   // The bound of the current choice and a set of open rows, picked in the given order, no
-  // two of which share a live prime; marks the primes of the set's rows with stamp_.
+  // two of which share a live prime; marks the primes of the set's rows with stamp_ in
+  // `marks`.
   CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows,
                                  std::vector<std::uint64_t>& marks) {
     const std::size_t words = words_;
@@ -411,7 +410,6 @@ class CoverSearch {
           blocked += open_count_[uc];
         }
         open_rows.push_back({blocked, r});
-        live_count_[r] = count;
         if (count < fewest || (count == fewest && blocked > branch_blocked)) {
           fewest = count;
           branch_row = r;
@@ -425,19 +423,12 @@ class CoverSearch {
         Undo(trail);
         return;
       }
-      // Open rows no two of which share a live prime each need a prime of their own. Two
-      // orders of picking them: the rows whose primes cover the fewest open rows first (they
-      // block the fewest others), and the rows with the fewest live primes first; the larger
-      // bound counts.
+      // Open rows no two of which share a live prime each need a prime of their own; the
+      // rows whose primes cover the fewest open rows are picked first (they block the fewest
+      // others).
       std::sort(open_rows.begin(), open_rows.end());
       ++stamp_;
-      CoverCost bound = IndependentRowsBound(open_rows, mark_);
-      std::stable_sort(open_rows.begin(), open_rows.end(), [&](const auto& a, const auto& b) {
-        return live_count_[a.second] < live_count_[b.second];
-      });
-      const CoverCost other = IndependentRowsBound(open_rows, other_mark_);
-      std::vector<std::uint64_t>& marks = bound < other ? other_mark_ : mark_;
-      if (bound < other) bound = other;
+      const CoverCost bound = IndependentRowsBound(open_rows, mark_);
       if (!(bound < best_cost_)) {
         Undo(trail);
         return;
@@ -446,7 +437,7 @@ class CoverSearch {
       // beat the best cover, it is dropped here, and the node reduces again.
       bool dropped = false;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c] || marks[c] == stamp_) continue;
+        if (!alive_[c] || mark_[c] == stamp_) continue;
         const CoverCost with{bound.products + 1, bound.literals + literals_[c]};
         if (with < best_cost_) continue;
         Kill(c, trail);
@@ -486,12 +477,10 @@ class CoverSearch {
   std::vector<bool> alive_;
   std::vector<std::uint64_t> mark_;
   std::uint64_t stamp_ = 0;
-  std::vector<std::uint64_t> other_mark_;
   // Scratch row bitsets.
   std::vector<std::uint64_t> once_;
   std::vector<std::uint64_t> twice_;
   std::vector<std::uint64_t> scratch_;
-  std::vector<std::size_t> live_count_;  // live primes of each open row at the current node
   std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
   CoverCost current_;
