@@ -1,7 +1,8 @@
 // The truth-table solve: random Boolean sides of 100 and 10 tokens over n variables, by
 // decision diagram and by the bit-parallel enumeration, against the scalar token evaluator,
-// in ns per (assignment x token) of CPU time (CPU time is robust on a shared machine); and
-// the families of 40 and 64 variables with known answers.
+// in ns per (assignment x token) of CPU time (BM_Solve runs on one thread; CPU time is robust
+// on a shared machine); the families of 40 and 64 variables with known answers; and the
+// enumeration on one and on two threads in wall-clock time.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -31,6 +32,7 @@ void BM_Solve(benchmark::State& state) {
   const Sides sides = MakeSides(n, tokens);
   boolequ::SolveControl control;
   control.engine = static_cast<boolequ::SolveEngine>(state.range(2));
+  control.threads = 1;
   std::size_t memory = 0;
   for (auto _ : state) {
     const auto result = boolequ::SolveTokenLists(sides.left, sides.right, control);
@@ -89,6 +91,32 @@ void BM_SolveFamily(benchmark::State& state) {
 BENCHMARK(BM_SolveFamily)
     ->ArgNames({"n", "family"})
     ->ArgsProduct({{40, 64}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// The enumeration on a given number of threads (the third argument), in wall-clock time: the
+// speed-up over one thread is the ratio of the real times of two rows of one run.
+void BM_SolveThreads(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto tokens = static_cast<std::size_t>(state.range(1));
+  const Sides sides = MakeSides(n, tokens);
+  boolequ::SolveControl control;
+  control.engine = boolequ::SolveEngine::kEnumerate;
+  control.threads = static_cast<std::size_t>(state.range(2));
+  for (auto _ : state) {
+    const auto result = boolequ::SolveTokenLists(sides.left, sides.right, control);
+    if (result->VariableCount() != n) state.SkipWithError("wrong variable count");
+    benchmark::DoNotOptimize(result->AgreeingCount());
+  }
+  const double rows = static_cast<double>(std::uint64_t{1} << n);
+  state.counters["ns_per_assignment_token"] =
+      NsPer(rows * static_cast<double>(sides.working_tokens));
+}
+BENCHMARK(BM_SolveThreads)
+    ->ArgNames({"variables", "tokens", "threads"})
+    ->Args({30, 100, 1})
+    ->Args({30, 100, 2})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // The scalar reference: EvaluateTokenList row by row for both sides.

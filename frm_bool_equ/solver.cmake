@@ -16,7 +16,8 @@ add_library(frm_bool_equ_solver STATIC
   ${CMAKE_CURRENT_LIST_DIR}/word_buffer.cc
 )
 target_include_directories(frm_bool_equ_solver PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(frm_bool_equ_solver PUBLIC m_tree_compile)
+find_package(Threads REQUIRED)
+target_link_libraries(frm_bool_equ_solver PUBLIC m_tree_compile Threads::Threads)
 # BuDDy (Debian's libbdd-dev) builds the decision diagrams; only this library sees it.
 find_path(BUDDY_INCLUDE_DIR bdd.h REQUIRED)
 find_library(BUDDY_LIBRARY bdd REQUIRED)

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "frm_bool_equ/bit_program.h"
 #include "frm_bool_equ/diagram_solve.h"
@@ -30,6 +34,9 @@ constexpr std::size_t kSlotBudgetBytes = std::size_t{8} << 20;
 
 // Instructions run between two looks at the cancel flag inside one long program.
 constexpr std::size_t kInstructionChunk = std::size_t{1} << 16;
+
+// A thread is started only for at least this many units of blocks.
+constexpr std::size_t kMinUnitsPerThread = 4;
 
 // The valid bits of word 0 when there are fewer than 64 rows; all bits otherwise.
 std::uint64_t FirstWordMask(std::size_t variable_count) {
@@ -115,75 +122,76 @@ class BitsetSolveResult final : public SolveResult {
   std::uint64_t agreeing_ = 0;
 };
 
-// Evaluates both programs over all rows into the two bitsets, block by block.
-class BlockEvaluator {
+// The arrays that one thread evaluates blocks with: the constants, one pattern per variable,
+// the stack slots and a scratch output, each of `block_words` words.
+class BlockArrays {
  public:
-  BlockEvaluator(const BitProgram& left, const BitProgram& right, const SolveControl& control)
-      : left_(left), right_(right), control_(control), n_(left.variable_count) {}
-
-  void Run(WordBuffer& left_bits, WordBuffer& right_bits) {
-    const std::size_t total_words = left_bits.size();
-    const std::size_t slots = std::max(left_.slot_count, right_.slot_count);
-    block_words_ = kWideBlockWords;
-    if (slots * block_words_ * 8 > kSlotBudgetBytes) block_words_ = 8;
-    if (slots * block_words_ * 8 > kSlotBudgetBytes) block_words_ = 1;
-    const bool scratch_output = total_words < block_words_;
-    const std::size_t block_count = scratch_output ? 1 : total_words / block_words_;
-    const int block_shift = std::countr_zero(block_words_);
-
-    // Arrays: zeros, ones, one per variable, the slots, and a scratch output.
-    const std::size_t fixed = kFirstVariableArray + n_;
-    WordBuffer storage((fixed + slots + 1) * block_words_);
-    std::uint64_t* base = storage.data();
-    auto array_at = [&](std::size_t i) { return base + i * block_words_; };
-    std::fill_n(array_at(kOnesArray), block_words_, ~std::uint64_t{0});
+  BlockArrays(std::size_t variable_count, std::size_t slot_count, std::size_t block_words)
+      : n_(variable_count),
+        block_words_(block_words),
+        block_shift_(static_cast<std::size_t>(std::countr_zero(block_words))),
+        storage_((kFirstVariableArray + variable_count + slot_count + 1) * block_words),
+        arrays_(kFirstVariableArray + variable_count + slot_count) {
+    for (std::size_t i = 0; i < arrays_.size(); ++i) arrays_[i] = At(i);
+    std::fill_n(At(kOnesArray), block_words_, ~std::uint64_t{0});
+    // Variables that change within a block get their pattern once; SelectBlock sets the rest.
     for (std::size_t k = 0; k < n_; ++k) {
-      const std::size_t s = n_ - 1 - k;  // significance of variable k in the row number
-      std::uint64_t* words = array_at(kFirstVariableArray + k);
+      const std::size_t s = Significance(k);
+      std::uint64_t* words = At(kFirstVariableArray + k);
       for (std::size_t j = 0; j < block_words_; ++j) {
         if (s < 6) {
           words[j] = kInWordPatterns[s];
-        } else if (s - 6 < static_cast<std::size_t>(block_shift)) {
+        } else if (s - 6 < block_shift_) {
           words[j] = ((j >> (s - 6)) & 1) ? ~std::uint64_t{0} : 0;
         }
       }
     }
-    std::vector<std::uint64_t*> arrays(fixed + slots);
-    for (std::size_t i = 0; i < arrays.size(); ++i) arrays[i] = array_at(i);
-    std::uint64_t* scratch = array_at(fixed + slots);
+  }
 
-    rank_.reserve(total_words / kRankWords + 1);
-    const std::size_t report_every = std::max<std::size_t>(1, block_count / 256);
-    const std::size_t work_per_block = (left_.code.size() + right_.code.size()) * block_words_;
-    const std::size_t check_every =
-        std::max<std::size_t>(1, (std::size_t{1} << 18) / work_per_block);
-    for (std::size_t block = 0; block < block_count; ++block) {
-      // Variables above the block's own words are constant over the block.
-      for (std::size_t k = 0; k < n_; ++k) {
-        const std::size_t s = n_ - 1 - k;
-        if (s >= 6 + static_cast<std::size_t>(block_shift)) {
-          const bool set = (block >> (s - 6 - block_shift)) & 1;
-          arrays[kFirstVariableArray + k] = array_at(set ? kOnesArray : kZerosArray);
-        }
+  // Points every variable that is constant over block `block` at the zeros or the ones.
+  void SelectBlock(std::size_t block) {
+    for (std::size_t k = 0; k < n_; ++k) {
+      const std::size_t s = Significance(k);
+      if (s >= 6 + block_shift_) {
+        const bool set = (block >> (s - 6 - block_shift_)) & 1;
+        arrays_[kFirstVariableArray + k] = At(set ? kOnesArray : kZerosArray);
       }
-      RunSide(left_, arrays, scratch_output ? scratch : left_bits.data() + block * block_words_);
-      if (scratch_output) std::copy_n(scratch, total_words, left_bits.data());
-      RunSide(right_, arrays, scratch_output ? scratch : right_bits.data() + block * block_words_);
-      if (scratch_output) std::copy_n(scratch, total_words, right_bits.data());
-      if (scratch_output) {
-        ClearPadding(left_bits, n_);
-        ClearPadding(right_bits, n_);
-        CountAgreement(left_bits, right_bits, 0, total_words);
-        // The cleared padding bits of fewer than 64 rows agree; they are no rows.
-        agreeing_ -= 64 * total_words -
-                     (std::uint64_t{1} << n_ >= 64 ? 64 * total_words : std::uint64_t{1} << n_);
-      } else {
-        CountAgreement(left_bits, right_bits, block * block_words_, (block + 1) * block_words_);
-      }
-      if ((block + 1) % check_every == 0) CheckCancel();
-      if (control_.progress && (block + 1) % report_every == 0 && block + 1 < block_count) {
-        control_.progress(static_cast<double>(block + 1) / static_cast<double>(block_count));
-      }
+    }
+  }
+
+  std::vector<std::uint64_t*>& Arrays() { return arrays_; }
+  std::uint64_t* Scratch() { return At(arrays_.size()); }
+
+ private:
+  // The significance of variable k in the row number.
+  std::size_t Significance(std::size_t k) const { return n_ - 1 - k; }
+  std::uint64_t* At(std::size_t id) { return storage_.data() + id * block_words_; }
+
+  std::size_t n_;
+  std::size_t block_words_;
+  std::size_t block_shift_;
+  WordBuffer storage_;
+  std::vector<std::uint64_t*> arrays_;
+};
+
+// Evaluates both programs over all rows into the two bitsets, block by block, on up to
+// SolveControl::threads threads, and builds the rank index of the agreeing rows. Blocks are
+// handed out in units of whole rank blocks, so each rank block is counted by one thread.
+class BlockEvaluator {
+ public:
+  BlockEvaluator(const BitProgram& left, const BitProgram& right, const SolveControl& control)
+      : left_(left),
+        right_(right),
+        control_(control),
+        n_(left.variable_count),
+        slots_(std::max(left.slot_count, right.slot_count)),
+        block_words_(ChooseBlockWords(slots_)) {}
+
+  void Run(WordBuffer& left_bits, WordBuffer& right_bits) {
+    if (left_bits.size() < block_words_) {
+      RunSmallTable(left_bits, right_bits);
+    } else {
+      RunBlocks(left_bits, right_bits);
     }
   }
 
@@ -191,27 +199,134 @@ class BlockEvaluator {
   std::uint64_t AgreeingCount() const { return agreeing_; }
 
  private:
-  // Counts the agreeing rows of words [begin, end) while they are still in cache, and
-  // extends the rank index (which must have reached `begin`).
+  // The widest block whose stack slots fit the scratch budget.
+  static std::size_t ChooseBlockWords(std::size_t slots) {
+    for (std::size_t words : {kWideBlockWords, std::size_t{8}}) {
+      if (slots * words * 8 <= kSlotBudgetBytes) return words;
+    }
+    return 1;
+  }
+
+  // A table of fewer words than one block: one block evaluated into the scratch and copied.
+  void RunSmallTable(WordBuffer& left_bits, WordBuffer& right_bits) {
+    const std::size_t words = left_bits.size();
+    BlockArrays arrays(n_, slots_, block_words_);
+    arrays.SelectBlock(0);
+    for (auto [program, bits] : {std::pair{&left_, &left_bits}, std::pair{&right_, &right_bits}}) {
+      RunSide(*program, arrays.Arrays(), arrays.Scratch());
+      std::copy_n(arrays.Scratch(), words, bits->data());
+      ClearPadding(*bits, n_);
+    }
+    rank_.assign(1, 0);
+    // The cleared padding bits of fewer than 64 rows agree; they are no rows.
+    const std::uint64_t rows = n_ >= 6 ? 64 * words : std::uint64_t{1} << n_;
+    agreeing_ = CountAgreeingBits(left_bits.data(), right_bits.data(), words) - (64 * words - rows);
+  }
+
+  // Whole blocks, written straight into the bitsets, on as many threads as pay off.
+  void RunBlocks(WordBuffer& left_bits, WordBuffer& right_bits) {
+    const std::size_t total_words = left_bits.size();
+    block_count_ = total_words / block_words_;
+    blocks_per_unit_ = std::max(block_words_, kRankWords) / block_words_;
+    unit_count_ = (block_count_ + blocks_per_unit_ - 1) / blocks_per_unit_;
+    rank_counts_.assign((total_words + kRankWords - 1) / kRankWords, 0);
+
+    std::size_t threads = control_.threads != 0 ? control_.threads
+                                                : std::max(1u, std::thread::hardware_concurrency());
+    threads = std::clamp<std::size_t>(unit_count_ / kMinUnitsPerThread, 1, threads);
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back([this, &left_bits, &right_bits, &failure = failures[t]] {
+          RunUnits(left_bits, right_bits, false, failure);
+        });
+      } catch (const std::system_error&) {
+        break;  // the threads that started take the units of those that did not
+      }
+    }
+    RunUnits(left_bits, right_bits, true, failures[0]);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    BuildRankIndex();
+  }
+
+  // Takes units of blocks until none is left, evaluating each; the solve's own thread also
+  // reports progress. A failure stops every thread and is kept in `failure`.
+  void RunUnits(WordBuffer& left_bits, WordBuffer& right_bits, bool reports,
+                std::exception_ptr& failure) {
+    try {
+      BlockArrays arrays(n_, slots_, block_words_);
+      for (;;) {
+        CheckCancel();
+        const std::size_t unit = next_unit_.fetch_add(1, std::memory_order_relaxed);
+        if (unit >= unit_count_) return;
+        const std::size_t first = unit * blocks_per_unit_;
+        const std::size_t last = std::min(block_count_, first + blocks_per_unit_);
+        for (std::size_t block = first; block < last; ++block) {
+          EvaluateBlock(arrays, block, left_bits, right_bits);
+        }
+        const std::size_t done =
+            blocks_done_.fetch_add(last - first, std::memory_order_relaxed) + last - first;
+        if (reports) ReportProgress(done);
+      }
+    } catch (...) {
+      // Only the first failure counts; the others are the stop it caused.
+      if (!stop_.exchange(true)) failure = std::current_exception();
+    }
+  }
+
+  void EvaluateBlock(BlockArrays& arrays, std::size_t block, WordBuffer& left_bits,
+                     WordBuffer& right_bits) {
+    arrays.SelectBlock(block);
+    const std::size_t begin = block * block_words_;
+    RunSide(left_, arrays.Arrays(), left_bits.data() + begin);
+    RunSide(right_, arrays.Arrays(), right_bits.data() + begin);
+    CountAgreement(left_bits, right_bits, begin, begin + block_words_);
+  }
+
+  // Adds the agreeing rows of words [begin, end) to their rank blocks' counts while the
+  // words are still in cache.
   void CountAgreement(const WordBuffer& left_bits, const WordBuffer& right_bits, std::size_t begin,
                       std::size_t end) {
-    const std::uint64_t* l = left_bits.data();
-    const std::uint64_t* r = right_bits.data();
     for (std::size_t start = begin; start < end; start = (start / kRankWords + 1) * kRankWords) {
-      if (start % kRankWords == 0) rank_.push_back(agreeing_);
       const std::size_t stop = std::min(end, (start / kRankWords + 1) * kRankWords);
-      agreeing_ += CountAgreeingBits(l + start, r + start, stop - start);
+      rank_counts_[start / kRankWords] +=
+          CountAgreeingBits(left_bits.data() + start, right_bits.data() + start, stop - start);
     }
+  }
+
+  // The rank index is the running sum of the rank blocks' counts.
+  void BuildRankIndex() {
+    rank_.resize(rank_counts_.size());
+    agreeing_ = 0;
+    for (std::size_t i = 0; i < rank_counts_.size(); ++i) {
+      rank_[i] = agreeing_;
+      agreeing_ += rank_counts_[i];
+    }
+  }
+
+  // Reports the fraction done about 256 times over the solve, never the end itself.
+  void ReportProgress(std::size_t blocks_done) {
+    if (!control_.progress || blocks_done >= block_count_) return;
+    const std::size_t step = blocks_done * 256 / block_count_;
+    if (step <= reported_step_) return;
+    reported_step_ = step;
+    control_.progress(static_cast<double>(blocks_done) / static_cast<double>(block_count_));
   }
 
   void CheckCancel() const {
     if (control_.cancel != nullptr && control_.cancel->load(std::memory_order_relaxed)) {
       throw SolveCancelled();
     }
+    if (stop_.load(std::memory_order_relaxed)) throw SolveCancelled();
   }
 
   void RunSide(const BitProgram& program, std::vector<std::uint64_t*>& arrays,
-               std::uint64_t* output) {
+               std::uint64_t* output) const {
     arrays[program.SlotArray(0)] = output;
     const std::size_t size = program.code.size();
     if (size <= kInstructionChunk) {
@@ -229,7 +344,16 @@ class BlockEvaluator {
   const BitProgram& right_;
   const SolveControl& control_;
   std::size_t n_;
-  std::size_t block_words_ = kWideBlockWords;
+  std::size_t slots_;
+  std::size_t block_words_;
+  std::size_t block_count_ = 0;
+  std::size_t blocks_per_unit_ = 1;
+  std::size_t unit_count_ = 0;
+  std::atomic<std::size_t> next_unit_{0};
+  std::atomic<std::size_t> blocks_done_{0};
+  std::atomic<bool> stop_{false};  // raised by the first thread that fails
+  std::size_t reported_step_ = 0;
+  std::vector<std::uint64_t> rank_counts_;  // agreeing rows in each block of kRankWords words
   std::vector<std::uint64_t> rank_;
   std::uint64_t agreeing_ = 0;
 };

@@ -59,6 +59,9 @@ struct SolveControl {
   // with the variables reordered before the solve gives up. AgreeingRow of such a result
   // fails with the limit's message.
   bool count_only = false;
+  // The most threads the enumeration runs on; 0 means one per hardware thread. Small tables
+  // use fewer. The result does not depend on it.
+  std::size_t threads = 0;
 };
 
 // The node budget of a decision diagram over `variable_count` variables for sides of

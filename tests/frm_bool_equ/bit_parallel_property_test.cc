@@ -30,8 +30,10 @@ SolveControl WithEngine(SolveEngine engine) {
 }
 
 // Checks every row, the agreement count and every agreeing row against the reference.
-void ExpectSameAsRowByRow(const TokenList& left, const TokenList& right) {
-  const auto result = SolveTokenLists(left, right, WithEngine(SolveEngine::kEnumerate));
+void ExpectSameAsRowByRow(const TokenList& left, const TokenList& right, std::size_t threads = 0) {
+  SolveControl control = WithEngine(SolveEngine::kEnumerate);
+  control.threads = threads;
+  const auto result = SolveTokenLists(left, right, control);
   const std::vector<std::string>& names = result->Names();
   ASSERT_EQ(names, CollectVariableNames(left, right));
   const std::size_t n = names.size();
@@ -222,6 +224,49 @@ TEST(BitParallelSolve, DeepStacksGiveTheSameValues) {
     left.insert(left.end(), {"vD", "vE", "vF"});
     SCOPED_TRACE(products);
     ASSERT_NO_FATAL_FAILURE(ExpectSameAsRowByRow(left, {"+ @F", "vA", "not @F", "vG"}));
+  }
+}
+
+// The evaluation splits its blocks over threads: the values, the count and the rank index
+// must not depend on how many run or which thread took which block.
+TEST(BitParallelSolve, ThreadsGiveTheRowByRowResult) {
+  for (std::size_t n : {15, 17}) {
+    RandomLists lists(n, static_cast<unsigned>(2000 + n));
+    for (int trial = 0; trial < 2; ++trial) {
+      const TokenList left = trial == 0 ? lists.WellFormed(40) : lists.Malformed(60);
+      const TokenList right = lists.WithAllNames(lists.WellFormed(20));
+      for (std::size_t threads : {2, 3, 5}) {
+        SCOPED_TRACE(testing::Message() << n << " variables, " << threads << " threads, "
+                                        << testing::PrintToString(left));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsRowByRow(left, right, threads));
+      }
+    }
+  }
+}
+
+// With deep stacks the blocks are 8 words or 1 word, fewer than a rank block of 64 words.
+TEST(BitParallelSolve, ThreadsWithSmallBlocksGiveTheOneThreadResult) {
+  for (std::size_t products : {10000, 150000}) {
+    TokenList left(products - 1, "+ @F");
+    for (std::size_t i = 0; i < products; ++i) {
+      left.insert(left.end(), {"* @F", i % 3 == 0 ? "vA" : "vN", i % 5 == 0 ? "vC" : "vG"});
+    }
+    const TokenList right = RandomLists(16, 7).WithAllNames({"/ @F", "vA", "vM"});
+    SolveControl one = WithEngine(SolveEngine::kEnumerate);
+    one.threads = 1;
+    SolveControl three = WithEngine(SolveEngine::kEnumerate);
+    three.threads = 3;
+    const auto expected = SolveTokenLists(left, right, one);
+    const auto result = SolveTokenLists(left, right, three);
+    ASSERT_EQ(result->VariableCount(), 16u);
+    ASSERT_EQ(result->AgreeingCount(), expected->AgreeingCount());
+    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+      ASSERT_EQ(result->Value(Side::kLeft, row), expected->Value(Side::kLeft, row)) << row;
+      ASSERT_EQ(result->Value(Side::kRight, row), expected->Value(Side::kRight, row)) << row;
+    }
+    for (std::uint64_t k = 0; k < result->AgreeingCount(); k += 7) {
+      ASSERT_EQ(result->AgreeingRow(k), expected->AgreeingRow(k)) << k;
+    }
   }
 }
 
