@@ -9,12 +9,23 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSize>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace boolequ {
 
 namespace {
+
 constexpr int kCellPadding = 2;
+// The scroll bar counts rows one to one up to this many top rows; beyond, its positions
+// 0..kScrollSteps are mapped onto the rows.
+constexpr std::uint64_t kScrollSteps = std::uint64_t{1} << 30;
+constexpr std::uint64_t kLastRowNumber = ~std::uint64_t{0};
+// Rows per notch of the mouse wheel.
+constexpr int kWheelRows = 3;
+
 }  // namespace
 
 RowView::RowView(Mode mode, QWidget* parent)
@@ -37,12 +48,14 @@ RowView::RowView(Mode mode, QWidget* parent)
       viewport()->update();
     });
   }
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &RowView::OnScrollAction);
   UpdateHeaderGeometry();
 }
 
 void RowView::SetModel(QAbstractItemModel* model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
+  source_ = dynamic_cast<const RowSource*>(model);
   if (header_) header_->setModel(model);
   if (model_) {
     connect(model_, &QAbstractItemModel::modelReset, this, &RowView::OnModelReset);
@@ -56,8 +69,9 @@ void RowView::SetModel(QAbstractItemModel* model) {
 
 void RowView::OnModelReset() {
   selection_.Clear();
-  current_ = -1;
-  anchor_ = -1;
+  current_.reset();
+  anchor_.reset();
+  top_row_ = 0;
   list_width_ = 0;
   if (header_ && model_) {
     for (int column = 0; column < model_->columnCount(); ++column) {
@@ -67,11 +81,12 @@ void RowView::OnModelReset() {
       }
     }
   }
-  verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   UpdateHeaderGeometry();
   UpdateScrollBars();
+  verticalScrollBar()->setValue(0);
   viewport()->update();
+  emit RowsReset();
 }
 
 void RowView::SetRowHeight(int height) {
@@ -80,15 +95,28 @@ void RowView::SetRowHeight(int height) {
   viewport()->update();
 }
 
-std::int64_t RowView::RowCount() const {
-  return model_ ? model_->rowCount() : 0;
+BigCount RowView::RowCount() const {
+  if (!model_) return 0;
+  const BigCount rows = source_ ? source_->RowCount64() : BigCount(model_->rowCount());
+  return std::min(rows, BigCount{kLastRowNumber} + 1);
+}
+
+int RowView::ColumnCount() const {
+  if (!model_) return 0;
+  return header_ ? model_->columnCount() : 1;
+}
+
+QString RowView::CellText(std::uint64_t row, int column) const {
+  if (!model_ || row >= RowCount()) return {};
+  if (source_) return source_->CellText(row, column);
+  return model_->index(static_cast<int>(row), column).data().toString();
 }
 
 void RowView::SelectAll() {
   if (RowCount() == 0) return;
   selection_.Clear();
   selection_.Add(0, static_cast<std::uint64_t>(RowCount() - 1));
-  if (current_ < 0) current_ = 0;
+  if (!current_) current_ = 0;
   anchor_ = 0;
   viewport()->update();
 }
@@ -99,34 +127,90 @@ void RowView::ClearSelection() {
 }
 
 void RowView::SelectRows(std::uint64_t first, std::uint64_t last) {
-  const std::int64_t count = RowCount();
+  const BigCount count = RowCount();
   if (count == 0) return;
-  first = std::min<std::uint64_t>(first, count - 1);
-  last = std::min<std::uint64_t>(last, count - 1);
+  first = static_cast<std::uint64_t>(std::min<BigCount>(first, count - 1));
+  last = static_cast<std::uint64_t>(std::min<BigCount>(last, count - 1));
   selection_.Clear();
   selection_.Add(first, last);
-  anchor_ = static_cast<std::int64_t>(first);
-  current_ = static_cast<std::int64_t>(last);
-  ScrollToRow(current_);
+  anchor_ = first;
+  current_ = last;
+  ScrollToRow(last);
   viewport()->update();
-}
-
-std::int64_t RowView::FirstVisibleRow() const {
-  return verticalScrollBar()->value();
 }
 
 int RowView::VisibleRows() const {
   return std::max(1, viewport()->height() / row_height_);
 }
 
-void RowView::ScrollToRow(std::int64_t row) {
-  if (row < 0) return;
-  const std::int64_t first = FirstVisibleRow();
-  if (row < first) {
-    verticalScrollBar()->setValue(static_cast<int>(row));
-  } else if (row >= first + VisibleRows()) {
-    verticalScrollBar()->setValue(static_cast<int>(row - VisibleRows() + 1));
+std::uint64_t RowView::MaxTopRow() const {
+  const BigCount rows = RowCount();
+  const auto visible = static_cast<BigCount>(VisibleRows());
+  return rows > visible ? static_cast<std::uint64_t>(rows - visible) : 0;
+}
+
+int RowView::ScrollValueOf(std::uint64_t top) const {
+  const std::uint64_t max_top = MaxTopRow();
+  if (max_top <= kScrollSteps) return static_cast<int>(top);
+  return static_cast<int>(BigCount{top} * kScrollSteps / max_top);
+}
+
+std::uint64_t RowView::TopRowOf(int value) const {
+  const std::uint64_t max_top = MaxTopRow();
+  const auto position = static_cast<std::uint64_t>(std::max(0, value));
+  if (max_top <= kScrollSteps) return std::min(position, max_top);
+  return static_cast<std::uint64_t>(BigCount{position} * max_top / kScrollSteps);
+}
+
+void RowView::SetTopRow(BigCount row) {
+  top_row_ = static_cast<std::uint64_t>(std::min<BigCount>(row, MaxTopRow()));
+  // The bar's value maps back onto top_row_ only approximately; scrollContentsBy keeps the
+  // exact row while the bar stands at its position.
+  verticalScrollBar()->setValue(ScrollValueOf(top_row_));
+  viewport()->update();
+  emit RowsScrolled();
+}
+
+void RowView::ScrollToRow(std::uint64_t row) {
+  const auto visible = static_cast<std::uint64_t>(VisibleRows());
+  if (row < top_row_) {
+    SetTopRow(row);
+  } else if (row - top_row_ >= visible) {
+    SetTopRow(row - visible + 1);
   }
+}
+
+void RowView::OnScrollAction(int action) {
+  const auto page = static_cast<BigCount>(VisibleRows());
+  const BigCount top = top_row_;
+  BigCount target = top;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      target = top + 1;
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      target = top > 0 ? top - 1 : 0;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      target = top + page;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      target = top > page ? top - page : 0;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      target = 0;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      target = MaxTopRow();
+      break;
+    default:
+      return;  // a drag: the bar's position picks the row
+  }
+  top_row_ = static_cast<std::uint64_t>(std::min<BigCount>(target, MaxTopRow()));
+  // The slider takes this position when the action ends; scrollContentsBy keeps the row.
+  verticalScrollBar()->setSliderPosition(ScrollValueOf(top_row_));
+  viewport()->update();
+  emit RowsScrolled();
 }
 
 int RowView::ContentWidth() const {
@@ -135,12 +219,22 @@ int RowView::ContentWidth() const {
 }
 
 void RowView::UpdateScrollBars() {
-  const std::int64_t rows = RowCount();
+  const std::uint64_t max_top = MaxTopRow();
   const int visible = VisibleRows();
-  // Row counts stay below 2^31 (at most 2^30 + 1), so they fit the scroll bar's int range.
-  verticalScrollBar()->setRange(0, static_cast<int>(std::max<std::int64_t>(0, rows - visible)));
-  verticalScrollBar()->setPageStep(visible);
-  verticalScrollBar()->setSingleStep(1);
+  QScrollBar* bar = verticalScrollBar();
+  // A new range may move the bar; the exact first row stays, and the bar follows it.
+  const bool was_syncing = std::exchange(syncing_bar_, true);
+  if (max_top <= kScrollSteps) {
+    bar->setRange(0, static_cast<int>(max_top));
+    bar->setPageStep(visible);
+  } else {
+    bar->setRange(0, static_cast<int>(kScrollSteps));
+    bar->setPageStep(1);
+  }
+  bar->setSingleStep(1);
+  top_row_ = std::min(top_row_, max_top);
+  bar->setValue(ScrollValueOf(top_row_));
+  syncing_bar_ = was_syncing;
   const int width = ContentWidth();
   horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());
@@ -172,29 +266,36 @@ void RowView::changeEvent(QEvent* event) {
 
 void RowView::scrollContentsBy(int /*dx*/, int /*dy*/) {
   if (header_) header_->setOffset(horizontalScrollBar()->value());
+  const int value = verticalScrollBar()->value();
+  if (!syncing_bar_ && value != ScrollValueOf(top_row_)) {
+    top_row_ = TopRowOf(value);
+    emit RowsScrolled();
+  }
   viewport()->update();
 }
 
 void RowView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
-  if (!model_) return;
-  const std::int64_t rows = RowCount();
-  const std::int64_t first = FirstVisibleRow();
-  const std::int64_t last = std::min(rows - 1, first + viewport()->height() / row_height_ + 1);
+  const BigCount rows = RowCount();
+  if (rows == 0) return;
+  const std::uint64_t first = top_row_;
+  const auto in_sight = static_cast<std::uint64_t>(viewport()->height() / row_height_ + 1);
+  const auto last =
+      static_cast<std::uint64_t>(std::min<BigCount>(rows - 1, BigCount{first} + in_sight));
   const int offset_x = horizontalScrollBar()->value();
-  const int columns = header_ ? model_->columnCount() : 1;
+  const int columns = ColumnCount();
   const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
   const QFontMetrics metrics = fontMetrics();
   const int row_width = std::max(viewport()->width(), ContentWidth() - offset_x);
   int widest = list_width_;
-  for (std::int64_t row = first; row <= last; ++row) {
+  for (std::uint64_t row = first;; ++row) {
     const int y = static_cast<int>(row - first) * row_height_;
     const QRect row_rect(0, y, row_width, row_height_);
-    const bool selected = selection_.Contains(static_cast<std::uint64_t>(row));
+    const bool selected = selection_.Contains(row);
     if (selected) painter.fillRect(row_rect, palette().brush(group, QPalette::Highlight));
     painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     for (int column = 0; column < columns; ++column) {
-      const QString text = model_->index(static_cast<int>(row), column).data().toString();
+      const QString text = CellText(row, column);
       QRect cell;
       if (header_) {
         cell = QRect(header_->sectionViewportPosition(column), y, header_->sectionSize(column),
@@ -216,6 +317,7 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
       painter.setPen(pen);
       painter.drawRect(row_rect.adjusted(0, 0, -1, -1));
     }
+    if (row == last) break;  // the last row may be 2^64 - 1
   }
   if (!header_ && widest != list_width_) {
     list_width_ = widest;
@@ -223,28 +325,30 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-std::int64_t RowView::RowAt(int y) const {
-  if (y < 0) return -1;
-  const std::int64_t row = FirstVisibleRow() + y / row_height_;
-  return row < RowCount() ? row : -1;
+std::optional<std::uint64_t> RowView::RowAt(int y) const {
+  if (y < 0) return std::nullopt;
+  const BigCount row = BigCount{top_row_} + static_cast<BigCount>(y / row_height_);
+  if (row >= RowCount()) return std::nullopt;
+  return static_cast<std::uint64_t>(row);
 }
 
-void RowView::MoveCurrent(std::int64_t row, Qt::KeyboardModifiers modifiers) {
-  const std::int64_t rows = RowCount();
+void RowView::MoveCurrent(BigCount target, Qt::KeyboardModifiers modifiers) {
+  const BigCount rows = RowCount();
   if (rows == 0) return;
-  row = std::clamp<std::int64_t>(row, 0, rows - 1);
+  const auto row = static_cast<std::uint64_t>(std::min(target, rows - 1));
   if (modifiers & Qt::ShiftModifier) {
-    if (anchor_ < 0) anchor_ = current_ < 0 ? row : current_;
+    if (!anchor_) anchor_ = current_.value_or(row);
     selection_.Clear();
-    selection_.Add(static_cast<std::uint64_t>(anchor_), static_cast<std::uint64_t>(row));
+    selection_.Add(*anchor_, row);
   } else if (!(modifiers & Qt::ControlModifier)) {
     selection_.Clear();
-    selection_.Add(static_cast<std::uint64_t>(row), static_cast<std::uint64_t>(row));
+    selection_.Add(row, row);
     anchor_ = row;
   }
   current_ = row;
   ScrollToRow(row);
   viewport()->update();
+  emit RowsScrolled();
 }
 
 void RowView::keyPressEvent(QKeyEvent* event) {
@@ -256,31 +360,31 @@ void RowView::keyPressEvent(QKeyEvent* event) {
     SelectAll();
     return;
   }
-  const std::int64_t page = std::max(1, VisibleRows() - 1);
-  const std::int64_t current = current_ < 0 ? -1 : current_;
+  const auto page = static_cast<BigCount>(std::max(1, VisibleRows() - 1));
   const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const BigCount current = current_.value_or(0);
   switch (event->key()) {
     case Qt::Key_Down:
-      MoveCurrent(current + 1, modifiers);
+      MoveCurrent(current_ ? current + 1 : 0, modifiers);
       return;
     case Qt::Key_Up:
-      MoveCurrent(current < 0 ? 0 : current - 1, modifiers);
+      MoveCurrent(current > 0 ? current - 1 : 0, modifiers);
       return;
     case Qt::Key_PageDown:
-      MoveCurrent(current < 0 ? page : current + page, modifiers);
+      MoveCurrent(current_ ? current + page : page, modifiers);
       return;
     case Qt::Key_PageUp:
-      MoveCurrent(current - page, modifiers);
+      MoveCurrent(current > page ? current - page : 0, modifiers);
       return;
     case Qt::Key_Home:
       MoveCurrent(0, modifiers);
       return;
     case Qt::Key_End:
-      MoveCurrent(RowCount() - 1, modifiers);
+      if (RowCount() > 0) MoveCurrent(RowCount() - 1, modifiers);
       return;
     case Qt::Key_Space:
-      if ((modifiers & Qt::ControlModifier) && current_ >= 0) {
-        selection_.Toggle(static_cast<std::uint64_t>(current_));
+      if ((modifiers & Qt::ControlModifier) && current_) {
+        selection_.Toggle(*current_);
         anchor_ = current_;
         viewport()->update();
         return;
@@ -300,39 +404,55 @@ void RowView::keyPressEvent(QKeyEvent* event) {
 
 void RowView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
-  const std::int64_t row = RowAt(event->position().toPoint().y());
-  if (row < 0) {
+  const std::optional<std::uint64_t> row = RowAt(event->position().toPoint().y());
+  if (!row) {
     if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
       ClearSelection();
     }
     return;
   }
   if (event->button() == Qt::RightButton) {
-    if (!selection_.Contains(static_cast<std::uint64_t>(row))) MoveCurrent(row, {});
+    if (!selection_.Contains(*row)) MoveCurrent(*row, {});
     return;
   }
   if (event->button() != Qt::LeftButton) return;
   if (event->modifiers() & Qt::ControlModifier) {
-    selection_.Toggle(static_cast<std::uint64_t>(row));
+    selection_.Toggle(*row);
     current_ = row;
     anchor_ = row;
     viewport()->update();
     return;
   }
-  MoveCurrent(row, event->modifiers() & Qt::ShiftModifier);
+  MoveCurrent(*row, event->modifiers() & Qt::ShiftModifier);
 }
 
 void RowView::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton) || anchor_ < 0 ||
-      (event->modifiers() & Qt::ControlModifier)) {
+  if (!(event->buttons() & Qt::LeftButton) || !anchor_ ||
+      (event->modifiers() & Qt::ControlModifier) || RowCount() == 0) {
     return;
   }
   const int y = event->position().toPoint().y();
-  std::int64_t row = RowAt(std::clamp(y, 0, viewport()->height() - 1));
-  if (y < 0) row = FirstVisibleRow() - 1;
-  if (y >= viewport()->height()) row = FirstVisibleRow() + VisibleRows();
-  if (row < 0 && y >= 0) row = RowCount() - 1;
+  BigCount row;
+  if (y < 0) {
+    row = top_row_ > 0 ? top_row_ - 1 : 0;
+  } else if (y >= viewport()->height()) {
+    row = BigCount{top_row_} + static_cast<BigCount>(VisibleRows());
+  } else {
+    row = RowAt(y).value_or(static_cast<std::uint64_t>(RowCount() - 1));
+  }
   MoveCurrent(row, Qt::ShiftModifier);
+}
+
+void RowView::wheelEvent(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  if (notches == 0 || event->angleDelta().x() != 0) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  const BigCount rows = static_cast<BigCount>(std::abs(notches) * kWheelRows);
+  const BigCount top = top_row_;
+  SetTopRow(notches < 0 ? top + rows : (top > rows ? top - rows : 0));
+  event->accept();
 }
 
 void RowView::contextMenuEvent(QContextMenuEvent* event) {

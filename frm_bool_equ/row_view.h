@@ -1,15 +1,24 @@
 // A read-only view of the rows of a table or list model that paints only the rows in sight:
-// its cost does not grow with the number of rows, so a table of a billion rows scrolls at
-// once. Columns come from an optional header above the rows (table mode); without one the
-// view shows column 0 as a list. Selections are kept as row ranges.
+// its cost does not grow with the number of rows, so a table of 2^64 rows scrolls at once.
+// Columns come from an optional header above the rows (table mode); without one the view
+// shows column 0 as a list. Selections are kept as row ranges.
+//
+// A Qt model counts its rows in an int. A model that also implements RowSource gives the
+// view its rows in 64 bits; the view then reads every row through RowSource and uses the
+// Qt model only for the header. Row numbers run up to 2^64 - 1, so a view shows at most
+// 2^64 rows. The vertical scroll bar's range is an int: beyond that the bar's positions are
+// mapped onto the rows, its two ends exactly onto the first and the last top row, while the
+// keys, the wheel and the bar's arrows move by exact rows.
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "frm_bool_equ/big_count.h"
 #include "frm_bool_equ/row_selection.h"
 
 class QHeaderView;
@@ -17,6 +26,18 @@ class QHeaderView;
 class QAction;
 
 namespace boolequ {
+
+// The rows of a model counted in 64 bits, read on demand.
+class RowSource {
+ public:
+  // The number of rows (up to 2^64 + 1).
+  virtual BigCount RowCount64() const = 0;
+  // The text of one cell; column 0 of a list.
+  virtual QString CellText(std::uint64_t row, int column) const = 0;
+
+ protected:
+  ~RowSource() = default;
+};
 
 class RowView : public QAbstractScrollArea {
   Q_OBJECT
@@ -31,6 +52,7 @@ class RowView : public QAbstractScrollArea {
   void SetModel(QAbstractItemModel* model);
   // The header of a table, nullptr for a list.
   QHeaderView* Header() const { return header_; }
+  Mode ViewMode() const { return mode_; }
 
   // The height of every row in pixels.
   void SetRowHeight(int height);
@@ -41,13 +63,20 @@ class RowView : public QAbstractScrollArea {
   void ClearSelection();
   // Selects the rows first..last and makes `last` the current row.
   void SelectRows(std::uint64_t first, std::uint64_t last);
-  // The row with the keyboard focus, -1 when none.
-  std::int64_t CurrentRow() const { return current_; }
+  // The row with the keyboard focus, none before the first click or key.
+  std::optional<std::uint64_t> CurrentRow() const { return current_; }
   // The first row in sight.
-  std::int64_t FirstVisibleRow() const;
+  std::uint64_t FirstVisibleRow() const { return top_row_; }
+  // The rows that fit entirely into the viewport (at least 1).
+  int VisibleRows() const;
   // Scrolls so that the row is in sight.
-  void ScrollToRow(std::int64_t row);
-  std::int64_t RowCount() const;
+  void ScrollToRow(std::uint64_t row);
+  // The rows shown: the model's, at most 2^64.
+  BigCount RowCount() const;
+  // The columns shown: the model's in a table, 1 in a list.
+  int ColumnCount() const;
+  // The text of one cell of a row below RowCount().
+  QString CellText(std::uint64_t row, int column) const;
   // Adds an action to the end of the context menu, after a separator.
   void AddContextAction(QAction* action) { context_actions_.push_back(action); }
 
@@ -56,6 +85,10 @@ class RowView : public QAbstractScrollArea {
   void CopyRequested();
   // The context menu's "Save as CSV...".
   void SaveCsvRequested();
+  // The rows were replaced (a new model or a reset).
+  void RowsReset();
+  // The rows in sight or the current row changed.
+  void RowsScrolled();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -64,6 +97,7 @@ class RowView : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -71,22 +105,33 @@ class RowView : public QAbstractScrollArea {
 
  private:
   void OnModelReset();
+  void OnScrollAction(int action);
   void UpdateScrollBars();
   void UpdateHeaderGeometry();
-  int VisibleRows() const;  // rows that fit entirely
-  std::int64_t RowAt(int y) const;
-  void MoveCurrent(std::int64_t row, Qt::KeyboardModifiers modifiers);
+  // The largest first row in sight: the rows less those that fit, or 0.
+  std::uint64_t MaxTopRow() const;
+  // Makes `row` (clamped to MaxTopRow) the first row in sight and moves the bar to it.
+  void SetTopRow(BigCount row);
+  // The bar's position for a first row in sight, and the first row for a bar position.
+  int ScrollValueOf(std::uint64_t top) const;
+  std::uint64_t TopRowOf(int value) const;
+  std::optional<std::uint64_t> RowAt(int y) const;
+  // Moves the current row to `row`, clamped to the rows, selecting as the modifiers say.
+  void MoveCurrent(BigCount row, Qt::KeyboardModifiers modifiers);
   int ContentWidth() const;
 
   std::vector<QAction*> context_actions_;
 
   Mode mode_;
   QPointer<QAbstractItemModel> model_;
+  const RowSource* source_ = nullptr;  // the model's 64-bit rows, when it has them
   QHeaderView* header_ = nullptr;
   int row_height_;
   RowSelection selection_;
-  std::int64_t current_ = -1;
-  std::int64_t anchor_ = -1;
+  std::uint64_t top_row_ = 0;  // the first row in sight, exact
+  bool syncing_bar_ = false;   // the bar is being set to top_row_'s position
+  std::optional<std::uint64_t> current_;
+  std::optional<std::uint64_t> anchor_;
   mutable int list_width_ = 0;  // widest list text seen since the last reset
 };
 

@@ -1,8 +1,18 @@
 #include "frm_bool_equ/solve_models.h"
 
 #include <QSize>
+#include <algorithm>
+#include <limits>
 
 namespace boolequ {
+
+namespace {
+
+int CappedRowCount(BigCount rows) {
+  return static_cast<int>(std::min<BigCount>(rows, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 TruthTableModel::TruthTableModel(Side side, QObject* parent)
     : QAbstractTableModel(parent), side_(side) {}
@@ -19,8 +29,21 @@ TableText TruthTableModel::Text() const {
 }
 
 int TruthTableModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !result_) return 0;
-  return static_cast<int>(result_->RowCount());  // at most 2^30
+  if (parent.isValid()) return 0;
+  return CappedRowCount(RowCount64());
+}
+
+BigCount TruthTableModel::RowCount64() const {
+  return result_ ? result_->RowCount() : 0;
+}
+
+QString TruthTableModel::CellText(std::uint64_t row, int column) const {
+  if (!result_ || column < 0 || row >= result_->RowCount()) return {};
+  const auto variable = static_cast<std::size_t>(column);
+  if (variable > result_->VariableCount()) return {};
+  const bool value = variable < result_->VariableCount() ? result_->VariableValue(row, variable)
+                                                         : result_->Value(side_, row);
+  return QString::fromLatin1(BoolToDigit(value));
 }
 
 int TruthTableModel::columnCount(const QModelIndex& parent) const {
@@ -30,11 +53,7 @@ int TruthTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TruthTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || !result_) return {};
-  const auto row = static_cast<std::uint64_t>(index.row());
-  const auto column = static_cast<std::size_t>(index.column());
-  const bool value = column < result_->VariableCount() ? result_->VariableValue(row, column)
-                                                       : result_->Value(side_, row);
-  return QString::fromLatin1(BoolToDigit(value));
+  return CellText(static_cast<std::uint64_t>(index.row()), index.column());
 }
 
 QVariant TruthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -67,14 +86,23 @@ TableText AnswerListModel::Text() const {
 }
 
 int AnswerListModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !result_) return 0;
-  return static_cast<int>(result_->AgreeingCount() + 1);  // at most 2^30 + 1
+  if (parent.isValid()) return 0;
+  return CappedRowCount(RowCount64());
 }
 
 QVariant AnswerListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || !result_) return {};
-  if (index.row() == 0) return QString::fromLatin1(kAnswerHeading);
-  return QString::fromStdString(AnswerLine(*result_, static_cast<std::uint64_t>(index.row()) - 1));
+  return CellText(static_cast<std::uint64_t>(index.row()), index.column());
+}
+
+BigCount AnswerListModel::RowCount64() const {
+  return result_ ? result_->AgreeingCount() + 1 : 0;
+}
+
+QString AnswerListModel::CellText(std::uint64_t row, int column) const {
+  if (!result_ || column != 0 || row >= RowCount64()) return {};
+  if (row == 0) return QString::fromLatin1(kAnswerHeading);
+  return QString::fromStdString(AnswerLine(*result_, row - 1));
 }
 
 }  // namespace boolequ

@@ -1,12 +1,14 @@
 // Models over one immutable solve result: the truth table of one side and the Answer list.
 // They read rows on demand and keep no per-row data; a new result is swapped in between
-// beginResetModel and endResetModel.
+// beginResetModel and endResetModel. A Qt model counts rows in an int, so rowCount stops at
+// INT_MAX; the views read all rows (up to 2^64) through RowSource.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <memory>
 
+#include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 
@@ -16,7 +18,7 @@ namespace boolequ {
 inline constexpr int kVariableColumnWidth = 35;
 inline constexpr int kResultColumnWidth = 45;
 
-class TruthTableModel : public QAbstractTableModel {
+class TruthTableModel : public QAbstractTableModel, public RowSource {
   Q_OBJECT
 
  public:
@@ -35,12 +37,15 @@ class TruthTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
+  BigCount RowCount64() const override;
+  QString CellText(std::uint64_t row, int column) const override;
+
  private:
   Side side_;
   std::shared_ptr<const SolveResult> result_;
 };
 
-class AnswerListModel : public QAbstractListModel {
+class AnswerListModel : public QAbstractListModel, public RowSource {
   Q_OBJECT
 
  public:
@@ -53,6 +58,10 @@ class AnswerListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  // "Answer", then one line per agreeing row.
+  BigCount RowCount64() const override;
+  QString CellText(std::uint64_t row, int column = 0) const override;
 
  private:
   std::shared_ptr<const SolveResult> result_;
