@@ -10,7 +10,8 @@ void RowSelection::Add(std::uint64_t first, std::uint64_t last) {
   // The ranges that overlap or touch [first, last] merge with it.
   auto begin = std::lower_bound(ranges_.begin(), ranges_.end(), first,
                                 [](const RowRange& range, std::uint64_t row) {
-                                  return range.last + 1 < row;  // ends before row - 1
+                                  // ends before row - 1 (range.last + 1 overflows at 2^64 - 1)
+                                  return row > 0 && range.last < row - 1;
                                 });
   auto end = begin;
   while (end != ranges_.end() && (last == UINT64_MAX || end->first <= last + 1)) {
@@ -52,9 +53,9 @@ bool RowSelection::Contains(std::uint64_t row) const {
   return it != ranges_.end() && it->first <= row;
 }
 
-std::uint64_t RowSelection::Count() const {
-  std::uint64_t count = 0;
-  for (const RowRange& range : ranges_) count += range.last - range.first + 1;
+BigCount RowSelection::Count() const {
+  BigCount count = 0;
+  for (const RowRange& range : ranges_) count += BigCount{range.last - range.first} + 1;
   return count;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frm_bool_equ/big_count.h"
+
 namespace boolequ {
 
 struct RowRange {
@@ -25,8 +27,8 @@ class RowSelection {
   void Toggle(std::uint64_t row);
   bool Contains(std::uint64_t row) const;
   bool Empty() const { return ranges_.empty(); }
-  // The number of selected rows.
-  std::uint64_t Count() const;
+  // The number of selected rows: up to 2^64, one more than a row number holds.
+  BigCount Count() const;
   // The ranges in ascending order; no two overlap or touch.
   const std::vector<RowRange>& Ranges() const { return ranges_; }
 

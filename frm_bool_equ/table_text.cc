@@ -210,6 +210,34 @@ std::string CsvLine(const std::vector<std::string>& cells) {
   return line;
 }
 
+BigCount CsvByteCount(const TableText& text, const RowSelection& rows) {
+  RowLineWriter writer(text, TextForm::kCsv);
+  std::string line;
+  writer.AppendHeader(line);
+  BigCount bytes = line.size();
+  const BigCount count = text.RowCount();
+  BigCount selected = 0;  // the selected rows below `count`
+  bool first_row = false;
+  for (const RowRange& range : rows.Ranges()) {
+    if (range.first >= count) break;
+    const BigCount last = std::min<BigCount>(range.last, count - 1);
+    selected += last - range.first + 1;
+    first_row = first_row || range.first == 0;
+  }
+  if (first_row) {
+    line.clear();
+    writer.AppendRows(0, 1, line);
+    bytes += line.size();
+    --selected;
+  }
+  if (selected > 0) {
+    line.clear();
+    writer.AppendRows(1, 1, line);
+    bytes += selected * line.size();
+  }
+  return bytes;
+}
+
 bool WriteCsv(const TableText& text, const RowSelection& rows, std::ostream& out,
               const std::atomic<bool>& cancel, std::atomic<std::uint64_t>& rows_done) {
   RowLineWriter writer(text, TextForm::kCsv);

@@ -27,6 +27,8 @@ inline constexpr std::string_view kNoVariablesLine = "(no variables)";
 
 // The most rows that a copy puts on the clipboard; a larger selection is offered for saving.
 inline constexpr std::uint64_t kMaxCopyRows = 1'000'000;
+// The most rows that a CSV save writes without asking first.
+inline constexpr std::uint64_t kMaxUnaskedCsvRows = 10'000'000;
 
 // "1" for true, "0" for false.
 constexpr std::string_view BoolToDigit(bool value) {
@@ -103,6 +105,10 @@ std::string TabSeparatedText(const TableText& text, const RowSelection& rows);
 
 // One CSV line of the cells, ending in "\r\n".
 std::string CsvLine(const std::vector<std::string>& cells);
+
+// The bytes that WriteCsv writes for these rows, without writing them: every line after the
+// first of a table or list has the same length, only its digits change.
+BigCount CsvByteCount(const TableText& text, const RowSelection& rows);
 
 // Writes the header line (tables only) and the given rows as CSV. Stores the number of rows
 // written so far in `rows_done` now and then; returns false, having stopped, when `cancel`

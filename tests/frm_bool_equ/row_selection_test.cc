@@ -20,7 +20,7 @@ TEST(RowSelectionTest, AddMergesOverlappingAndTouchingRanges) {
   struct Case {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> adds;
     std::string ranges;
-    std::uint64_t count;
+    BigCount count;
   };
   const Case cases[] = {
       {{{5, 3}}, "3-5", 3},
@@ -29,12 +29,16 @@ TEST(RowSelectionTest, AddMergesOverlappingAndTouchingRanges) {
       {{{10, 12}, {1, 2}, {5, 6}}, "1-2 5-6 10-12", 7},
       {{{1, 2}, {5, 6}, {10, 12}, {2, 10}}, "1-12", 12},
       {{{0, (1ull << 30) - 1}, {7, 9}}, "0-1073741823", 1ull << 30},
+      // Every row of 64 variables: the count wrapped around to 0, and a range ending at the
+      // last row number did not take in the rows added to it.
+      {{{0, ~0ull}, {7, 9}}, "0-18446744073709551615", BigCount{1} << 64},
+      {{{0, 1}, {3, ~0ull}}, "0-1 3-18446744073709551615", (BigCount{1} << 64) - 1},
   };
   for (const Case& c : cases) {
     RowSelection selection;
     for (auto [first, last] : c.adds) selection.Add(first, last);
     EXPECT_EQ(RangesText(selection), c.ranges);
-    EXPECT_EQ(selection.Count(), c.count);
+    EXPECT_EQ(BigCountText(selection.Count()), BigCountText(c.count));
   }
 }
 

@@ -59,5 +59,30 @@ TEST_F(TableTextTest, CsvWritesTheChosenRowsAndStopsOnCancel) {
       WriteCsv(TableText(result_, ShownList::kLeftTable), Rows(0, 7), stopped, cancel, done));
 }
 
+// The size that a save announces is the size it writes, for every list and selection.
+TEST_F(TableTextTest, CsvByteCountIsTheSizeThatWriteCsvWrites) {
+  TreeStore store;
+  const std::shared_ptr<const SolveResult> constant = SolveEquation("1", "1", store);
+  const std::shared_ptr<const SolveResult> names = SolveEquation("alpha,1", "say", store);
+  std::vector<RowSelection> selections = {Rows(0, 0), Rows(1, 1), Rows(0, 7), Rows(3, 100)};
+  selections.push_back(Rows(0, 2));
+  selections.back().Add(5, 5);
+  for (const auto& result : {result_, constant, names}) {
+    for (ShownList list : {ShownList::kLeftTable, ShownList::kRightTable, ShownList::kAnswerList}) {
+      for (const RowSelection& rows : selections) {
+        const TableText text(result, list);
+        std::ostringstream out;
+        std::atomic<bool> cancel{false};
+        std::atomic<std::uint64_t> done{0};
+        ASSERT_TRUE(WriteCsv(text, rows, out, cancel, done));
+        EXPECT_EQ(BigCountText(CsvByteCount(text, rows)), std::to_string(out.str().size()))
+            << static_cast<int>(list) << " " << rows.Ranges().front().first << " " << out.str();
+      }
+    }
+  }
+  // Nothing shown yet: nothing to write.
+  EXPECT_EQ(CsvByteCount(TableText(), Rows(0, 5)), 0u);
+}
+
 }  // namespace
 }  // namespace boolequ
