@@ -20,8 +20,10 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -43,6 +45,26 @@ constexpr int kAnswerItemHeight = 13;
 constexpr int kMaxExpressionLength = 1 << 30;
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressSteps = 1000;
+
+// A count in the locale's digit grouping; beyond 2^64 - 1 in plain digits.
+QString CountText(BigCount count) {
+  if (count <= ~std::uint64_t{0}) return QLocale().toString(static_cast<qulonglong>(count));
+  return QString::fromStdString(BigCountText(count));
+}
+
+// A size in bytes with a binary unit and one decimal ("1.5 GiB").
+QString SizeText(BigCount bytes) {
+  static const char* const kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB",
+                                       "PiB",   "EiB", "ZiB", "YiB"};
+  auto size = static_cast<double>(bytes);
+  std::size_t unit = 0;
+  while (size >= 1024 && unit + 1 < std::size(kUnits)) {
+    size /= 1024;
+    ++unit;
+  }
+  const QString number = unit == 0 ? CountText(bytes) : QLocale().toString(size, 'f', 1);
+  return QStringLiteral("%1 %2").arg(number, QLatin1String(kUnits[unit]));
+}
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
@@ -170,13 +192,11 @@ void Tfrm_boolean_equ::InstallDefaultDialogs() {
   dialogs_.report_error = [this](const QString& message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
   };
-  dialogs_.offer_save_instead = [this](std::uint64_t rows) {
-    const QLocale locale;
+  dialogs_.offer_save_instead = [this](BigCount rows) {
     const QString text = QStringLiteral(
                              "The selection holds %1 rows, more than the clipboard can hold (%2).\n"
                              "Save them as CSV instead?")
-                             .arg(locale.toString(static_cast<qulonglong>(rows)),
-                                  locale.toString(static_cast<qulonglong>(kMaxCopyRows)));
+                             .arg(CountText(rows), CountText(kMaxCopyRows));
     return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
                                  QMessageBox::Save | QMessageBox::Cancel,
                                  QMessageBox::Save) == QMessageBox::Save;
@@ -184,6 +204,14 @@ void Tfrm_boolean_equ::InstallDefaultDialogs() {
   dialogs_.ask_csv_file = [this] {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Save as CSV"), QString(),
                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
+  };
+  dialogs_.confirm_large_save = [this](BigCount rows, BigCount bytes) {
+    const QString text =
+        QStringLiteral("The CSV file of %1 rows will take %2 (%3 bytes).\nSave it?")
+            .arg(CountText(rows), SizeText(bytes), CountText(bytes));
+    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                                 QMessageBox::Save | QMessageBox::Cancel,
+                                 QMessageBox::Save) == QMessageBox::Save;
   };
 }
 
@@ -202,6 +230,9 @@ void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
     dialogs_.offer_save_instead = std::move(dialogs.offer_save_instead);
   }
   if (dialogs.ask_csv_file) dialogs_.ask_csv_file = std::move(dialogs.ask_csv_file);
+  if (dialogs.confirm_large_save) {
+    dialogs_.confirm_large_save = std::move(dialogs.confirm_large_save);
+  }
 }
 
 void Tfrm_boolean_equ::SetSolveFunction(SolveFunction solve) {
@@ -316,7 +347,13 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
   const TableText text = TextOf(view);
   if (busy_ || text.RowCount() == 0) return;
   RowSelection chosen = rows;
-  if (chosen.Empty()) chosen.Add(0, text.RowCount() - 1);
+  if (chosen.Empty()) {
+    chosen.Add(0, static_cast<std::uint64_t>(std::min<BigCount>(text.RowCount() - 1, ~0ull)));
+  }
+  if (chosen.Count() > kMaxUnaskedCsvRows &&
+      !dialogs_.confirm_large_save(chosen.Count(), CsvByteCount(text, chosen))) {
+    return;
+  }
   const QString name = dialogs_.ask_csv_file();
   if (name.isEmpty()) return;
   const std::filesystem::path path(QFile::encodeName(name).toStdString());

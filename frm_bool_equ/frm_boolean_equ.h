@@ -38,9 +38,12 @@ class Tfrm_boolean_equ : public QWidget {
     std::function<void(const QString& message)> report_error;
     // A copy of `rows` rows is too large for the clipboard: returns whether to save them
     // as CSV instead.
-    std::function<bool(std::uint64_t rows)> offer_save_instead;
+    std::function<bool(BigCount rows)> offer_save_instead;
     // Asks for the file to save a CSV into; an empty name cancels.
     std::function<QString()> ask_csv_file;
+    // A save of more than kMaxUnaskedCsvRows rows would write `bytes` bytes: returns
+    // whether to go on.
+    std::function<bool(BigCount rows, BigCount bytes)> confirm_large_save;
   };
   using SolveFunction = std::function<std::shared_ptr<const SolveResult>(
       std::string_view left, std::string_view right, TreeStore& store,

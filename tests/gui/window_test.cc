@@ -11,10 +11,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <limits>
 #include <thread>
 
 #include "frm_bool_equ/frm_boolean_equ.h"
@@ -57,11 +60,18 @@ class WindowTest : public testing::Test {
   WindowTest() {
     Tfrm_boolean_equ::Dialogs dialogs;
     dialogs.report_error = [this](const QString& message) { errors_ << message; };
-    dialogs.offer_save_instead = [this](std::uint64_t rows) {
+    dialogs.offer_save_instead = [this](BigCount rows) {
       offered_rows_ = rows;
       return accept_save_;
     };
-    dialogs.ask_csv_file = [this] { return csv_file_; };
+    dialogs.ask_csv_file = [this] {
+      ++asked_files_;
+      return csv_file_;
+    };
+    dialogs.confirm_large_save = [this](BigCount rows, BigCount bytes) {
+      large_save_ = {rows, bytes};
+      return accept_large_save_;
+    };
     form_.SetDialogs(dialogs);
   }
 
@@ -94,9 +104,12 @@ class WindowTest : public testing::Test {
   Tfrm_boolean_equ form_;
   std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
   QStringList errors_;
-  std::uint64_t offered_rows_ = 0;
+  BigCount offered_rows_ = 0;
   bool accept_save_ = false;
   QString csv_file_;
+  int asked_files_ = 0;
+  std::pair<BigCount, BigCount> large_save_;  // rows and bytes of the last question
+  bool accept_large_save_ = false;
 };
 
 TEST_F(WindowTest, StartsWithTheFixedLayoutAndEmptyLists) {
@@ -272,6 +285,139 @@ TEST_F(WindowTest, ViewsScrollABillionRowsAndSelectThemAsOneRange) {
   AnswerListModel answers;
   answers.SetResult(result);
   EXPECT_EQ(answers.rowCount(), (1 << 29) + 1);
+}
+
+// A table of 2^64 rows: the scroll bar's int range is mapped, its ends exactly onto the first
+// and the last top row; keys and the bar's arrows move by exact rows up to the last row.
+TEST(RowViewTest, TableOfSixtyFourVariablesScrollsExactlyToTheRow) {
+  auto result = std::make_shared<ParityResult>(64);
+  TruthTableModel table(Side::kLeft);
+  table.SetResult(result);
+  RowView view(RowView::Mode::kTable);
+  view.resize(401, 201);
+  view.SetModel(&table);
+  view.show();
+  ASSERT_EQ(BigCountText(view.RowCount()), "18446744073709551616");
+  EXPECT_EQ(table.rowCount(), std::numeric_limits<int>::max());
+  constexpr std::uint64_t kLast = ~std::uint64_t{0};
+  const auto visible = static_cast<std::uint64_t>(view.VisibleRows());
+  const std::uint64_t last_top = kLast - visible + 1;
+  QScrollBar* bar = view.verticalScrollBar();
+
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(view.FirstVisibleRow(), last_top);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(view.FirstVisibleRow(), last_top - 1);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(view.FirstVisibleRow(), last_top - 1 - visible);
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(view.FirstVisibleRow(), 0u);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(view.FirstVisibleRow(), 1u);
+  // Dragging the bar: its ends are exact, the middle is the middle.
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(view.FirstVisibleRow(), last_top);
+  bar->setValue(bar->maximum() / 2);
+  EXPECT_NEAR(static_cast<double>(view.FirstVisibleRow()), 0x1p63, 0x1p63 / 1e6);
+  bar->setValue(bar->minimum());
+  EXPECT_EQ(view.FirstVisibleRow(), 0u);
+  // One notch of the wheel: three rows.
+  QWheelEvent wheel(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &wheel);
+  EXPECT_EQ(view.FirstVisibleRow(), 3u);
+
+  const std::uint64_t page = visible - 1;
+  struct Step {
+    Qt::Key key;
+    std::uint64_t current;
+    std::uint64_t top;
+  };
+  const Step steps[] = {
+      {Qt::Key_End, kLast, last_top},
+      {Qt::Key_Down, kLast, last_top},
+      {Qt::Key_PageDown, kLast, last_top},
+      {Qt::Key_Up, kLast - 1, last_top},
+      {Qt::Key_PageUp, kLast - 1 - page, kLast - 1 - page},
+      {Qt::Key_PageUp, kLast - 1 - 2 * page, kLast - 1 - 2 * page},
+      {Qt::Key_PageDown, kLast - 1 - page, kLast - 1 - 2 * page},
+      {Qt::Key_Down, kLast - page, kLast - 2 * page},
+      {Qt::Key_PageDown, kLast, last_top},
+      {Qt::Key_Home, 0, 0},
+      {Qt::Key_Up, 0, 0},
+      {Qt::Key_PageDown, page, 0},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(&view, step.key);
+    ASSERT_EQ(view.CurrentRow(), step.current) << QTest::toString(step.key);
+    EXPECT_EQ(view.FirstVisibleRow(), step.top) << QTest::toString(step.key);
+  }
+  QTest::keyClick(&view, Qt::Key_End);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  // The last row: 64 ones, of even parity, so the left side is 0.
+  EXPECT_EQ(view.CellText(kLast, 0), "1");
+  EXPECT_EQ(view.CellText(kLast, 64), "0");
+  EXPECT_EQ(view.CellText(kLast - 1, 64), "1");
+  EXPECT_FALSE(view.grab().isNull());
+
+  QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(view.Selection().Ranges(), (std::vector<RowRange>{{kLast - 1, kLast}}));
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(BigCountText(view.Selection().Count()), "18446744073709551616");
+}
+
+// The window over a result of 64 variables: End on the Answer list shows the last agreeing
+// row; copying or saving everything asks first with the exact numbers.
+TEST_F(WindowTest, ResultOfSixtyFourVariables) {
+  form_.SetSolveFunction([](std::string_view, std::string_view, TreeStore&, const SolveControl&) {
+    return std::make_shared<ParityResult>(64);
+  });
+  form_.Button1Click();
+  ASSERT_TRUE(errors_.isEmpty());
+  RowView* answers = form_.RET;
+  answers->resize(answers->size());
+  const std::uint64_t last = std::uint64_t{1} << 63;  // "Answer", then 2^63 lines
+  ASSERT_EQ(BigCountText(answers->RowCount()), "9223372036854775809");
+  answers->setFocus();
+  QTest::keyClick(answers, Qt::Key_End);
+  EXPECT_EQ(answers->CurrentRow(), last);
+  EXPECT_EQ(answers->FirstVisibleRow(),
+            last + 1 - static_cast<std::uint64_t>(answers->VisibleRows()));
+  QString all_ones;
+  for (int i = 0; i < 64; ++i) all_ones += QStringLiteral("X%1=1  ").arg(i + 10);
+  EXPECT_EQ(answers->CellText(last, 0), all_ones);
+  EXPECT_EQ(answers->verticalScrollBar()->value(), answers->verticalScrollBar()->maximum());
+  QTest::keyClick(answers, Qt::Key_Up);
+  EXPECT_EQ(answers->CurrentRow(), last - 1);
+  EXPECT_TRUE(answers->CellText(last - 1, 0).endsWith("X72=0  X73=0  "));
+  EXPECT_EQ(answers->toolTip(),
+            "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+
+  // Copy of every row offers the save; the save asks first, naming 2^64 rows of 64 digits
+  // and 64 commas, a value and CR LF each, after the header line.
+  form_.LV->SelectAll();
+  form_.CopySelection(form_.LV);
+  EXPECT_EQ(BigCountText(offered_rows_), "18446744073709551616");
+  QString header;
+  for (int i = 0; i < 64; ++i) header += QStringLiteral("X%1,").arg(i + 10);
+  header += "Result\r\n";
+  form_.SaveCsv(form_.LV);
+  EXPECT_EQ(BigCountText(large_save_.first), "18446744073709551616");
+  EXPECT_EQ(large_save_.second, (BigCount{1} << 64) * 131 + header.size());
+  EXPECT_EQ(asked_files_, 0);  // declined before the file was asked for
+
+  // Accepted, the save runs and stays cancellable.
+  QTemporaryDir dir;
+  csv_file_ = dir.filePath("huge.csv");
+  accept_large_save_ = true;
+  QObject::connect(&form_, &Tfrm_boolean_equ::WorkStarted, &form_, &Tfrm_boolean_equ::CancelWork);
+  form_.SaveCsv(form_.RET);
+  EXPECT_EQ(BigCountText(large_save_.first), "9223372036854775809");
+  EXPECT_EQ(asked_files_, 1);
+  EXPECT_FALSE(form_.Busy());
+  EXPECT_TRUE(errors_.isEmpty());
+  EXPECT_FALSE(QFile::exists(csv_file_));
+  EXPECT_FALSE(QFile::exists(csv_file_ + ".part"));
 }
 
 TEST(ModelTest, ModelsOverAResultWithoutVariablesOrWithMany) {
