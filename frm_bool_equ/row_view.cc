@@ -1,6 +1,7 @@
 #include "frm_bool_equ/row_view.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+
+#include "frm_bool_equ/row_view_accessible.h"
 
 namespace boolequ {
 
@@ -50,6 +53,9 @@ RowView::RowView(Mode mode, QWidget* parent)
   }
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &RowView::OnScrollAction);
   UpdateHeaderGeometry();
+  static const bool accessible_factory_installed =
+      (QAccessible::installFactory(&RowViewAccessibleFactory), true);
+  Q_UNUSED(accessible_factory_installed);
 }
 
 void RowView::SetModel(QAbstractItemModel* model) {
@@ -110,6 +116,33 @@ QString RowView::CellText(std::uint64_t row, int column) const {
   if (!model_ || row >= RowCount()) return {};
   if (source_) return source_->CellText(row, column);
   return model_->index(static_cast<int>(row), column).data().toString();
+}
+
+QString RowView::ColumnCaption(int column) const {
+  if (!model_ || !header_ || column < 0 || column >= ColumnCount()) return {};
+  return model_->headerData(column, Qt::Horizontal).toString();
+}
+
+QRect RowView::CellRect(std::uint64_t row, int column) const {
+  if (row < top_row_ || row >= RowCount() || column < 0 || column >= ColumnCount()) return {};
+  const std::uint64_t offset = row - top_row_;
+  if (offset >= static_cast<std::uint64_t>(viewport()->height() / row_height_ + 1)) return {};
+  const int y = static_cast<int>(offset) * row_height_;
+  if (header_) {
+    return QRect(header_->sectionViewportPosition(column), y, header_->sectionSize(column),
+                 row_height_);
+  }
+  return QRect(0, y, viewport()->width(), row_height_);
+}
+
+void RowView::SetRowSelected(std::uint64_t row, bool selected) {
+  if (row >= RowCount()) return;
+  if (selected) {
+    selection_.Add(row, row);
+  } else {
+    selection_.Remove(row, row);
+  }
+  viewport()->update();
 }
 
 void RowView::SelectAll() {
@@ -298,8 +331,7 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
       const QString text = CellText(row, column);
       QRect cell;
       if (header_) {
-        cell = QRect(header_->sectionViewportPosition(column), y, header_->sectionSize(column),
-                     row_height_);
+        cell = CellRect(row, column);
       } else {
         const int text_width = metrics.horizontalAdvance(text) + 2 * kCellPadding;
         widest = std::max(widest, text_width);

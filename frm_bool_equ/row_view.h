@@ -77,6 +77,12 @@ class RowView : public QAbstractScrollArea {
   int ColumnCount() const;
   // The text of one cell of a row below RowCount().
   QString CellText(std::uint64_t row, int column) const;
+  // The caption of a table's column; empty in a list.
+  QString ColumnCaption(int column) const;
+  // Where a cell stands in the viewport; empty when it is not in sight.
+  QRect CellRect(std::uint64_t row, int column) const;
+  // Adds the row to the selection or removes it.
+  void SetRowSelected(std::uint64_t row, bool selected);
   // Adds an action to the end of the context menu, after a separator.
   void AddContextAction(QAction* action) { context_actions_.push_back(action); }
 

@@ -9,6 +9,8 @@ add_library(frm_bool_equ_window STATIC
   frm_boolean_equ.h
   row_view.cc
   row_view.h
+  row_view_accessible.cc
+  row_view_accessible.h
   solve_models.cc
   solve_models.h
 )

@@ -1,0 +1,284 @@
+#include "frm_bool_equ/row_view_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "frm_bool_equ/row_view.h"
+
+namespace boolequ {
+namespace {
+
+constexpr std::uint64_t kMaxAccessibleRows = std::numeric_limits<int>::max();
+
+class RowViewAccessible;
+
+// One cell of a row, by its row number in the view.
+class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  RowViewCellAccessible(RowView* view, std::uint64_t row, int accessible_row, int column)
+      : view_(view), row_(row), accessible_row_(accessible_row), column_(column) {}
+
+  bool isValid() const override {
+    return view_ && row_ < view_->RowCount() && column_ < view_->ColumnCount();
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(view_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QString text(QAccessible::Text kind) const override {
+    if (!isValid() || (kind != QAccessible::Name && kind != QAccessible::Value)) return {};
+    return view_->CellText(row_, column_);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect cell = view_->CellRect(row_, column_);
+    if (cell.isEmpty()) return {};
+    return QRect(view_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+  }
+
+  QAccessible::Role role() const override {
+    return view_ && view_->ViewMode() == RowView::Mode::kList ? QAccessible::ListItem
+                                                              : QAccessible::Cell;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) {
+      state.invalid = true;
+      return state;
+    }
+    state.selectable = true;
+    state.multiSelectable = true;
+    state.extSelectable = true;
+    state.focusable = true;
+    state.readOnly = true;
+    state.selected = isSelected();
+    state.focused = view_->hasFocus() && view_->CurrentRow() == row_;
+    if (view_->CellRect(row_, column_).isEmpty()) {
+      state.invisible = true;
+      state.offscreen = true;
+    }
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableCellInterface) {
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    }
+    return nullptr;
+  }
+
+  bool isSelected() const override { return view_ && view_->Selection().Contains(row_); }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return accessible_row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
+
+ private:
+  QPointer<RowView> view_;
+  std::uint64_t row_;
+  int accessible_row_;
+  int column_;
+};
+
+// The view as a table (or a list) of its rows. Accessible row r is the view's row
+// FirstRow() + r.
+class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit RowViewAccessible(RowView* view)
+      : QAccessibleWidget(view, view->ViewMode() == RowView::Mode::kList ? QAccessible::List
+                                                                         : QAccessible::Table) {
+    reset_ = QObject::connect(view, &RowView::RowsReset, view, [this] { OnRowsReset(); });
+    scrolled_ = QObject::connect(view, &RowView::RowsScrolled, view, [this] { OnRowsScrolled(); });
+  }
+  ~RowViewAccessible() override {
+    QObject::disconnect(reset_);
+    QObject::disconnect(scrolled_);
+    ForgetCells();
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // The children: the cells of the rows in sight, row by row.
+  int childCount() const override {
+    const auto [first, count] = RowsInSight();
+    return count * columnCount();
+  }
+  QAccessibleInterface* child(int index) const override {
+    const int columns = columnCount();
+    const auto [first, count] = RowsInSight();
+    if (index < 0 || columns == 0 || index >= count * columns) return nullptr;
+    return cellAt(first + index / columns, index % columns);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || child->parent() != this) return -1;
+    auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+    if (cell == nullptr) return -1;
+    const auto [first, count] = RowsInSight();
+    const int row = cell->rowIndex() - first;
+    if (row < 0 || row >= count) return -1;
+    return row * columnCount() + cell->columnIndex();
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int index = 0; index < childCount(); ++index) {
+      QAccessibleInterface* cell = child(index);
+      if (cell != nullptr && cell->rect().contains(x, y)) return cell;
+    }
+    return nullptr;
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
+    const auto key = std::make_pair(row, column);
+    if (auto it = cells_.constFind(key); it != cells_.constEnd()) {
+      return QAccessible::accessibleInterface(*it);
+    }
+    if (cells_.isEmpty()) cells_first_row_ = FirstRow();
+    auto* cell = new RowViewCellAccessible(View(), FirstRow() + static_cast<std::uint64_t>(row),
+                                           row, column);
+    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+  }
+
+  int rowCount() const override {
+    const BigCount rows = View()->RowCount();
+    return static_cast<int>(std::min<BigCount>(rows - FirstRow(), kMaxAccessibleRows));
+  }
+  int columnCount() const override { return View()->ColumnCount(); }
+
+  QString columnDescription(int column) const override {
+    if (column < 0 || column >= columnCount()) return {};
+    return View()->ColumnCaption(column);
+  }
+  QString rowDescription(int) const override { return {}; }
+
+  // Selections may hold 2^64 rows; only the selected rows in sight are listed.
+  int selectedRowCount() const override {
+    return static_cast<int>(std::min<BigCount>(View()->Selection().Count(), kMaxAccessibleRows));
+  }
+  QList<int> selectedRows() const override {
+    QList<int> rows;
+    const auto [first, count] = RowsInSight();
+    for (int row = first; row < first + count; ++row) {
+      if (isRowSelected(row)) rows.push_back(row);
+    }
+    return rows;
+  }
+  int selectedCellCount() const override {
+    return static_cast<int>(std::min<BigCount>(
+        View()->Selection().Count() * static_cast<BigCount>(columnCount()), kMaxAccessibleRows));
+  }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    QList<QAccessibleInterface*> cells;
+    for (int row : selectedRows()) {
+      for (int column = 0; column < columnCount(); ++column) cells.push_back(cellAt(row, column));
+    }
+    return cells;
+  }
+  bool isRowSelected(int row) const override {
+    return row >= 0 && row < rowCount() &&
+           View()->Selection().Contains(FirstRow() + static_cast<std::uint64_t>(row));
+  }
+  bool selectRow(int row) override {
+    if (row < 0 || row >= rowCount()) return false;
+    View()->SetRowSelected(FirstRow() + static_cast<std::uint64_t>(row), true);
+    return true;
+  }
+  bool unselectRow(int row) override {
+    if (row < 0 || row >= rowCount()) return false;
+    View()->SetRowSelected(FirstRow() + static_cast<std::uint64_t>(row), false);
+    return true;
+  }
+  // Whole rows are selected, never columns.
+  int selectedColumnCount() const override { return 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+
+  void modelChange(QAccessibleTableModelChangeEvent*) override { ForgetCells(); }
+
+ private:
+  RowView* View() const { return static_cast<RowView*>(widget()); }
+
+  // The view's row of accessible row 0: the first row, or for a view of more rows than an
+  // int counts, the first row in sight.
+  std::uint64_t FirstRow() const {
+    return View()->RowCount() <= kMaxAccessibleRows ? 0 : View()->FirstVisibleRow();
+  }
+
+  // The accessible row of the first row in sight and the number of rows in sight.
+  std::pair<int, int> RowsInSight() const {
+    const int rows = rowCount();
+    const auto first =
+        static_cast<int>(std::min<std::uint64_t>(View()->FirstVisibleRow() - FirstRow(), rows));
+    const int in_sight = std::min(View()->VisibleRows() + 1, rows - first);
+    return {first, std::max(0, in_sight)};
+  }
+
+  void OnRowsReset() {
+    ForgetCells();
+    if (!QAccessible::isActive()) return;
+    QAccessibleTableModelChangeEvent event(View(), QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  // Tells a screen reader which cell has the focus after the current row moved.
+  void OnRowsScrolled() {
+    if (FirstRow() != cells_first_row_) ForgetCells();
+    const std::optional<std::uint64_t> current = View()->CurrentRow();
+    if (!QAccessible::isActive() || !View()->hasFocus() || !current || *current < FirstRow() ||
+        *current - FirstRow() >= static_cast<std::uint64_t>(rowCount())) {
+      return;
+    }
+    QAccessibleInterface* cell = cellAt(static_cast<int>(*current - FirstRow()), 0);
+    if (cell == nullptr) return;
+    QAccessibleEvent event(cell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  void ForgetCells() {
+    for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+    cells_.clear();
+  }
+
+  QMetaObject::Connection reset_;
+  QMetaObject::Connection scrolled_;
+  mutable QHash<std::pair<int, int>, QAccessible::Id> cells_;
+  mutable std::uint64_t cells_first_row_ = 0;  // FirstRow() when the cells were made
+};
+
+}  // namespace
+
+QAccessibleInterface* RowViewAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String(RowView::staticMetaObject.className())) return nullptr;
+  auto* view = qobject_cast<RowView*>(object);
+  return view != nullptr ? new RowViewAccessible(view) : nullptr;
+}
+
+}  // namespace boolequ
