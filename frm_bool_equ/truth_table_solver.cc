@@ -38,6 +38,10 @@ constexpr std::size_t kInstructionChunk = std::size_t{1} << 16;
 // A thread is started only for at least this many units of blocks.
 constexpr std::size_t kMinUnitsPerThread = 4;
 
+// A large table is handed out in about this many units: few enough that the threads write far
+// apart (and rarely fault in the same huge page), many enough to share the work evenly.
+constexpr std::size_t kUnitsPerTable = 1024;
+
 // The valid bits of word 0 when there are fewer than 64 rows; all bits otherwise.
 std::uint64_t FirstWordMask(std::size_t variable_count) {
   return variable_count >= 6 ? ~std::uint64_t{0}
@@ -227,7 +231,9 @@ class BlockEvaluator {
   void RunBlocks(WordBuffer& left_bits, WordBuffer& right_bits) {
     const std::size_t total_words = left_bits.size();
     block_count_ = total_words / block_words_;
-    blocks_per_unit_ = std::max(block_words_, kRankWords) / block_words_;
+    // All are powers of two, so a unit holds whole blocks and whole rank blocks.
+    blocks_per_unit_ =
+        std::max({block_words_, kRankWords, total_words / kUnitsPerTable}) / block_words_;
     unit_count_ = (block_count_ + blocks_per_unit_ - 1) / blocks_per_unit_;
     rank_counts_.assign((total_words + kRankWords - 1) / kRankWords, 0);
 
