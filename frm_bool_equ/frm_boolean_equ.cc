@@ -253,8 +253,6 @@ void Tfrm_boolean_equ::Button1Click() {
   std::atomic<bool> cancel{false};
   std::atomic<double> progress{0.0};
   SolveControl control;
-  // The tables count their rows in an int: the window stays within the enumeration's limit.
-  control.max_variables = kMaxEnumeratedVariables;
   control.cancel = &cancel;
   control.progress = [&progress](double fraction) { progress.store(fraction); };
   RunInBackground(

@@ -101,6 +101,13 @@ class WindowTest : public testing::Test {
     return text;
   }
 
+  // prefix1 prefix2 ... prefixN run together: "+x1+x2" for ("+x", 1, 2).
+  static QString Numbered(const QString& prefix, int first, int last) {
+    QString text;
+    for (int i = first; i <= last; ++i) text += prefix + QString::number(i);
+    return text;
+  }
+
   Tfrm_boolean_equ form_;
   std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
   QStringList errors_;
@@ -230,7 +237,7 @@ TEST_F(WindowTest, FailedCompileReportsTheMessageAndLeavesTheWindowAsItWas) {
   const Case cases[] = {
       {"1/0", "a", "Floating point division by zero"},
       {"a", "1/0", "Floating point division by zero"},
-      {Letters(26, '+') + "+x1+x2+x3+x4+x5", "a", "Too many variables: 31 (at most 30)"},
+      {Letters(26, '+') + Numbered("+x", 1, 39), "a", "Too many variables: 65 (at most 64)"},
   };
   for (const Case& c : cases) {
     errors_.clear();
@@ -368,6 +375,28 @@ TEST(RowViewTest, TableOfSixtyFourVariablesScrollsExactlyToTheRow) {
 
 // The window over a result of 64 variables: End on the Answer list shows the last agreeing
 // row; copying or saving everything asks first with the exact numbers.
+// A real solve of 64 variables: x1/.../x64 = 0 by decision diagram; End on the Answer list
+// shows the last agreeing row, all ones.
+TEST_F(WindowTest, SolveOfSixtyFourVariables) {
+  Solve(QStringLiteral("x1") + Numbered("/x", 2, 64), "0");
+  ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+  EXPECT_EQ(BigCountText(form_.LV->RowCount()), "18446744073709551616");
+  EXPECT_EQ(form_.LV->ColumnCount(), 65);
+  ASSERT_EQ(BigCountText(form_.RET->RowCount()), "9223372036854775809");
+  form_.RET->setFocus();
+  QTest::keyClick(form_.RET, Qt::Key_End);
+  const std::uint64_t last = std::uint64_t{1} << 63;
+  EXPECT_EQ(form_.RET->CurrentRow(), last);
+  const QString line = form_.RET->CellText(last, 0);
+  EXPECT_TRUE(line.startsWith("X1=1  X10=1  ")) << line.toStdString();
+  EXPECT_EQ(line.count("=1"), 64);
+  form_.LV->setFocus();
+  QTest::keyClick(form_.LV, Qt::Key_End);
+  QTest::keyClick(form_.LV, Qt::Key_Up);
+  EXPECT_EQ(form_.LV->CurrentRow(), ~std::uint64_t{0} - 1);
+  EXPECT_EQ(form_.LV->CellText(~std::uint64_t{0} - 1, 64), "1");  // 63 ones: odd
+}
+
 TEST_F(WindowTest, ResultOfSixtyFourVariables) {
   form_.SetSolveFunction([](std::string_view, std::string_view, TreeStore&, const SolveControl&) {
     return std::make_shared<ParityResult>(64);
