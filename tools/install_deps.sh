@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libbdd-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   xvfb xauth desktop-file-utils
+  librsvg2-bin dpkg-dev file man-db groff appstream lintian
 )
 packages+=("$@")
 

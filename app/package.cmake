@@ -1,0 +1,107 @@
+# Manual pages, icons, AppStream metadata and the Debian package (CPack, DEB generator:
+# `bash tools/package.sh`). The version is the one of project(); the release date is the
+# date of the newest entry of package/changelog.
+
+set(BOOLEQU_HOMEPAGE "https://boolequ.org/")
+set(BOOLEQU_MAINTAINER "The boolequ developers <developers@boolequ.org>")
+
+# The manual pages carry the version and are compressed as Debian installs them
+# (gzip -9n: smallest, and no time stamp, so a rebuild gives the same bytes).
+find_program(BOOLEQU_GZIP gzip REQUIRED)
+set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
+set(compressed_pages)
+foreach(page boolequ boolequ-cli)
+  configure_file(man/${page}.1.in ${man_dir}/${page}.1 @ONLY)
+  add_custom_command(OUTPUT ${man_dir}/${page}.1.gz
+                     COMMAND ${BOOLEQU_GZIP} -9nkf ${page}.1
+                     WORKING_DIRECTORY ${man_dir}
+                     DEPENDS ${man_dir}/${page}.1
+                     VERBATIM)
+  list(APPEND compressed_pages ${man_dir}/${page}.1.gz)
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${compressed_pages})
+
+# The rest belongs to the package, which holds both programs.
+if(NOT BOOLEQU_BUILD_GUI)
+  return()
+endif()
+include(GNUInstallDirs)
+install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# PNG icons rendered from the one drawing, resources/boolequ.svg.
+set(BOOLEQU_ICON_SIZES 16 22 24 32 48 64 128 256)
+set_property(GLOBAL PROPERTY BOOLEQU_ICON_SIZES ${BOOLEQU_ICON_SIZES})  # the package test's
+find_program(BOOLEQU_RSVG_CONVERT rsvg-convert)
+if(BOOLEQU_RSVG_CONVERT)
+  set(icons)
+  foreach(size ${BOOLEQU_ICON_SIZES})
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/boolequ.png)
+    add_custom_command(OUTPUT ${icon}
+                       COMMAND ${BOOLEQU_RSVG_CONVERT} --width ${size} --height ${size}
+                               --output ${icon} ${CMAKE_CURRENT_SOURCE_DIR}/resources/boolequ.svg
+                       DEPENDS resources/boolequ.svg
+                       VERBATIM)
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    list(APPEND icons ${icon})
+  endforeach()
+  add_custom_target(icons ALL DEPENDS ${icons})
+else()
+  message(WARNING "rsvg-convert (librsvg2-bin) not found: the PNG icons are not built")
+endif()
+
+# AppStream metadata, for software centres.
+file(STRINGS package/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "package/changelog: no date in the newest entry's trailer line")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1")
+string(LENGTH "${month}" length)
+if(length EQUAL 1)
+  set(month 0${month})
+endif()
+string(LENGTH "${day}" length)
+if(length EQUAL 1)
+  set(day 0${day})
+endif()
+set(BOOLEQU_RELEASE_DATE ${year}-${month}-${day})
+set(metainfo ${CMAKE_CURRENT_BINARY_DIR}/org.boolequ.boolequ.metainfo.xml)
+configure_file(package/org.boolequ.boolequ.metainfo.xml.in ${metainfo} @ONLY)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# What Debian wants in /usr/share/doc/boolequ: the copyright and the changelog.
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog)
+add_custom_command(OUTPUT ${changelog}.gz
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/package/changelog
+                           ${changelog}
+                   COMMAND ${BOOLEQU_GZIP} -9nf ${changelog}
+                   DEPENDS package/changelog
+                   VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${changelog}.gz)
+install(FILES package/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME boolequ)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The boolequ developers")
+set(CPACK_PACKAGE_CONTACT ${BOOLEQU_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Boolean equation solver with truth tables")
+# Lines of at most 80 characters, as Debian's control files want them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Type the left-hand and the right-hand side of a Boolean equation, press\n"
+       "Solve, and see the truth table of each side and every assignment of the\n"
+       "variables under which the two sides agree. + is OR, * is AND, / is XOR and\n"
+       "not(...) is NOT. Equations of up to 30 variables solve. The command\n"
+       "boolequ-cli solves equations and compiles expressions from scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BOOLEQU_HOMEPAGE})
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/boolequ_VERSION_ARCH.deb with CPack:  bash tools/package.sh
+# Install it with `sudo apt-get install ./build/boolequ_VERSION_ARCH.deb`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install_deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOLEQU_SANITIZE=OFF -DBOOLEQU_BUILD_GUI=ON
+cmake --build build --parallel 2
+cpack -G DEB --config build/CPackConfig.cmake -B build
+rm -rf build/_CPack_Packages
+ls build/boolequ_*.deb
