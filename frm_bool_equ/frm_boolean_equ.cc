@@ -88,6 +88,7 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
   CreateEditsLegendAndButton();
   CreateViews();
   SetTabOrder();
+  SetAccessibleTexts();
   ConnectEvents();
   InstallDefaultDialogs();
   CenterOnScreen();
@@ -168,6 +169,32 @@ void Tfrm_boolean_equ::SetTabOrder() {
   setTabOrder(e2, LV);
   setTabOrder(LV, LW);
   setTabOrder(LW, RET);
+}
+
+void Tfrm_boolean_equ::SetAccessibleTexts() {
+  struct AccessibleText {
+    QWidget* control;
+    const char* name;
+    const char* description;
+  };
+  const AccessibleText texts[] = {
+      {e1, "Left-hand side", "The left-hand expression of the equation. Enter solves."},
+      {M, "Operators", "+ is or, * is and, / is xor, not(...) is not."},
+      {Button1, "Solve",
+       "Builds both truth tables and lists the assignments under which the sides agree."},
+      {e2, "Right-hand side", "The right-hand expression of the equation. Enter solves."},
+      {LV, "Truth table of the left-hand side",
+       "One row per assignment of the variables, with the value of the left-hand side under "
+       "Result."},
+      {LW, "Truth table of the right-hand side",
+       "One row per assignment of the variables, with the value of the right-hand side under "
+       "Result."},
+      {RET, "Answer", "Every assignment of the variables under which both sides agree."},
+  };
+  for (const AccessibleText& text : texts) {
+    text.control->setAccessibleName(QString::fromUtf8(text.name));
+    text.control->setAccessibleDescription(QString::fromUtf8(text.description));
+  }
 }
 
 void Tfrm_boolean_equ::ConnectEvents() {

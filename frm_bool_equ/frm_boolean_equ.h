@@ -109,6 +109,8 @@ class Tfrm_boolean_equ : public QWidget {
   void CreateViews();
   RowView* NewRowView(const QString& name, RowView::Mode mode, QAbstractItemModel* model);
   void SetTabOrder();
+  // Names and describes each control for assistive technology (screen readers).
+  void SetAccessibleTexts();
   void ConnectEvents();
   void InstallDefaultDialogs();
   void CenterOnScreen();
