@@ -3,13 +3,15 @@
 # desktop and a package manager look for: both programs, the menu entry, the icons, the
 # AppStream metadata, the manual pages and the copyright and changelog; the validators
 # and `man --warnings` must report nothing.
-# Usage: check_package.sh CPACK BUILD_DIR VERSION SCRATCH_DIR "ICON_SIZES..."
+# The README's install command must name the package that this build makes.
+# Usage: check_package.sh CPACK BUILD_DIR VERSION SCRATCH_DIR "ICON_SIZES..." README
 set -euo pipefail
 cpack=$1
 build=$2
 version=$3
 scratch=$4
 icon_sizes=$5
+readme=$6
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -17,7 +19,8 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratc
   cat "$scratch/cpack.log"
   exit 1
 fi
-deb=$scratch/boolequ_${version}_$(dpkg --print-architecture).deb
+name=boolequ_${version}_$(dpkg --print-architecture).deb
+deb=$scratch/$name
 [ -f "$deb" ] || { echo "no $deb; cpack made: $(ls "$scratch")"; exit 1; }
 
 failures=0
@@ -26,11 +29,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The control fields; Depends comes from the libraries that the programs link.
+# The control fields; Depends comes from the libraries that the programs link, and the SVG
+# plugin that draws the window icon.
 [ "$(dpkg-deb -f "$deb" Package)" = boolequ ] || fail "Package is not boolequ"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6svg6; do
   grep -q "\\b$library\\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -94,6 +98,9 @@ if [ -f "$doc/changelog.gz" ]; then
 else
   fail "no changelog"
 fi
+
+grep -qF "sudo apt-get install ./build/$name" "$readme" ||
+  fail "the README does not install ./build/$name"
 
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
