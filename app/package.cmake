@@ -30,24 +30,20 @@ install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # PNG icons rendered from the one drawing, resources/boolequ.svg.
 set(BOOLEQU_ICON_SIZES 16 22 24 32 48 64 128 256)
-set_property(GLOBAL PROPERTY BOOLEQU_ICON_SIZES ${BOOLEQU_ICON_SIZES})  # the package test's
-find_program(BOOLEQU_RSVG_CONVERT rsvg-convert)
-if(BOOLEQU_RSVG_CONVERT)
-  set(icons)
-  foreach(size ${BOOLEQU_ICON_SIZES})
-    set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/boolequ.png)
-    add_custom_command(OUTPUT ${icon}
-                       COMMAND ${BOOLEQU_RSVG_CONVERT} --width ${size} --height ${size}
-                               --output ${icon} ${CMAKE_CURRENT_SOURCE_DIR}/resources/boolequ.svg
-                       DEPENDS resources/boolequ.svg
-                       VERBATIM)
-    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-    list(APPEND icons ${icon})
-  endforeach()
-  add_custom_target(icons ALL DEPENDS ${icons})
-else()
-  message(WARNING "rsvg-convert (librsvg2-bin) not found: the PNG icons are not built")
-endif()
+set_property(GLOBAL PROPERTY BOOLEQU_ICON_SIZES ${BOOLEQU_ICON_SIZES})  # read by the package test
+find_program(BOOLEQU_RSVG_CONVERT rsvg-convert REQUIRED)  # Debian: librsvg2-bin
+set(icons)
+foreach(size ${BOOLEQU_ICON_SIZES})
+  set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/boolequ.png)
+  add_custom_command(OUTPUT ${icon}
+                     COMMAND ${BOOLEQU_RSVG_CONVERT} --width ${size} --height ${size}
+                             --output ${icon} ${CMAKE_CURRENT_SOURCE_DIR}/resources/boolequ.svg
+                     DEPENDS resources/boolequ.svg
+                     VERBATIM)
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  list(APPEND icons ${icon})
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icons})
 
 # AppStream metadata, for software centres.
 file(STRINGS package/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
