@@ -45,6 +45,10 @@ constexpr int kAnswerItemHeight = 13;
 constexpr int kMaxExpressionLength = 1 << 30;
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressSteps = 1000;
+// The Answer list's accessible description; after a solve the verdict follows it, as the
+// tooltip shows it to the eye.
+constexpr char kAnswerDescription[] =
+    "Every assignment of the variables under which both sides agree.";
 
 // A count in the locale's digit grouping; beyond 2^64 - 1 in plain digits.
 QString CountText(BigCount count) {
@@ -189,7 +193,7 @@ void Tfrm_boolean_equ::SetAccessibleTexts() {
       {LW, "Truth table of the right-hand side",
        "One row per assignment of the variables, with the value of the right-hand side under "
        "Result."},
-      {RET, "Answer", "Every assignment of the variables under which both sides agree."},
+      {RET, "Answer", kAnswerDescription},
   };
   for (const AccessibleText& text : texts) {
     text.control->setAccessibleName(QString::fromUtf8(text.name));
@@ -415,11 +419,16 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
 void Tfrm_boolean_equ::UpdateAnswerToolTip() {
   const auto& result = answer_model_->Result();
   overview_action_->setEnabled(result != nullptr);
+  const QString description = QString::fromUtf8(kAnswerDescription);
   if (!result) {
     RET->setToolTip(QString());
+    RET->setAccessibleDescription(description);
     return;
   }
-  RET->setToolTip(QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount())));
+  const QString verdict =
+      QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount()));
+  RET->setToolTip(verdict);
+  RET->setAccessibleDescription(description + QLatin1Char(' ') + verdict);
 }
 
 void Tfrm_boolean_equ::ShowAnswerOverview() {

@@ -60,5 +60,19 @@ TEST(WindowAccessibility, EveryControlInSightOfAssistiveTechnologyIsNamedAndDesc
                                 "Truth table of the right-hand side", "Answer"}));
 }
 
+// The tooltip shows the verdict to the eye; a screen reader hears it with the description.
+TEST(WindowAccessibility, AnswerDescriptionCarriesTheVerdictOfTheLastSolve) {
+  Tfrm_boolean_equ form;
+  const QString before = AccessibleText(form.RET, QAccessible::Description);
+  form.Button1Click();
+  EXPECT_EQ(AccessibleText(form.RET, QAccessible::Description),
+            before + " The sides agree for 6 of 8 assignments");
+  EXPECT_EQ(AccessibleText(form.RET, QAccessible::Name), "Answer");
+  form.e2->setText("a+b*c");
+  form.Button1Click();
+  EXPECT_EQ(AccessibleText(form.RET, QAccessible::Description),
+            before + " The sides agree for every assignment (8 of 8)");
+}
+
 }  // namespace
 }  // namespace boolequ
