@@ -114,14 +114,6 @@ namespace {
 constexpr Entry kZeros{kZerosArray, false, -1};
 constexpr Entry kOnes{kOnesArray, false, -1};
 
-// The operator that the normalized token names, or none.
-std::optional<BoolOperator> OperatorOf(const std::string& token) {
-  if (token == "+ @F") return BoolOperator::kOr;
-  if (token == "* @F") return BoolOperator::kAnd;
-  if (token == "/ @F") return BoolOperator::kXor;
-  return std::nullopt;
-}
-
 // Combines the top two stack values into the lower one's slot; with fewer values on the
 // stack, the missing ones read as false.
 void CompileOperator(ProgramBuilder& builder, std::vector<Entry>& stack, BoolOperator op) {
@@ -153,19 +145,13 @@ void CompileNot(std::vector<Entry>& stack) {
   }
 }
 
-// Pushes a constant or a variable; any other token is passed over.
-void PushOperand(const std::string& token, const std::vector<std::string>& names,
-                 std::vector<Entry>& stack) {
-  if (token == "1 @N") {
-    stack.push_back(kOnes);
-  } else if (token == "0 @N") {
-    stack.push_back(kZeros);
-  } else {
-    const auto found = std::lower_bound(names.begin(), names.end(), token);
-    if (found != names.end() && *found == token) {
-      const auto k = static_cast<std::uint32_t>(found - names.begin());
-      stack.push_back(Entry{kFirstVariableArray + k, false, -1});
-    }
+// Pushes the variable that the normalized token names; any other token is passed over.
+void PushVariable(const std::string& token, const std::vector<std::string>& names,
+                  std::vector<Entry>& stack) {
+  const auto found = std::lower_bound(names.begin(), names.end(), token);
+  if (found != names.end() && *found == token) {
+    const auto k = static_cast<std::uint32_t>(found - names.begin());
+    stack.push_back(Entry{kFirstVariableArray + k, false, -1});
   }
 }
 
@@ -190,12 +176,29 @@ BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::str
   std::vector<Entry> stack;
   for (std::size_t i = tokens.size(); i-- > 0;) {
     const std::string token = NormalizeToken(tokens[i]);
-    if (const auto op = OperatorOf(token)) {
-      CompileOperator(builder, stack, *op);
-    } else if (token == "NOT @F") {
-      CompileNot(stack);
-    } else {
-      PushOperand(token, names, stack);
+    switch (FixedTokenRule(token)) {
+      case TokenRule::kOr:
+        CompileOperator(builder, stack, BoolOperator::kOr);
+        break;
+      case TokenRule::kAnd:
+        CompileOperator(builder, stack, BoolOperator::kAnd);
+        break;
+      case TokenRule::kXor:
+        CompileOperator(builder, stack, BoolOperator::kXor);
+        break;
+      case TokenRule::kNot:
+        CompileNot(stack);
+        break;
+      case TokenRule::kOne:
+        stack.push_back(kOnes);
+        break;
+      case TokenRule::kZero:
+        stack.push_back(kZeros);
+        break;
+      case TokenRule::kVariable:
+      case TokenRule::kPassedOver:
+        PushVariable(token, names, stack);
+        break;
     }
   }
   return builder.Finish(CompileResult(builder, stack), tokens.size());

@@ -1,7 +1,6 @@
 #include "frm_bool_equ/evaluate_token_list.h"
 
 #include <cstddef>
-#include <optional>
 
 namespace boolequ {
 namespace {
@@ -26,6 +25,53 @@ bool EqualsUpperCased(std::string_view stripped, std::string_view normalized) {
   return true;
 }
 
+// The six texts that the solver knows, with their rules.
+struct FixedText {
+  std::string_view normalized;
+  TokenRule rule;
+};
+constexpr FixedText kFixedTexts[] = {
+    {"+ @F", TokenRule::kOr},    {"* @F", TokenRule::kAnd}, {"/ @F", TokenRule::kXor},
+    {"NOT @F", TokenRule::kNot}, {"1 @N", TokenRule::kOne}, {"0 @N", TokenRule::kZero},
+};
+
+// The evaluator's reader: truth values, variables found by a scan of the names.
+class TruthReader {
+ public:
+  TruthReader(const TokenList& tokens, const std::vector<std::string>& names,
+              const std::vector<bool>& assignment)
+      : tokens_(tokens), names_(names), assignment_(assignment) {}
+
+  TokenRule Rule(std::size_t i) {
+    const std::string_view token = StripControlBytes(tokens_[i]);
+    const TokenRule rule = FixedTokenRule(token);
+    if (rule != TokenRule::kVariable) return rule;
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+      if (EqualsUpperCased(token, names_[k])) {
+        value_ = k < assignment_.size() && assignment_[k];
+        return rule;
+      }
+    }
+    return TokenRule::kPassedOver;
+  }
+  bool Variable(std::size_t /*i*/) const { return value_; }
+  static bool Constant(bool b) { return b; }
+  static bool Combine(TokenRule op, bool first, bool second) {
+    return op == TokenRule::kOr    ? (first || second)
+           : op == TokenRule::kAnd ? (first && second)
+                                   : (first != second);
+  }
+  static bool Negate(bool v) { return !v; }
+  static void PassedOver(std::size_t /*i*/) {}
+  static void Missing(std::size_t /*i*/, int /*found*/) {}
+
+ private:
+  const TokenList& tokens_;
+  const std::vector<std::string>& names_;
+  const std::vector<bool>& assignment_;
+  bool value_ = false;
+};
+
 }  // namespace
 
 std::string NormalizeToken(std::string_view token) {
@@ -38,80 +84,35 @@ bool NormalizesTo(std::string_view token, std::string_view normalized) {
   return EqualsUpperCased(StripControlBytes(token), normalized);
 }
 
-namespace {
-
-// The operator that the stripped token names, or none.
-std::optional<BoolOperator> OperatorOf(std::string_view stripped) {
-  if (EqualsUpperCased(stripped, "+ @F")) return BoolOperator::kOr;
-  if (EqualsUpperCased(stripped, "* @F")) return BoolOperator::kAnd;
-  if (EqualsUpperCased(stripped, "/ @F")) return BoolOperator::kXor;
-  return std::nullopt;
-}
-
-// Replaces the top two values by the operator's value. The top value is the first operand, the
-// one below it the second; a missing one is false. With one value the result stays in slot 0;
-// with none, false is pushed.
-void ApplyOperator(std::vector<bool>& stack, BoolOperator op) {
-  const bool x = stack.empty() ? false : stack.back();
-  if (!stack.empty()) stack.pop_back();
-  const bool y = stack.empty() ? false : stack.back();
-  if (!stack.empty()) stack.pop_back();
-  switch (op) {
-    case BoolOperator::kOr:
-      stack.push_back(x || y);
-      break;
-    case BoolOperator::kAnd:
-      stack.push_back(x && y);
-      break;
-    case BoolOperator::kXor:
-      stack.push_back(x != y);
-      break;
+TokenRule FixedTokenRule(std::string_view token) {
+  const std::string_view stripped = StripControlBytes(token);
+  for (const FixedText& fixed : kFixedTexts) {
+    if (EqualsUpperCased(stripped, fixed.normalized)) return fixed.rule;
   }
+  return TokenRule::kVariable;
 }
 
-// Negates the top value; on an empty stack, pushes true (NOT false).
-void ApplyNot(std::vector<bool>& stack) {
-  if (stack.empty()) {
-    stack.push_back(true);
-  } else {
-    stack.back() = !stack.back();
+int OperandCount(TokenRule rule) {
+  switch (rule) {
+    case TokenRule::kOr:
+    case TokenRule::kAnd:
+    case TokenRule::kXor:
+      return 2;
+    case TokenRule::kNot:
+      return 1;
+    case TokenRule::kOne:
+    case TokenRule::kZero:
+    case TokenRule::kVariable:
+    case TokenRule::kPassedOver:
+      return 0;
   }
+  return 0;
 }
-
-// Pushes the value of a constant or of the first name that the stripped token matches; any
-// other token is passed over.
-void PushOperandValue(std::string_view stripped, const std::vector<std::string>& names,
-                      const std::vector<bool>& assignment, std::vector<bool>& stack) {
-  if (EqualsUpperCased(stripped, "1 @N")) {
-    stack.push_back(true);
-  } else if (EqualsUpperCased(stripped, "0 @N")) {
-    stack.push_back(false);
-  } else {
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      if (EqualsUpperCased(stripped, names[k])) {
-        stack.push_back(k < assignment.size() && assignment[k]);
-        return;
-      }
-    }
-  }
-}
-
-}  // namespace
 
 bool EvaluateTokenList(const TokenList& tokens, const std::vector<std::string>& names,
                        const std::vector<bool>& assignment) {
-  std::vector<bool> stack;
-  for (std::size_t i = tokens.size(); i-- > 0;) {
-    const std::string_view token = StripControlBytes(tokens[i]);
-    if (const auto op = OperatorOf(token)) {
-      ApplyOperator(stack, *op);
-    } else if (EqualsUpperCased(token, "NOT @F")) {
-      ApplyNot(stack);
-    } else {
-      PushOperandValue(token, names, assignment, stack);
-    }
-  }
-  return !stack.empty() && stack.front();
+  TruthReader reader(tokens, names, assignment);
+  return ReadTokenList<bool>(tokens.size(), reader).front();
 }
 
 }  // namespace boolequ

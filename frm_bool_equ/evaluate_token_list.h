@@ -1,11 +1,16 @@
 // The Boolean token evaluator: one side's tagged token list read as a prefix expression,
 // scanned from its last token to its first with a stack of Boolean values. It is the plain
-// definition that the bit-parallel solve is checked against. Nothing here throws but
-// std::bad_alloc.
+// definition that the bit-parallel solve is checked against. Its rules are written once, in
+// ReadTokenList, for values of any kind: the evaluator runs them on truth values, the reading
+// of a side (explain_side.h) on expressions. Nothing here throws but std::bad_alloc.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "m_tree/serialize_tree.h"
@@ -21,12 +26,89 @@ std::string NormalizeToken(std::string_view token);
 // True when NormalizeToken(token) == normalized, without building the normalized text.
 bool NormalizesTo(std::string_view token, std::string_view normalized);
 
+// What the solver does with a token.
+enum class TokenRule : std::uint8_t {
+  kOr,          // "+ @F": the top two values give their OR
+  kAnd,         // "* @F": ... their AND
+  kXor,         // "/ @F": ... their XOR
+  kNot,         // "NOT @F": the top value is negated
+  kOne,         // "1 @N": true is pushed
+  kZero,        // "0 @N": false is pushed
+  kVariable,    // a variable's name: its value is pushed
+  kPassedOver,  // anything else: nothing happens
+};
+
+// The rule of a token (normalized or not) among the six fixed texts; kVariable for any other
+// text, which the caller looks up among the variables' names (kPassedOver when it is none).
+TokenRule FixedTokenRule(std::string_view token);
+
+// The values that a rule takes from the stack: 2 for OR, AND and XOR, 1 for NOT, else 0.
+int OperandCount(TokenRule rule);
+
+// Reads the list with the evaluator's rules and returns the stack it leaves, bottom first:
+// element 0 is the value of the list, the others are left over. A value that an operator
+// lacks reads as false (NOT of nothing is therefore true), and a list that pushes nothing
+// has the value false. The reader supplies, for its own type Value:
+//   TokenRule Rule(std::size_t i)            the rule of token i
+//   Value Variable(std::size_t i)            the value of token i when its rule is kVariable
+//   Value Constant(bool b)
+//   Value Combine(TokenRule op, Value first, Value second)  first is the operand pushed last
+//   Value Negate(Value v)
+//   void PassedOver(std::size_t i)
+//   void Missing(std::size_t i, int found)   token i found fewer values than it takes
+template <class Value, class Reader>
+std::vector<Value> ReadTokenList(std::size_t token_count, Reader& reader) {
+  std::vector<Value> stack;
+  for (std::size_t i = token_count; i-- > 0;) {
+    const TokenRule rule = reader.Rule(i);
+    switch (rule) {
+      case TokenRule::kOr:
+      case TokenRule::kAnd:
+      case TokenRule::kXor: {
+        const int found = static_cast<int>(std::min<std::size_t>(stack.size(), 2));
+        if (found < 2) reader.Missing(i, found);
+        Value first = reader.Constant(false);
+        Value second = reader.Constant(false);
+        if (found > 0) {
+          first = std::move(stack.back());
+          stack.pop_back();
+        }
+        if (found > 1) {
+          second = std::move(stack.back());
+          stack.pop_back();
+        }
+        stack.push_back(reader.Combine(rule, std::move(first), std::move(second)));
+        break;
+      }
+      case TokenRule::kNot:
+        if (stack.empty()) {
+          reader.Missing(i, 0);
+          stack.push_back(reader.Negate(reader.Constant(false)));
+        } else {
+          stack.back() = reader.Negate(std::move(stack.back()));
+        }
+        break;
+      case TokenRule::kOne:
+        stack.push_back(reader.Constant(true));
+        break;
+      case TokenRule::kZero:
+        stack.push_back(reader.Constant(false));
+        break;
+      case TokenRule::kVariable:
+        stack.push_back(reader.Variable(i));
+        break;
+      case TokenRule::kPassedOver:
+        reader.PassedOver(i);
+        break;
+    }
+  }
+  if (stack.empty()) stack.push_back(reader.Constant(false));
+  return stack;
+}
+
 // The value of the token list for one assignment (assignment[k] belongs to names[k]; a
-// missing entry reads as false). "+ @F", "* @F", "/ @F" combine the top two values,
-// "NOT @F" negates the top, "1 @N"/"0 @N" and variables push, anything else is passed over.
-// The stack has no size limit and every value it lacks reads as false: a two-operand
-// operator finding one value combines it with false, finding none pushes false; NOT on an
-// empty stack pushes true. The result is the first value pushed, false when none was.
+// missing entry reads as false), by the rules of ReadTokenList. A token is variable k when
+// it normalizes to names[k], the first such k. The stack has no size limit.
 bool EvaluateTokenList(const TokenList& tokens, const std::vector<std::string>& names,
                        const std::vector<bool>& assignment);
 

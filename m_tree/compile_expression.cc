@@ -2,16 +2,22 @@
 
 #include "m_macros_diff/expand_diff_nodes.h"
 #include "m_macros_optimize/optimize_tree.h"
-#include "m_tree/parse_expression.h"
 
 namespace boolequ {
 
 TokenList CompileExpression(std::string_view text, TreeStore& store) {
+  return CompileExpression(text, store, CompileWatch{});
+}
+
+TokenList CompileExpression(std::string_view text, TreeStore& store, const CompileWatch& watch) {
   store.Clear();
   store.AddFirst("");
-  ParseExpression(text, store, store.GetNodeFromIndex(0));
+  ParseExpression(text, store, store.GetNodeFromIndex(0), watch.cut_leaves);
+  if (watch.parsed) watch.parsed(store.GetNodeFromIndex(0));
   ExpandDiffNodes(store, store.GetNodeFromIndex(0));
+  if (watch.differentiated) watch.differentiated(store.GetNodeFromIndex(0));
   OptimizeTree(store, store.GetNodeFromIndex(0));
+  if (watch.simplified) watch.simplified(store.GetNodeFromIndex(0));
   TokenList list;
   SerializeTree(store, store.GetNodeFromIndex(0), list);
   return list;

@@ -1,8 +1,11 @@
 // The compile pipeline: parse, expand the diff calls, simplify, serialize.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
+#include "m_tree/parse_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 
@@ -14,5 +17,18 @@ namespace boolequ {
 // parser and the store), kListIndex, kInvalidFloat, kInvalidInteger, kDivisionByZero,
 // kInvalidOperation and kOverflow (differentiation and simplification); std::bad_alloc.
 TokenList CompileExpression(std::string_view text, TreeStore& store);
+
+// What a compile lets a reader see of its stages. Each hook is called, when set, with the
+// first root as the stage has left it; the tree must not be changed.
+struct CompileWatch {
+  std::function<void(const TreeNode* root)> parsed;
+  std::function<void(const TreeNode* root)> differentiated;
+  std::function<void(const TreeNode* root)> simplified;
+  // Receives the leaves that the parser cut (their nodes are valid until `parsed` returns).
+  std::vector<CutLeaf>* cut_leaves = nullptr;
+};
+
+// The same compile, showing its stages to the watch.
+TokenList CompileExpression(std::string_view text, TreeStore& store, const CompileWatch& watch);
 
 }  // namespace boolequ

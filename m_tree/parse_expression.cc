@@ -56,7 +56,8 @@ struct Piece {
 
 class PieceParser {
  public:
-  PieceParser(std::string_view text, TreeStore& store) : text_(text), store_(store) {
+  PieceParser(std::string_view text, TreeStore& store, std::vector<CutLeaf>* cut_leaves)
+      : text_(text), store_(store), cut_leaves_(cut_leaves) {
     if (text.size() > kMaxTextLength) throw TextTooLongError(kMaxTextLength);
     BuildIndex();
   }
@@ -261,11 +262,17 @@ class PieceParser {
       name += At(open) == '(' ? " @F" : " @A";
       node->SetText(std::move(name));
       Push(JobKind::kParse, store_.AddChild(node, ""), {open + 1, piece.e - 1, false});
+      return;
+    }
+    const std::size_t typed_length = (piece.zero ? 1 : 0) + (piece.e - piece.s + 1);
+    if (cut_leaves_ != nullptr && typed_length > kMaxLeafLength) {
+      cut_leaves_->push_back({node, PieceText(piece, piece.e, kMaxCutLeafTyped), typed_length});
     }
   }
 
   std::string_view text_;
   TreeStore& store_;
+  std::vector<CutLeaf>* cut_leaves_;
   std::vector<std::uint32_t> key_;        // key_[k]: the counters after position k, as an id
   std::vector<std::uint32_t> match_;      // match_[k]: the ")" that closes the "(" at k, or 0
   std::vector<std::uint32_t> next_open_;  // next_open_[k]: the first "(" or "[" at k or later
@@ -275,8 +282,9 @@ class PieceParser {
 
 }  // namespace
 
-void ParseExpression(std::string_view text, TreeStore& store, TreeNode* node) {
-  PieceParser(text, store).Run(node);
+void ParseExpression(std::string_view text, TreeStore& store, TreeNode* node,
+                     std::vector<CutLeaf>* cut_leaves) {
+  PieceParser(text, store, cut_leaves).Run(node);
 }
 
 }  // namespace boolequ

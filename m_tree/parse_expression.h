@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "m_tree/tree_store.h"
 
@@ -22,11 +23,21 @@ inline constexpr std::size_t kMaxLeafLength = 23;
 // A text of at most two bytes is returned unchanged.
 std::string StripOuterParens(std::string_view text);
 
+// A leaf that the parser cut to kMaxLeafLength bytes.
+struct CutLeaf {
+  const TreeNode* node;
+  std::string typed;         // the leaf as typed, at most kMaxCutLeafTyped bytes of it
+  std::size_t typed_length;  // the length of the leaf as typed
+};
+inline constexpr std::size_t kMaxCutLeafTyped = 256;
+
 // Parses the text into the node (expected fresh: empty text, no children). A top-level ";"
 // also appends further nodes to the node's parent (new roots when the node is a root).
 // Any text is accepted; the work grows as n log n in the text's length and needs no deep
 // recursion, whatever the nesting. Throws EngineError kTextTooLong for a text longer than
-// kMaxTextLength and kTooManyNodes when the tree would pass the store's node limit.
-void ParseExpression(std::string_view text, TreeStore& store, TreeNode* node);
+// kMaxTextLength and kTooManyNodes when the tree would pass the store's node limit. When
+// `cut_leaves` is given, every leaf that ends up cut is appended to it.
+void ParseExpression(std::string_view text, TreeStore& store, TreeNode* node,
+                     std::vector<CutLeaf>* cut_leaves = nullptr);
 
 }  // namespace boolequ

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "m_tree/engine_error.h"
 #include "tests/tree_text.h"
 
@@ -91,6 +94,40 @@ TEST(CompileExpression, SubtreeMovesNeedNoTemporaryRoot) {
     TreeStore store(c.max_nodes);
     EXPECT_EQ(TokensText(CompileExpression(c.text, store)), c.tokens) << c.text;
   }
+}
+
+TEST(CompileExpression, AWatchSeesEveryStageAndTheCutLeaves) {
+  TreeStore store;
+  std::vector<std::string> stages;
+  std::vector<CutLeaf> cuts;
+  CompileWatch watch;
+  watch.cut_leaves = &cuts;
+  watch.parsed = [&](const TreeNode* root) {
+    stages.push_back(testing::TreeText(root));
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_EQ(cuts[0].node, root->Item(0)->Item(1));
+  };
+  watch.differentiated = [&](const TreeNode* root) { stages.push_back(testing::TreeText(root)); };
+  watch.simplified = [&](const TreeNode* root) { stages.push_back(testing::TreeText(root)); };
+  const std::string name(30, 'n');
+  const TokenList tokens = CompileExpression("diff(x*" + name + ";x)", store, watch);
+  const std::string cut(23, 'n');
+  EXPECT_EQ(stages, (std::vector<std::string>{
+                        "\"diff @F\"(\"*\"(\"x\", \"" + cut + "\"), \"x\")",
+                        "\"+\"(\"*\"(\"1\", \"" + cut + "\"), \"*\"(\"x\", \"0\"))",
+                        "\"" + cut + "\"",
+                    }));
+  EXPECT_EQ(cuts[0].typed, name);
+  EXPECT_EQ(cuts[0].typed_length, 30u);
+  EXPECT_EQ(tokens, CompileExpression("diff(x*" + name + ";x)", store));
+  // A leaf of 300 bytes keeps at most kMaxCutLeafTyped of them as typed.
+  cuts.clear();
+  CompileWatch only_cuts;
+  only_cuts.cut_leaves = &cuts;
+  CompileExpression(std::string(300, 'q') + "+" + std::string(23, 'r'), store, only_cuts);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_EQ(cuts[0].typed, std::string(kMaxCutLeafTyped, 'q'));
+  EXPECT_EQ(cuts[0].typed_length, 300u);
 }
 
 }  // namespace
