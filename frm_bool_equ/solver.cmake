@@ -7,6 +7,7 @@ add_library(frm_bool_equ_solver STATIC
   ${CMAKE_CURRENT_LIST_DIR}/decision_diagram.cc
   ${CMAKE_CURRENT_LIST_DIR}/diagram_solve.cc
   ${CMAKE_CURRENT_LIST_DIR}/evaluate_token_list.cc
+  ${CMAKE_CURRENT_LIST_DIR}/explain_side.cc
   ${CMAKE_CURRENT_LIST_DIR}/formula_diagram.cc
   ${CMAKE_CURRENT_LIST_DIR}/karnaugh_layout.cc
   ${CMAKE_CURRENT_LIST_DIR}/minimum_cover.cc

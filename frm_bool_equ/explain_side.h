@@ -1,0 +1,70 @@
+// How the solver reads one side: the engine's tree after each stage, the tagged token list
+// with the tokens that the solver passes over, the Boolean reading written back in the
+// program's own syntax, and plain sentences on what was passed over or read in a way the
+// user may not expect. Nothing here changes what a solve computes: the reading is derived
+// with the evaluator's own rules (ReadTokenList).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "m_tree/serialize_tree.h"
+#include "m_tree/tree_store.h"
+
+namespace boolequ {
+
+enum class DiagnosticKind {
+  kPassedOver,  // a token that the solver passes over
+  kNote,  // a reading that may surprise: missing values, left-over values, cut or merged names
+  kHint,  // another tool's spelling, with this program's
+};
+
+struct Diagnostic {
+  DiagnosticKind kind;
+  std::string line;  // the whole sentence, beginning with the kind's caption
+};
+
+struct ExplainOptions {
+  // Lines of each tree and of the token list after which the rest is summed up in one line;
+  // 0 shows every line.
+  std::size_t max_lines = 0;
+};
+
+struct SideExplanation {
+  // Indented trees, one line per node, each line ending with "\n".
+  std::string parsed;
+  std::string differentiated;
+  std::string simplified;
+  // One line per token, the passed-over ones marked.
+  std::string tokens;
+  // The expression that the solver evaluates, in the program's syntax.
+  std::string reading;
+  std::vector<Diagnostic> diagnostics;
+};
+
+// Compiles the text with the store, watching the stages, and explains how the solver reads
+// it. Failures of the compile (EngineError) propagate, exactly as from CompileExpression.
+SideExplanation ExplainSide(std::string_view text, TreeStore& store,
+                            const ExplainOptions& options = {});
+
+// The Boolean reading of a token list on its own: upper-case names, the fewest parentheses,
+// passed-over tokens left out, missing values written as 0. Compiled again, it gives the same
+// truth table as the list (the constants are placed so that the engine's arithmetic rules
+// cannot change its meaning), provided no name holds one of ")", "]", ";" or ":" (a name
+// with one of them gets a note in ExplainSide).
+std::string BooleanReading(const TokenList& tokens);
+
+// The plain-text explanation: the sections "parsed:", "differentiated:", "simplified:" and
+// "tokens:", then the line "reading: ..." and one line per diagnostic.
+std::string ExplanationText(const SideExplanation& explanation);
+
+// The diagnostics as lines for a tooltip: at most `max_lines`, then one line saying how many
+// more there are.
+std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t max_lines);
+
+// The title of the window's view of an explanation: "How this side is read".
+std::string_view ExplainTitle();
+
+}  // namespace boolequ
