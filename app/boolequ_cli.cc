@@ -16,6 +16,7 @@
 
 #include "app/text_file.h"
 #include "frm_bool_equ/answer_overview.h"
+#include "frm_bool_equ/explain_side.h"
 #include "frm_bool_equ/table_text.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
@@ -87,6 +88,17 @@ int RunCompile(const std::string& argument, bool from_file) {
     out.Text().append(token).append(1, '\n');
     out.FlushIfFull();
   }
+  return 0;
+}
+
+// The stage trees, the token list, the Boolean reading and the diagnostics of TEXT; exit 0
+// even with diagnostics.
+int RunExplain(const std::string& argument, bool from_file) {
+  boolequ::TreeStore store;
+  const boolequ::SideExplanation explanation =
+      boolequ::ExplainSide(TextOf(argument, from_file), store);
+  OutputBuffer out;
+  out.Text() = boolequ::ExplanationText(explanation);
   return 0;
 }
 
@@ -170,7 +182,7 @@ std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   if (args.size() < 2) return args;
   const std::string_view command = args[1];
-  if (command != "compile" && command != "solve") return args;
+  if (command != "compile" && command != "solve" && command != "explain") return args;
   for (auto it = args.begin() + 2; it != args.end(); ++it) {
     const std::string_view arg = *it;
     if (arg == "--") break;
@@ -216,6 +228,18 @@ int Run(int argc, char** argv) {
   compile->add_flag("--from-file", compile_from_file,
                     "Read the text from the file TEXT names (\"-\": standard input)");
   compile->add_option("TEXT", compile_text, "The expression text")->required();
+
+  std::string explain_text;
+  bool explain_from_file = false;
+  CLI::App* explain = app.add_subcommand(
+      "explain",
+      "Print how the solver reads TEXT: the tree after parsing, differentiation and "
+      "simplification, the tagged tokens with the passed-over ones marked, the Boolean reading, "
+      "and what was passed over or may be read unexpectedly.");
+  AddDecimalSeparatorOption(*explain, separator);
+  explain->add_flag("--from-file", explain_from_file,
+                    "Read the text from the file TEXT names (\"-\": standard input)");
+  explain->add_option("TEXT", explain_text, "The expression text")->required();
 
   SolveOptions solve_options;
   CLI::App* solve = app.add_subcommand(
@@ -266,6 +290,7 @@ int Run(int argc, char** argv) {
   ApplyDecimalSeparator(separator);
   if (*compile) return RunCompile(compile_text, compile_from_file);
   if (*solve) return RunSolve(solve_options);
+  if (*explain) return RunExplain(explain_text, explain_from_file);
   return kExitUsage;
 }
 
