@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +23,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +72,27 @@ QString SizeText(BigCount bytes) {
   }
   const QString number = unit == 0 ? CountText(bytes) : QLocale().toString(size, 'f', 1);
   return QStringLiteral("%1 %2").arg(number, QLatin1String(kUnits[unit]));
+}
+
+// Diagnostics listed in the tooltip of a field's warning icon; the dialog shows them all.
+constexpr std::size_t kMaxToolTipDiagnostics = 12;
+// Lines of each tree and of the token list that the dialog shows.
+constexpr std::size_t kMaxExplanationLines = 20000;
+
+// "How this side is read", for the dialog, the field's icon and its context menu.
+QString Title() {
+  return QString::fromUtf8(ExplainTitle().data(), static_cast<qsizetype>(ExplainTitle().size()));
+}
+
+// The explanation of a side, or nothing when the text does not compile.
+std::shared_ptr<const SideExplanation> ExplainQuietly(const std::string& text, TreeStore& store) {
+  try {
+    ExplainOptions options;
+    options.max_lines = kMaxExplanationLines;
+    return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
@@ -142,6 +167,17 @@ QLineEdit* Tfrm_boolean_equ::NewExpressionField(const QString& name, const QStri
   auto* field = new QLineEdit(text, this);
   field->setObjectName(name);
   field->setMaxLength(kMaxExpressionLength);
+  QAction* action = field->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                     QLineEdit::TrailingPosition);
+  action->setText(Title());
+  action->setVisible(false);
+  connect(action, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+  field->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(field, &QWidget::customContextMenuRequested, this, [this, field](const QPoint& at) {
+    const std::unique_ptr<QMenu> menu(NewFieldMenu(field));
+    menu->exec(field->mapToGlobal(at));
+  });
+  (name == QStringLiteral("e1") ? left_reading_ : right_reading_).action = action;
   return field;
 }
 
@@ -244,6 +280,22 @@ void Tfrm_boolean_equ::InstallDefaultDialogs() {
                                  QMessageBox::Save | QMessageBox::Cancel,
                                  QMessageBox::Save) == QMessageBox::Save;
   };
+  dialogs_.show_explanation = [this](const QString& explanation) {
+    QDialog dialog(this);
+    dialog.setWindowTitle(Title());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QPlainTextEdit(&dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setPlainText(explanation);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.resize(640, 480);
+    dialog.exec();
+  };
 }
 
 void Tfrm_boolean_equ::CenterOnScreen() {
@@ -264,6 +316,7 @@ void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
   if (dialogs.confirm_large_save) {
     dialogs_.confirm_large_save = std::move(dialogs.confirm_large_save);
   }
+  if (dialogs.show_explanation) dialogs_.show_explanation = std::move(dialogs.show_explanation);
 }
 
 void Tfrm_boolean_equ::SetSolveFunction(SolveFunction solve) {
@@ -280,6 +333,8 @@ void Tfrm_boolean_equ::Button1Click() {
   const std::string left = e1->text().toStdString();
   const std::string right = e2->text().toStdString();
   std::shared_ptr<const SolveResult> result;
+  std::shared_ptr<const SideExplanation> left_explained;
+  std::shared_ptr<const SideExplanation> right_explained;
   QString error;
   std::atomic<bool> cancel{false};
   std::atomic<double> progress{0.0};
@@ -291,6 +346,8 @@ void Tfrm_boolean_equ::Button1Click() {
       [&] {
         try {
           result = solve_(left, right, defTV, control);
+          left_explained = ExplainQuietly(left, defTV);
+          right_explained = ExplainQuietly(right, defTV);
         } catch (const SolveCancelled&) {
           result.reset();
         } catch (const std::bad_alloc&) {
@@ -307,6 +364,70 @@ void Tfrm_boolean_equ::Button1Click() {
   left_model_->SetResult(result);
   right_model_->SetResult(result);
   answer_model_->SetResult(result);
+  left_reading_.text = left;
+  left_reading_.explanation = std::move(left_explained);
+  right_reading_.text = right;
+  right_reading_.explanation = std::move(right_explained);
+  ShowReading(left_reading_);
+  ShowReading(right_reading_);
+}
+
+Tfrm_boolean_equ::SideReading& Tfrm_boolean_equ::ReadingOf(QLineEdit* field) {
+  return field == e1 ? left_reading_ : right_reading_;
+}
+
+QAction* Tfrm_boolean_equ::ReadingAction(QLineEdit* field) const {
+  return field == e1 ? left_reading_.action : right_reading_.action;
+}
+
+void Tfrm_boolean_equ::ShowReading(SideReading& reading) {
+  const bool diagnosed = reading.explanation && !reading.explanation->diagnostics.empty();
+  reading.action->setToolTip(diagnosed ? QString::fromStdString(DiagnosticSummary(
+                                             *reading.explanation, kMaxToolTipDiagnostics))
+                                       : QString());
+  reading.action->setVisible(diagnosed);
+}
+
+void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
+  if (busy_) return;
+  const SideReading& reading = ReadingOf(field);
+  const std::string text = field->text().toStdString();
+  std::shared_ptr<const SideExplanation> explanation;
+  if (reading.explanation && reading.text == text) {
+    explanation = reading.explanation;
+  } else {
+    QString error;
+    std::atomic<bool> cancel{false};
+    RunInBackground(
+        QStringLiteral("Reading..."), cancel, [] { return 0.0; },
+        [&] {
+          try {
+            ExplainOptions options;
+            options.max_lines = kMaxExplanationLines;
+            explanation =
+                std::make_shared<const SideExplanation>(ExplainSide(text, defTV, options));
+          } catch (const std::bad_alloc&) {
+            error = QString::fromLatin1(kOutOfMemoryMessage);
+          } catch (const std::exception& failure) {
+            error = QString::fromStdString(failure.what());
+          }
+        });
+    if (cancel.load()) return;
+    if (!error.isEmpty()) {
+      dialogs_.report_error(error);
+      return;
+    }
+  }
+  if (explanation) dialogs_.show_explanation(QString::fromStdString(ExplanationText(*explanation)));
+}
+
+QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
+  QMenu* menu = field->createStandardContextMenu();
+  menu->addSeparator();
+  QAction* explain = menu->addAction(Title());
+  explain->setEnabled(!busy_);
+  connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+  return menu;
 }
 
 void Tfrm_boolean_equ::CancelWork() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "frm_bool_equ/explain_side.h"
 #include "frm_bool_equ/row_selection.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/table_text.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -44,6 +46,8 @@ class Tfrm_boolean_equ : public QWidget {
     // A save of more than kMaxUnaskedCsvRows rows would write `bytes` bytes: returns
     // whether to go on.
     std::function<bool(BigCount rows, BigCount bytes)> confirm_large_save;
+    // Shows "How this side is read" with the explanation's plain text.
+    std::function<void(const QString& explanation)> show_explanation;
   };
   using SolveFunction = std::function<std::shared_ptr<const SolveResult>(
       std::string_view left, std::string_view right, TreeStore& store,
@@ -69,6 +73,17 @@ class Tfrm_boolean_equ : public QWidget {
   // Asks for a file and saves the given rows of the view (all rows when `rows` is empty) as
   // CSV, on a worker thread with progress and Cancel.
   void SaveCsv(RowView* view, const RowSelection& rows = {});
+
+  // The warning icon inside an expression field (e1 or e2): visible while the last solve
+  // found diagnostics for that side, which its tooltip lists; clicking it shows how the side
+  // is read.
+  QAction* ReadingAction(QLineEdit* field) const;
+  // Shows how the field's text is read: from the last solve when the text is still the one
+  // solved, else explained now on a worker thread. A compile failure is reported instead.
+  void ShowExplanation(QLineEdit* field);
+  // The field's context menu: the standard entries, then "How this side is read". The caller
+  // owns it.
+  QMenu* NewFieldMenu(QLineEdit* field);
 
   // The controls, in tab order (M is not a tab stop).
   QLineEdit* e1;
@@ -123,6 +138,15 @@ class Tfrm_boolean_equ : public QWidget {
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
 
+  // What the last solve read of one side.
+  struct SideReading {
+    QAction* action = nullptr;
+    std::string text;
+    std::shared_ptr<const SideExplanation> explanation;
+  };
+  SideReading& ReadingOf(QLineEdit* field);
+  void ShowReading(SideReading& reading);
+
   TruthTableModel* left_model_;
   TruthTableModel* right_model_;
   AnswerListModel* answer_model_;
@@ -131,6 +155,8 @@ class Tfrm_boolean_equ : public QWidget {
   QAction* overview_action_;
   bool busy_ = false;
   std::atomic<bool>* active_cancel_ = nullptr;
+  SideReading left_reading_;
+  SideReading right_reading_;
 };
 
 // The message of a failed save: "Cannot write the file '%1'".

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -72,6 +73,7 @@ class WindowTest : public testing::Test {
       large_save_ = {rows, bytes};
       return accept_large_save_;
     };
+    dialogs.show_explanation = [this](const QString& text) { explanations_ << text; };
     form_.SetDialogs(dialogs);
   }
 
@@ -111,6 +113,7 @@ class WindowTest : public testing::Test {
   Tfrm_boolean_equ form_;
   std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
   QStringList errors_;
+  QStringList explanations_;
   BigCount offered_rows_ = 0;
   bool accept_save_ = false;
   QString csv_file_;
@@ -580,6 +583,59 @@ TEST_F(WindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(&form_, &change);
   EXPECT_EQ(QString(QChar(DecimalSeparator())), point.size() == 1 ? point : QString("."));
+}
+
+TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {
+  QAction* left = form_.ReadingAction(form_.e1);
+  QAction* right = form_.ReadingAction(form_.e2);
+  EXPECT_FALSE(left->isVisible());
+  EXPECT_FALSE(right->isVisible());
+  Solve("a&b", "a*b");
+  ASSERT_TRUE(errors_.isEmpty());
+  EXPECT_TRUE(left->isVisible());
+  EXPECT_FALSE(right->isVisible());
+  EXPECT_TRUE(left->toolTip().contains("passed over: \"a&b @F\"")) << left->toolTip().toStdString();
+  EXPECT_TRUE(left->toolTip().contains("hint: for and, write \"*\" instead of \"&\""));
+  EXPECT_TRUE(explanations_.isEmpty());  // no dialog opens by itself
+  // The layout and the Answer lines stay as they are.
+  EXPECT_EQ(form_.e1->geometry(), QRect(8, 8, 281, 21));
+  EXPECT_EQ(AnswerLines(form_.AnswerModel()),
+            QStringList({"Answer", "A=0  B=0  ", "A=0  B=1  ", "A=1  B=0  "}));
+
+  // Clicking the icon shows how the side was read.
+  left->trigger();
+  ASSERT_EQ(explanations_.size(), 1);
+  EXPECT_TRUE(explanations_[0].startsWith("parsed:\n  \"a&b\"\n"));
+  EXPECT_TRUE(explanations_[0].contains("\nreading: 0\n"));
+
+  // A failed solve leaves the icons as they were; a good one replaces them.
+  Solve("1/0", "a-b");
+  EXPECT_EQ(errors_, QStringList{"Floating point division by zero"});
+  EXPECT_TRUE(left->isVisible());
+  EXPECT_FALSE(right->isVisible());
+  Solve("a", "a-b");
+  EXPECT_FALSE(left->isVisible());
+  EXPECT_TRUE(right->isVisible());
+  EXPECT_TRUE(right->toolTip().contains("note: values left over and not used: A"));
+}
+
+TEST_F(WindowTest, TheFieldsContextMenuShowsHowItsCurrentTextIsRead) {
+  const std::unique_ptr<QMenu> menu(form_.NewFieldMenu(form_.e2));
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_FALSE(actions.isEmpty());
+  EXPECT_EQ(actions.back()->text(), "How this side is read");
+  EXPECT_GT(actions.size(), 3);  // the standard entries come first
+  // Not solved yet: the text is explained now.
+  form_.e2->setText("a|b");
+  actions.back()->trigger();
+  ASSERT_EQ(explanations_.size(), 1);
+  EXPECT_TRUE(
+      explanations_[0].contains("\nreading: A|B\nhint: for or, write \"+\" instead of \"|\"\n"));
+  // A text that does not compile is reported, and nothing is shown.
+  form_.e2->setText("1/0");
+  actions.back()->trigger();
+  EXPECT_EQ(explanations_.size(), 1);
+  EXPECT_EQ(errors_, QStringList{"Floating point division by zero"});
 }
 
 }  // namespace
