@@ -35,6 +35,15 @@ constexpr FixedText kFixedTexts[] = {
     {"NOT @F", TokenRule::kNot}, {"1 @N", TokenRule::kOne}, {"0 @N", TokenRule::kZero},
 };
 
+// The rule of a token already stripped of its blanks; every fixed text has 4 or 6 bytes.
+TokenRule FixedRuleOfStripped(std::string_view stripped) {
+  if (stripped.size() != 4 && stripped.size() != 6) return TokenRule::kVariable;
+  for (const FixedText& fixed : kFixedTexts) {
+    if (EqualsUpperCased(stripped, fixed.normalized)) return fixed.rule;
+  }
+  return TokenRule::kVariable;
+}
+
 // The evaluator's reader: truth values, variables found by a scan of the names.
 class TruthReader {
  public:
@@ -44,7 +53,7 @@ class TruthReader {
 
   TokenRule Rule(std::size_t i) {
     const std::string_view token = StripControlBytes(tokens_[i]);
-    const TokenRule rule = FixedTokenRule(token);
+    const TokenRule rule = FixedRuleOfStripped(token);
     if (rule != TokenRule::kVariable) return rule;
     for (std::size_t k = 0; k < names_.size(); ++k) {
       if (EqualsUpperCased(token, names_[k])) {
@@ -85,11 +94,7 @@ bool NormalizesTo(std::string_view token, std::string_view normalized) {
 }
 
 TokenRule FixedTokenRule(std::string_view token) {
-  const std::string_view stripped = StripControlBytes(token);
-  for (const FixedText& fixed : kFixedTexts) {
-    if (EqualsUpperCased(stripped, fixed.normalized)) return fixed.rule;
-  }
-  return TokenRule::kVariable;
+  return FixedRuleOfStripped(StripControlBytes(token));
 }
 
 int OperandCount(TokenRule rule) {

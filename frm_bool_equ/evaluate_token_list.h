@@ -65,19 +65,19 @@ std::vector<Value> ReadTokenList(std::size_t token_count, Reader& reader) {
       case TokenRule::kOr:
       case TokenRule::kAnd:
       case TokenRule::kXor: {
-        const int found = static_cast<int>(std::min<std::size_t>(stack.size(), 2));
-        if (found < 2) reader.Missing(i, found);
+        if (stack.size() >= 2) {
+          Value first = std::move(stack.back());
+          stack.pop_back();
+          stack.back() = reader.Combine(rule, std::move(first), std::move(stack.back()));
+          break;
+        }
+        reader.Missing(i, static_cast<int>(stack.size()));
         Value first = reader.Constant(false);
-        Value second = reader.Constant(false);
-        if (found > 0) {
+        if (!stack.empty()) {
           first = std::move(stack.back());
           stack.pop_back();
         }
-        if (found > 1) {
-          second = std::move(stack.back());
-          stack.pop_back();
-        }
-        stack.push_back(reader.Combine(rule, std::move(first), std::move(second)));
+        stack.push_back(reader.Combine(rule, std::move(first), reader.Constant(false)));
         break;
       }
       case TokenRule::kNot:

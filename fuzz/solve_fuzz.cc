@@ -1,6 +1,7 @@
 // Fuzzes compile and solve together: the input is two texts separated by the first NUL byte.
 // The bit-parallel result and the decision-diagram result must each agree with the row-by-row
-// reference evaluator on every row.
+// reference evaluator on every row, and the Boolean reading of each side, compiled again,
+// must read the same as the side.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "frm_bool_equ/evaluate_token_list.h"
+#include "frm_bool_equ/explain_side.h"
 #include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
@@ -19,6 +21,21 @@ constexpr std::size_t kMaxFuzzVariables = 12;
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// The tokens of the side's reading compiled again; false when a name of the side cannot be
+// written back as one name (it holds ")", "]", ";" or ":").
+bool CompileReading(const boolequ::TokenList& side, boolequ::TreeStore& store,
+                    boolequ::TokenList& reading) {
+  for (const std::string& name : boolequ::CollectVariableNames(side, {})) {
+    if (name.find_first_of(")];:") != std::string::npos) return false;
+  }
+  try {
+    reading = boolequ::CompileExpression(boolequ::BooleanReading(side), store);
+  } catch (const boolequ::EngineError&) {
+    Check(false);
+  }
+  return true;
 }
 
 }  // namespace
@@ -41,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> names = boolequ::CollectVariableNames(left, right);
   if (names.size() > kMaxFuzzVariables) return 0;
 
+  // Explaining a side that compiles cannot fail.
+  Check(!boolequ::ExplainSide(left_text, store).reading.empty());
+  boolequ::TokenList left_reading, right_reading;
+  const bool check_left = CompileReading(left, store, left_reading);
+  const bool check_right = CompileReading(right, store, right_reading);
+
   // Both ways of solving, each against the row-by-row reference evaluator.
   boolequ::SolveControl enumerate;
   enumerate.engine = boolequ::SolveEngine::kEnumerate;
@@ -61,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool r = boolequ::EvaluateTokenList(right, names, assignment);
       Check(result->Value(boolequ::Side::kLeft, row) == l);
       Check(result->Value(boolequ::Side::kRight, row) == r);
+      Check(!check_left || boolequ::EvaluateTokenList(left_reading, names, assignment) == l);
+      Check(!check_right || boolequ::EvaluateTokenList(right_reading, names, assignment) == r);
       if (l == r) Check(result->AgreeingRow(agreeing++) == row);
     }
     Check(result->AgreeingCount() == agreeing);

@@ -1,0 +1,41 @@
+// The cost of explaining a side against compiling it: the stage trees, the token lines, the
+// reading and the diagnostics of long sums with passed-over parts.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "frm_bool_equ/explain_side.h"
+#include "m_tree/compile_expression.h"
+
+namespace {
+
+// a+b*2+a+b*2+...: every third term holds a number that the solver passes over.
+std::string SumWithNumbers(std::int64_t terms) {
+  std::string text = "a";
+  for (std::int64_t i = 1; i < terms; ++i) text.append(i % 3 == 0 ? "+b*2" : i % 2 ? "+b" : "+a");
+  return text;
+}
+
+void BM_CompileSumWithNumbers(benchmark::State& state) {
+  const std::string text = SumWithNumbers(state.range(0));
+  boolequ::TreeStore store;
+  for (auto _ : state) benchmark::DoNotOptimize(boolequ::CompileExpression(text, store));
+}
+BENCHMARK(BM_CompileSumWithNumbers)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ExplainSumWithNumbers(benchmark::State& state) {
+  const std::string text = SumWithNumbers(state.range(0));
+  boolequ::TreeStore store;
+  for (auto _ : state) benchmark::DoNotOptimize(boolequ::ExplainSide(text, store));
+}
+BENCHMARK(BM_ExplainSumWithNumbers)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BooleanReading(benchmark::State& state) {
+  boolequ::TreeStore store;
+  const boolequ::TokenList tokens =
+      boolequ::CompileExpression(SumWithNumbers(state.range(0)), store);
+  for (auto _ : state) benchmark::DoNotOptimize(boolequ::BooleanReading(tokens));
+}
+BENCHMARK(BM_BooleanReading)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
