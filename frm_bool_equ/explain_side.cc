@@ -53,10 +53,11 @@ constexpr std::string_view kFindsNoneOfTwo =
     " finds no value of the two it takes; both read as false";
 constexpr std::string_view kFindsNoneOfOne = " finds no value; not of nothing reads as true";
 constexpr std::string_view kLeftOver = "values left over and not used: ";
-constexpr std::string_view kCut = " is cut to its first 23 bytes: ";
+constexpr std::string_view kCut = " is cut to its first %1 bytes: ";
 constexpr std::string_view kOneVariable = " are read as one variable, ";
 constexpr std::string_view kUnwritableName =
-    " holds one of the characters ) ] ; : so the reading, typed in again, reads differently";
+    " holds one of the characters ) ] ; : so the reading, typed in again, may not read it as "
+    "one name";
 constexpr std::string_view kHintFor = "for ";
 constexpr std::string_view kHintWrite = ", write ";
 constexpr std::string_view kHintInstead = " instead of ";
@@ -536,16 +537,18 @@ class DiagnosticList {
 // The typed spellings of the names in the parsed tree, by the variable they become.
 using Spellings = std::map<std::string, std::vector<std::string>>;
 
-void CollectSpellings(const TreeNode* root, const std::vector<CutLeaf>& cuts,
-                      Spellings& spellings) {
+// Also keeps, of the cut leaves, those below the root: the others never reach the solver.
+void CollectSpellings(const TreeNode* root, std::vector<CutLeaf>& cuts, Spellings& spellings) {
   std::unordered_map<const TreeNode*, const CutLeaf*> cut_of;
   for (const CutLeaf& cut : cuts) cut_of.emplace(cut.node, &cut);
+  std::vector<CutLeaf> cuts_below;
   WalkPreOrder(root, [&](const TreeNode* node, std::size_t /*level*/) {
     if (node->Count() > 0) return;
+    const auto cut = cut_of.find(node);
+    if (cut != cut_of.end()) cuts_below.push_back(*cut->second);
     const std::string token = TagToken(node->Text());
     std::string name = NormalizeToken(token);
     if (name.find("@N") != std::string::npos || name.find("@F") != std::string::npos) return;
-    const auto cut = cut_of.find(node);
     const std::string spelling(
         Trimmed(cut == cut_of.end() ? std::string_view(node->Text()) : cut->second->typed));
     std::vector<std::string>& known = spellings[std::move(name)];
@@ -554,6 +557,7 @@ void CollectSpellings(const TreeNode* root, const std::vector<CutLeaf>& cuts,
       known.push_back(spelling);
     }
   });
+  cuts = std::move(cuts_below);
 }
 
 }  // namespace
@@ -655,7 +659,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
     cut_texts.Add(typed, k);
   }
   for (const auto& item : cut_texts.Sorted()) {
-    diagnostics.Add(DiagnosticKind::kNote, item.key + std::string(kCut) +
+    diagnostics.Add(DiagnosticKind::kNote, item.key + Fill(kCut, kMaxLeafLength) +
                                                Quote(kept_of[item.key], kMaxDiagnosticText) +
                                                TimesSuffix(item.count));
   }

@@ -103,7 +103,8 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
         R"-(note: "abcdefghijklmnopqrstuvwAB" is cut to its first 23 bytes: "abcdefghijklmnopqrstuvw")-",
         R"-(note: "abcdefghijklmnopqrstuvwAB", "abcdefghijklmnopqrstuvwxyz" are read as one variable, "ABCDEFGHIJKLMNOPQRSTUVW")-"}},
       {"A+a", "A+A", {R"-(note: "A", "a" are read as one variable, "A")-"}},
-      {"a + a", "A+A", {}},  // blanks around a name are no other spelling
+      {"a;abcdefghijklmnopqrstuvwxyz+A", "A", {}},  // only the first argument is read
+      {"a + a", "A+A", {}},                         // blanks around a name are no other spelling
       {"a+ 1", "A+ 1", {}},  // " 1" is a name; written back after a blank it stays one
       // The stages and the fewest parentheses.
       {"a+b*c", "A+B*C", {}},
@@ -121,7 +122,7 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
       {"x:y",
        "Y",  // ":" is a name, not an operator, for the solver
        {R"-(note: values left over and not used: X, :)-",
-        R"-(note: ":" holds one of the characters ) ] ; : so the reading, typed in again, reads differently)-"}},
+        R"-(note: ":" holds one of the characters ) ] ; : so the reading, typed in again, may not read it as one name)-"}},
       {"not(a+b)*c", "not(A+B)*C", {}},
       {"not(not(a))", "not(not(A))", {}},
       // Constants below an OR or an XOR are folded, so typed in again no sum or quotient of
