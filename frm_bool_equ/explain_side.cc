@@ -456,6 +456,7 @@ void FindSpellings(std::string_view text, std::vector<char>& found) {
   }
 }
 
+// The parser's operator texts; ":" is not tagged, and the solver reads it as a name.
 constexpr std::string_view kOperatorTexts[] = {
     "-", "^", "=", ">", "<", "==", "!=", ">=", "<=", "+", "*", "/"};
 
