@@ -137,6 +137,7 @@ void Tfrm_boolean_equ::ApplyFormSettings() {
 
 void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
   e1 = NewExpressionField(QStringLiteral("e1"), QStringLiteral("a+b*c"));
+  left_reading_.action = AddReadingAction(e1);
   Place(e1, 8, 8, 281, 21);
 
   M = new QPlainTextEdit(this);
@@ -160,6 +161,7 @@ void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
   Place(Button1, 8, 56, 75, 25);
 
   e2 = NewExpressionField(QStringLiteral("e2"), QStringLiteral("b+a*c"));
+  right_reading_.action = AddReadingAction(e2);
   Place(e2, 8, 32, 281, 21);
 }
 
@@ -167,6 +169,10 @@ QLineEdit* Tfrm_boolean_equ::NewExpressionField(const QString& name, const QStri
   auto* field = new QLineEdit(text, this);
   field->setObjectName(name);
   field->setMaxLength(kMaxExpressionLength);
+  return field;
+}
+
+QAction* Tfrm_boolean_equ::AddReadingAction(QLineEdit* field) {
   QAction* action = field->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
                                      QLineEdit::TrailingPosition);
   action->setText(Title());
@@ -177,8 +183,7 @@ QLineEdit* Tfrm_boolean_equ::NewExpressionField(const QString& name, const QStri
     const std::unique_ptr<QMenu> menu(NewFieldMenu(field));
     menu->exec(field->mapToGlobal(at));
   });
-  (name == QStringLiteral("e1") ? left_reading_ : right_reading_).action = action;
-  return field;
+  return action;
 }
 
 void Tfrm_boolean_equ::CreateViews() {

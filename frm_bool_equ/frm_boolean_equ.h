@@ -121,6 +121,8 @@ class Tfrm_boolean_equ : public QWidget {
   void ApplyFormSettings();
   void CreateEditsLegendAndButton();
   QLineEdit* NewExpressionField(const QString& name, const QString& text);
+  // The field's hidden warning icon and its context menu, both showing how the side is read.
+  QAction* AddReadingAction(QLineEdit* field);
   void CreateViews();
   RowView* NewRowView(const QString& name, RowView::Mode mode, QAbstractItemModel* model);
   void SetTabOrder();
