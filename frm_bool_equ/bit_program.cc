@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <optional>
 
 #include "frm_bool_equ/evaluate_token_list.h"
 
