@@ -272,49 +272,50 @@ TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGo
   EXPECT_TRUE(
       run.out.starts_with("verdict: The sides agree for 549755813888 of 1099511627776 assignments\n"
                           "agree: not(A1)*not(A10)*"));
+}
 
-  TEST(BoolequCliExplain, PrintsTheStagesTheReadingAndTheDiagnostics) {
-    const CliRun run = RunCli("explain 'a&b'");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "parsed:\n  \"a&b\"\ndifferentiated:\n  \"a&b\"\nsimplified:\n  \"a&b\"\n"
-              "tokens:\n  \"a&b @F\"  (passed over)\n"
-              "reading: 0\n"
-              "passed over: \"a&b @F\", a name that holds one of the characters + = - * / > < ^ ! "
-              "&\n"
-              "hint: for and, write \"*\" instead of \"&\"\n");
-    EXPECT_EQ(run.err, "");
-    // A text that begins with "-", the decimal separator, and a text from a file.
-    EXPECT_TRUE(RunCli("explain -a")
-                    .out.ends_with("reading: A\npassed over: \"neg @F\", a "
-                                   "function other than not\n"));
-    EXPECT_TRUE(
-        RunCli("explain --decimal-separator , '0,5+a'").out.find("\"0,5 @N\"  (passed over)") !=
-        std::string::npos);
-    const ScratchFolder files;
-    EXPECT_TRUE(RunCli("explain --from-file " + files.Write("t.txt", "a*b\n"))
-                    .out.ends_with("reading: A*B\n"));
-  }
+TEST(BoolequCliExplain, PrintsTheStagesTheReadingAndTheDiagnostics) {
+  const CliRun run = RunCli("explain 'a&b'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "parsed:\n  \"a&b\"\ndifferentiated:\n  \"a&b\"\nsimplified:\n  \"a&b\"\n"
+            "tokens:\n  \"a&b @F\"  (passed over)\n"
+            "reading: 0\n"
+            "passed over: \"a&b @F\", a name that holds one of the characters + = - * / > < ^ ! "
+            "&\n"
+            "hint: for and, write \"*\" instead of \"&\"\n");
+  EXPECT_EQ(run.err, "");
+  // A text that begins with "-", the decimal separator, and a text from a file.
+  EXPECT_TRUE(RunCli("explain -a")
+                  .out.ends_with("reading: A\npassed over: \"neg @F\", a "
+                                 "function other than not\n"));
+  EXPECT_TRUE(
+      RunCli("explain --decimal-separator , '0,5+a'").out.find("\"0,5 @N\"  (passed over)") !=
+      std::string::npos);
+  const ScratchFolder files;
+  EXPECT_TRUE(RunCli("explain --from-file " + files.Write("t.txt", "a*b\n"))
+                  .out.ends_with("reading: A*B\n"));
+}
 
-  TEST(BoolequCliExplain, CompileFailuresExitOneAsCompileDoes) {
-    const CliRun run = RunCli("explain '1/0'");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Floating point division by zero\n");
-    EXPECT_EQ(RunCli("explain").status, 2);
-  }
+TEST(BoolequCliExplain, CompileFailuresExitOneAsCompileDoes) {
+  const CliRun run = RunCli("explain '1/0'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Floating point division by zero\n");
+  EXPECT_EQ(RunCli("explain").status, 2);
+}
 
-  TEST(BoolequCliExplain, DeepAndLongTextsAreExplained) {
-    const ScratchFolder files;
-    std::string sum = "a0";
-    for (int i = 1; i < 200'000; ++i) sum.append("+a").append(std::to_string(i));
-    for (const std::string& shape : {Repeat("not(", 100'000) + "a" + Repeat(")", 100'000), sum}) {
-      const CliRun run =
-          RunCli("explain --from-file " + files.Write("shape.txt", shape) + " | tail -c 200");
-      EXPECT_EQ(run.status, 0) << run.err;
-      EXPECT_TRUE(run.out.ends_with(shape == sum ? "+A199999\n" : Repeat(")", 100) + "\n"))
-          << run.out;
-    }
+TEST(BoolequCliExplain, DeepAndLongTextsAreExplained) {
+  const ScratchFolder files;
+  std::string sum = "a0";
+  for (int i = 1; i < 200'000; ++i) sum.append("+a").append(std::to_string(i));
+  for (const std::string& shape : {Repeat("not(", 100'000) + "a" + Repeat(")", 100'000), sum}) {
+    const CliRun run =
+        RunCli("explain --from-file " + files.Write("shape.txt", shape) + " | tail -c 200");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with(shape == sum ? "+A199999\n" : Repeat(")", 100) + "\n"))
+        << run.out;
   }
+}
 
 }  // namespace
