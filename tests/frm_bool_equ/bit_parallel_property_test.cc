@@ -61,6 +61,18 @@ class RandomLists {
  public:
   RandomLists(std::size_t n, unsigned seed) : names_(VariableNames(n)), random_(seed) {}
 
+  // Two well-formed lists of up to `well_formed_length` tokens, or two malformed ones of up to
+  // `malformed_length`; the right one holds every name, so both sides have all n variables.
+  std::pair<TokenList, TokenList> Equation(bool well_formed, std::size_t well_formed_length,
+                                           std::size_t malformed_length) {
+    auto side = [&] {
+      return well_formed ? WellFormed(Pick(well_formed_length)) : Malformed(Pick(malformed_length));
+    };
+    TokenList left = side();
+    TokenList right = WithAllNames(side());
+    return {std::move(left), std::move(right)};
+  }
+
   TokenList Malformed(std::size_t length) {
     static const char* const kOthers[] = {"+ @F", "* @F", "/ @F", "not @F", " NOT @F", "1 @N",
                                           "0 @N", "2 @N", "- @F", "sin @F", ":",       " + @f "};
@@ -134,12 +146,7 @@ TEST_P(BitParallelSolve, EqualsTheRowByRowSolve) {
   RandomLists lists(n, static_cast<unsigned>(1000 + n));
   const int trials = n <= 12 ? 60 : 4;
   for (int trial = 0; trial < trials; ++trial) {
-    const bool well_formed = trial % 2 == 0;
-    TokenList left =
-        well_formed ? lists.WellFormed(lists.Pick(30)) : lists.Malformed(lists.Pick(40));
-    TokenList right =
-        well_formed ? lists.WellFormed(lists.Pick(30)) : lists.Malformed(lists.Pick(40));
-    right = lists.WithAllNames(right);
+    const auto [left, right] = lists.Equation(trial % 2 == 0, 30, 40);
     SCOPED_TRACE(::testing::PrintToString(left) + " = " + ::testing::PrintToString(right));
     ASSERT_NO_FATAL_FAILURE(ExpectSameAsRowByRow(left, right));
   }
@@ -190,12 +197,7 @@ TEST_P(BitParallelSolve, DecisionDiagramEqualsTheEnumeration) {
   RandomLists lists(n, static_cast<unsigned>(2000 + n));
   const int trials = n <= 12 ? 60 : 6;
   for (int trial = 0; trial < trials; ++trial) {
-    const bool well_formed = trial % 2 == 0;
-    TokenList left =
-        well_formed ? lists.WellFormed(lists.Pick(40)) : lists.Malformed(lists.Pick(50));
-    TokenList right =
-        well_formed ? lists.WellFormed(lists.Pick(40)) : lists.Malformed(lists.Pick(50));
-    right = lists.WithAllNames(right);
+    const auto [left, right] = lists.Equation(trial % 2 == 0, 40, 50);
     SCOPED_TRACE(::testing::PrintToString(left) + " = " + ::testing::PrintToString(right));
     const auto enumerated = SolveTokenLists(left, right, WithEngine(SolveEngine::kEnumerate));
     const auto diagram = SolveTokenLists(left, right, WithEngine(SolveEngine::kDiagram));
