@@ -58,6 +58,8 @@ constexpr std::string_view kOneVariable = " are read as one variable, ";
 constexpr std::string_view kUnwritableName =
     " holds one of the characters ) ] ; : so the reading, typed in again, may not read it as "
     "one name";
+constexpr std::string_view kTooLongName =
+    " is longer than %1 bytes with its array tag, so the reading, typed in again, cuts it";
 constexpr std::string_view kHintFor = "for ";
 constexpr std::string_view kHintWrite = ", write ";
 constexpr std::string_view kHintInstead = " instead of ";
@@ -684,6 +686,9 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
     if (name.find_first_of(kUnwritableBytes) != std::string::npos) {
       diagnostics.Add(DiagnosticKind::kNote,
                       Quote(name, kMaxDiagnosticText) + std::string(kUnwritableName));
+    } else if (name.size() > kMaxLeafLength) {
+      diagnostics.Add(DiagnosticKind::kNote,
+                      Quote(name, kMaxDiagnosticText) + Fill(kTooLongName, kMaxLeafLength));
     }
   }
   for (const std::string& name : builder.Names()) FindSpellings(name, spelling_found);
@@ -727,6 +732,11 @@ std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t ma
   }
   if (shown < count) out.append("\n").append(Fill(kMoreSummary, count - shown));
   return out;
+}
+
+bool ReadsBackAsOneName(std::string_view name) {
+  return name.find_first_of(kUnwritableBytes) == std::string_view::npos &&
+         name.size() <= kMaxLeafLength;
 }
 
 }  // namespace boolequ

@@ -52,9 +52,14 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
 // The Boolean reading of a token list on its own: upper-case names, the fewest parentheses,
 // passed-over tokens left out, missing values written as 0. Compiled again, it gives the same
 // truth table as the list (the constants are placed so that the engine's arithmetic rules
-// cannot change its meaning), provided no name holds one of ")", "]", ";" or ":" (a name
-// with one of them gets a note in ExplainSide).
+// cannot change its meaning), provided every name reads back as one name (see
+// ReadsBackAsOneName; any other name gets a note in ExplainSide).
 std::string BooleanReading(const TokenList& tokens);
+
+// Whether a variable name, written into a reading, is read back as the same one name: it holds
+// none of ")", "]", ";" and ":", and is no longer than a leaf (a name with the array tag can be
+// 3 bytes longer; typed in again, it would be cut).
+bool ReadsBackAsOneName(std::string_view name);
 
 // The plain-text explanation: the sections "parsed:", "differentiated:", "simplified:" and
 // "tokens:", then the line "reading: ..." and one line per diagnostic.

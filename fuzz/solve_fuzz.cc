@@ -23,12 +23,12 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The tokens of the side's reading compiled again; false when a name of the side cannot be
-// written back as one name (it holds ")", "]", ";" or ":").
+// The tokens of the side's reading compiled again; false when a name of the side is not read
+// back as the same one name.
 bool CompileReading(const boolequ::TokenList& side, boolequ::TreeStore& store,
                     boolequ::TokenList& reading) {
   for (const std::string& name : boolequ::CollectVariableNames(side, {})) {
-    if (name.find_first_of(")];:") != std::string::npos) return false;
+    if (!boolequ::ReadsBackAsOneName(name)) return false;
   }
   try {
     reading = boolequ::CompileExpression(boolequ::BooleanReading(side), store);

@@ -84,9 +84,7 @@ TEST(BooleanReadingProperty, SolvingTheReadingAgainstTheTextAgreesInEveryRow) {
       continue;  // the text itself fails (a division by zero, say)
     }
     const std::vector<std::string> names = CollectVariableNames(tokens, {});
-    if (std::any_of(names.begin(), names.end(), [](const std::string& name) {
-          return name.find_first_of(")];:") != std::string::npos;
-        })) {
+    if (!std::all_of(names.begin(), names.end(), ReadsBackAsOneName)) {
       continue;  // such names cannot be typed in again as one name (see BooleanReading)
     }
     const std::string reading = BooleanReading(tokens);

@@ -123,6 +123,12 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
        "Y",  // ":" is a name, not an operator, for the solver
        {R"-(note: values left over and not used: X, :)-",
         R"-(note: ":" holds one of the characters ) ] ; : so the reading, typed in again, may not read it as one name)-"}},
+      // A 23-byte indexed name carries its array tag beyond the leaf length; typed in again it
+      // would be cut, so the reading of such a side read another variable.
+      {"abcdefghijklmnopqrstuvw[]",
+       "ABCDEFGHIJKLMNOPQRSTUVW @A",
+       {R"-(passed over: " @N", an empty operand)-",
+        R"-(note: "ABCDEFGHIJKLMNOPQRSTUVW @A" is longer than 23 bytes with its array tag, so the reading, typed in again, cuts it)-"}},
       {"not(a+b)*c", "not(A+B)*C", {}},
       {"not(not(a))", "not(not(A))", {}},
       // Constants below an OR or an XOR are folded, so typed in again no sum or quotient of
