@@ -181,10 +181,8 @@ TEST(BoolequCli, OutOfMemoryExitsOneWithTheMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  std::string thirty = "v10";
-  for (int i = 11; i < 40; ++i) thirty.append("/v").append(std::to_string(i));
-  const CliRun run =
-      RunCli("solve --engine enumerate --count '" + thirty + "' 0", rlim_t{120000} * 1024);
+  const CliRun run = RunCli("solve --engine enumerate --count '" + Joined("v", "/", 30) + "' 0",
+                            rlim_t{120000} * 1024);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Out of memory\n");
   EXPECT_EQ(run.out, "");
@@ -220,13 +218,11 @@ TEST(BoolequCliFromFile, UnreadableFilesAndTwiceStandardInputFail) {
 // through a file and compile (or fail with the node limit's message).
 TEST(BoolequCliFromFile, MegabyteShapesCompile) {
   const ScratchFolder files;
-  std::string sum = "a0";
-  for (int i = 1; i < 500'000; ++i) sum.append("+a").append(std::to_string(i));
   const std::string shapes[] = {
       Repeat("(", 1'000'000),
       Repeat("f(", 200'000) + "a" + Repeat(")", 200'000),
       Repeat("a[", 300'000) + "1" + Repeat("]", 300'000),
-      sum,
+      Joined("a", "+", 500'000),
   };
   for (const std::string& shape : shapes) {
     const CliRun run =
@@ -264,9 +260,7 @@ TEST(BoolequCliSummary, JsonIsOneObjectAndEscapesBytesThatAreNotUtf8) {
 }
 
 TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGoes) {
-  std::string parity = "a1";
-  for (int i = 2; i <= 40; ++i) parity.append("/a").append(std::to_string(i));
-  const CliRun run = RunCli("solve --summary '" + parity + "' 1 | head -c 200");
+  const CliRun run = RunCli("solve --summary '" + Joined("a", "/", 40) + "' 1 | head -c 200");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.size(), 200u);
   EXPECT_TRUE(
