@@ -206,13 +206,27 @@ TEST(SolveTokenLists, ReportsProgressUpToOne) {
   TokenList left;  // 599 operators over 600 operands: a long program over 20 variables
   for (int i = 1; i < 600; ++i) left.push_back(i % 2 ? "/ @F" : "+ @F");
   for (int i = 0; i < 600; ++i) left.push_back(Numbered("v", i % 20));
-  for (SolveEngine engine : {SolveEngine::kEnumerate, SolveEngine::kDiagram}) {
+  struct Case {
+    SolveEngine engine;
+    std::size_t threads;
+  };
+  // On several threads only the solving thread reports, after the units it took itself; on a
+  // machine of many cores the helpers may take all of a table this small, so only one
+  // thread's reports are counted.
+  for (const Case c : {Case{SolveEngine::kEnumerate, 1}, Case{SolveEngine::kEnumerate, 8},
+                       Case{SolveEngine::kDiagram, 0}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "engine " << static_cast<int>(c.engine) << ", threads " << c.threads);
     std::vector<double> reports;
     SolveControl control;
-    control.engine = engine;
+    control.engine = c.engine;
+    control.threads = c.threads;
     control.progress = [&](double fraction) { reports.push_back(fraction); };
     SolveTokenLists(left, {"+ @F", "v1", "v2"}, control);
-    ASSERT_GT(reports.size(), 2u);
+    if (c.threads != 8) {
+      EXPECT_GT(reports.size(), 2u);
+    }
+    ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), 1.0);
     for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1], reports[i]);
   }
