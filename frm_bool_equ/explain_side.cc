@@ -58,6 +58,8 @@ constexpr std::string_view kOneVariable = " are read as one variable, ";
 constexpr std::string_view kUnwritableName =
     " holds one of the characters ) ] ; : so the reading, typed in again, may not read it as "
     "one name";
+constexpr std::string_view kDivisionSignName =
+    " is read as a division sign where it stands alone, so the reading, typed in again, fails";
 constexpr std::string_view kTooLongName =
     " is longer than %1 bytes with its array tag, so the reading, typed in again, cuts it";
 constexpr std::string_view kHintFor = "for ";
@@ -77,6 +79,9 @@ constexpr std::size_t kMaxLeftOversShown = 5;
 constexpr std::size_t kMaxSpellingsShown = 6;
 // Bytes that a name can hold but that split the text, or shift its depth, where they stand.
 constexpr std::string_view kUnwritableBytes = ")];:";
+// A name that is this text once its control bytes are gone is a leaf that the simplifier takes
+// for a division without operands.
+constexpr std::string_view kDivisionSign = "\\";
 
 std::string Fill(std::string_view pattern, std::size_t number) {
   std::string out(pattern);
@@ -686,6 +691,9 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
     if (name.find_first_of(kUnwritableBytes) != std::string::npos) {
       diagnostics.Add(DiagnosticKind::kNote,
                       Quote(name, kMaxDiagnosticText) + std::string(kUnwritableName));
+    } else if (name == kDivisionSign) {
+      diagnostics.Add(DiagnosticKind::kNote,
+                      Quote(name, kMaxDiagnosticText) + std::string(kDivisionSignName));
     } else if (name.size() > kMaxLeafLength) {
       diagnostics.Add(DiagnosticKind::kNote,
                       Quote(name, kMaxDiagnosticText) + Fill(kTooLongName, kMaxLeafLength));
@@ -735,7 +743,7 @@ std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t ma
 }
 
 bool ReadsBackAsOneName(std::string_view name) {
-  return name.find_first_of(kUnwritableBytes) == std::string_view::npos &&
+  return name.find_first_of(kUnwritableBytes) == std::string_view::npos && name != kDivisionSign &&
          name.size() <= kMaxLeafLength;
 }
 

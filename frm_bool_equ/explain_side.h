@@ -57,8 +57,9 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
 std::string BooleanReading(const TokenList& tokens);
 
 // Whether a variable name, written into a reading, is read back as the same one name: it holds
-// none of ")", "]", ";" and ":", and is no longer than a leaf (a name with the array tag can be
-// 3 bytes longer; typed in again, it would be cut).
+// none of ")", "]", ";" and ":", is not a lone backslash (a name of control bytes around one,
+// typed in again without them, is a division), and is no longer than a leaf (a name with the array
+// tag can be 3 bytes longer; typed in again, it would be cut).
 bool ReadsBackAsOneName(std::string_view name);
 
 // The plain-text explanation: the sections "parsed:", "differentiated:", "simplified:" and

@@ -123,6 +123,10 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
        "Y",  // ":" is a name, not an operator, for the solver
        {R"-(note: values left over and not used: X, :)-",
         R"-(note: ":" holds one of the characters ) ] ; : so the reading, typed in again, may not read it as one name)-"}},
+      // Control bytes are no part of a name; without them a lone backslash is a division.
+      {"\x05\\",
+       "\\",
+       {R"-(note: "\\" is read as a division sign where it stands alone, so the reading, typed in again, fails)-"}},
       // A 23-byte indexed name carries its array tag beyond the leaf length; typed in again it
       // would be cut, so the reading of such a side read another variable.
       {"abcdefghijklmnopqrstuvw[]",
