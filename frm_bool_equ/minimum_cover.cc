@@ -22,6 +22,10 @@ namespace {
 // bitsets), that the search holds at most: some tens of MB.
 constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 19;
 constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
+// A product outweighs all literals of any cover (at most 16 * 2^16).
+constexpr std::uint64_t kProductWeight = std::uint64_t{1} << 24;
+// Row dominance is looked for up to this many words of true rows (1,024 rows).
+constexpr std::size_t kMaxRowDominanceWords = 16;
 
 struct GiveUp {};
 
@@ -119,12 +123,14 @@ class CoverSearch {
     }
     open_.assign(words_, 0);
     for (std::size_t r = 0; r < rows; ++r) open_[r / 64] |= std::uint64_t{1} << (r % 64);
-    alive_.assign(columns_.size(), true);
+    alive_.assign(columns_.size(), 1);
   }
 
   // The best cover strictly cheaper than the known one, if any.
   std::optional<std::vector<Cube>> Run() {
     mark_.assign(columns_.size(), 0);
+    owner_.assign(columns_.size(), 0);
+    slack_.assign(columns_.size(), 0);
     open_count_.assign(columns_.size(), 0);
     once_.assign(words_, 0);
     twice_.assign(words_, 0);
@@ -224,7 +230,7 @@ class CoverSearch {
   };
 
   void Kill(std::size_t c, Trail& trail) {
-    alive_[c] = false;
+    alive_[c] = 0;
     trail.killed.push_back(c);
   }
   void Take(std::size_t c, Trail& trail) {
@@ -236,7 +242,7 @@ class CoverSearch {
     for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(c)[w];
   }
   void Undo(Trail& trail) {
-    for (const std::size_t c : trail.killed) alive_[c] = true;
+    for (const std::size_t c : trail.killed) alive_[c] = 1;
     chosen_.resize(chosen_.size() - trail.taken.size());
     open_ = trail.open;
     current_ = trail.cost;
@@ -275,6 +281,7 @@ class CoverSearch {
           break;
         }
       }
+      if (DropDominatedRows()) changed = true;
       // The open rows that one live prime covers (once) and that two or more cover (twice).
       std::fill(once_.begin(), once_.end(), 0);
       std::fill(twice_.begin(), twice_.end(), 0);
@@ -304,9 +311,37 @@ class CoverSearch {
     return true;
   }
 
+  // Closes the open rows whose live primes include all live primes of another open row: a
+  // cover of that row covers them. Of rows with the same live primes one stays open. Only
+  // for tables of few true rows, where it is cheap against the search it saves; returns
+  // whether it closed a row.
+  bool DropDominatedRows() {
+    if (words_ > kMaxRowDominanceWords) return false;
+    bool dropped = false;
+    std::vector<std::uint64_t>& inside = scratch_;
+    for (std::size_t r = 0; r < row_columns_.size(); ++r) {
+      if (!Open(r)) continue;
+      // The open rows that every live prime of r covers.
+      std::copy(open_.begin(), open_.end(), inside.begin());
+      for (const std::int32_t column : row_columns_[r]) {
+        const auto c = static_cast<std::size_t>(column);
+        if (!alive_[c]) continue;
+        for (std::size_t w = 0; w < words_; ++w) inside[w] &= Bits(c)[w];
+      }
+      inside[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+      for (std::size_t w = 0; w < words_; ++w) {
+        if (inside[w] == 0) continue;
+        open_[w] &= ~inside[w];
+        dropped = true;
+      }
+    }
+    return dropped;
+  }
+
   // The bound of the current choice and a set of open rows, picked in the given order, no
   // two of which share a live prime; marks the primes of the set's rows with stamp_ in
-  // `marks`.
+  // `marks`, and keeps the set in independent_ and the cheapest prime of each in cheapest_,
+  // and which row of the set each of their primes covers in owner_.
   CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows,
                                  std::vector<std::uint64_t>& marks) {
     const std::size_t words = words_;
@@ -368,18 +403,110 @@ class CoverSearch {
       }
     }
     CoverCost bound = current_;
-    for (const std::size_t r : set) {
+    cheapest_.clear();
+    for (std::size_t i = 0; i < set.size(); ++i) {
       std::size_t cheapest = std::numeric_limits<std::size_t>::max();
-      for (const std::int32_t c : row_columns_[r]) {
+      for (const std::int32_t c : row_columns_[set[i]]) {
         const auto uc = static_cast<std::size_t>(c);
         if (!alive_[uc]) continue;
         marks[uc] = stamp_;
+        owner_[uc] = i;
         cheapest = std::min(cheapest, literals_[uc]);
       }
+      cheapest_.push_back(cheapest);
       ++bound.products;
       bound.literals += cheapest;
     }
+    independent_ = std::move(set);
     return bound;
+  }
+
+  // The weight of a cover: its products, then its literals, as one number.
+  static std::uint64_t WeightOf(CoverCost cost) {
+    return cost.products * kProductWeight + cost.literals;
+  }
+
+  // A lower bound of the weight of any cover that completes the current choice, from weights
+  // given to the open rows such that the rows of each live prime weigh no more than the prime
+  // (a prime weighs a product and its literals): the rows of the independent set first, each
+  // its cheapest prime, then every other open row, in the given order, as much as the primes
+  // that cover it have left. Keeps what each live prime has left in slack_.
+  std::uint64_t DualBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (alive_[c]) slack_[c] = kProductWeight + literals_[c];
+    }
+    std::uint64_t total = WeightOf(current_);
+    auto give = [&](std::size_t r, std::uint64_t weight) {
+      total += weight;
+      for (const std::int32_t column : row_columns_[r]) {
+        const auto c = static_cast<std::size_t>(column);
+        if (alive_[c]) slack_[c] -= weight;
+      }
+    };
+    std::vector<std::uint64_t>& in_set = scratch_;
+    std::fill(in_set.begin(), in_set.end(), 0);
+    for (std::size_t i = 0; i < independent_.size(); ++i) {
+      const std::size_t r = independent_[i];
+      in_set[r / 64] |= std::uint64_t{1} << (r % 64);
+      give(r, kProductWeight + cheapest_[i]);
+    }
+    for (const auto& [key, r] : rows) {
+      if ((in_set[r / 64] >> (r % 64)) & 1) continue;
+      std::uint64_t weight = std::numeric_limits<std::uint64_t>::max();
+      for (const std::int32_t column : row_columns_[r]) {
+        const auto c = static_cast<std::size_t>(column);
+        if (alive_[c]) weight = std::min(weight, slack_[c]);
+      }
+      if (weight != 0) give(r, weight);
+    }
+    return total;
+  }
+
+  // When the bound has as many products as the best cover, a better cover takes exactly one
+  // prime for each row of the independent set and nothing else. Drops the primes that cannot
+  // be that one: those whose literals, in place of the cheapest of their row, reach the best
+  // cover's, and, for an open row that the primes of only one row of the set cover, that row's
+  // primes that miss it. Returns false when an open row is left without a prime; sets
+  // `dropped` when it drops one.
+  bool NarrowToOnePrimeEach(CoverCost bound, Trail& trail, bool& dropped) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c]) continue;
+      const std::size_t i = owner_[c];
+      const CoverCost with{bound.products, bound.literals - cheapest_[i] + literals_[c]};
+      if (with < best_cost_) continue;
+      Kill(c, trail);
+      dropped = true;
+    }
+    std::vector<std::uint64_t>& in_set = scratch_;
+    std::fill(in_set.begin(), in_set.end(), 0);
+    for (const std::size_t r : independent_) in_set[r / 64] |= std::uint64_t{1} << (r % 64);
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = open_[w] & ~in_set[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+        std::size_t only = kNone;
+        bool several = false;
+        for (const std::int32_t column : row_columns_[r]) {
+          const auto c = static_cast<std::size_t>(column);
+          if (!alive_[c]) continue;
+          if (only == kNone) {
+            only = owner_[c];
+          } else if (owner_[c] != only) {
+            several = true;
+            break;
+          }
+        }
+        if (only == kNone) return false;
+        if (several) continue;
+        for (const std::int32_t column : row_columns_[independent_[only]]) {
+          const auto c = static_cast<std::size_t>(column);
+          if (!alive_[c] || ((Bits(c)[r / 64] >> (r % 64)) & 1)) continue;
+          Kill(c, trail);
+          dropped = true;
+        }
+      }
+    }
+    return true;
   }
 
   void Search() {
@@ -433,15 +560,23 @@ class CoverSearch {
         Undo(trail);
         return;
       }
-      // A prime that covers none of those rows comes on top of the bound: when that cannot
-      // beat the best cover, it is dropped here, and the node reduces again.
+      const std::uint64_t best = WeightOf(best_cost_);
+      const std::uint64_t dual = DualBound(open_rows);
+      if (dual >= best) {
+        Undo(trail);
+        return;
+      }
+      // A cover with a prime weighs at least the bound and the prime's slack: a prime that
+      // cannot beat the best cover so is dropped here, and the node reduces again.
       bool dropped = false;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c] || mark_[c] == stamp_) continue;
-        const CoverCost with{bound.products + 1, bound.literals + literals_[c]};
-        if (with < best_cost_) continue;
+        if (!alive_[c] || dual + slack_[c] < best) continue;
         Kill(c, trail);
         dropped = true;
+      }
+      if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(bound, trail, dropped)) {
+        Undo(trail);
+        return;
       }
       if (!dropped) break;
     }
@@ -474,8 +609,14 @@ class CoverSearch {
   std::vector<std::uint64_t> bits_;  // the rows of column c at words c * words_ ...
   std::vector<std::vector<std::int32_t>> row_columns_;
   std::vector<std::uint64_t> open_;
-  std::vector<bool> alive_;
+  std::vector<char> alive_;  // not vector<bool>: read in every inner loop
   std::vector<std::uint64_t> mark_;
+  // The last independent set of rows, the fewest literals of a live prime of each, and for
+  // the primes of its rows the index of their row in it.
+  std::vector<std::size_t> independent_;
+  std::vector<std::size_t> cheapest_;
+  std::vector<std::size_t> owner_;
+  std::vector<std::uint64_t> slack_;  // of the live primes, after DualBound
   std::uint64_t stamp_ = 0;
   // Scratch row bitsets.
   std::vector<std::uint64_t> once_;
