@@ -24,6 +24,8 @@ constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 19;
 constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
 // A product outweighs all literals of any cover (at most 16 * 2^16).
 constexpr std::uint64_t kProductWeight = std::uint64_t{1} << 24;
+// Sort keys of open rows by their number of live primes first, then by the rows they block.
+constexpr std::size_t kCountScale = std::size_t{1} << 32;
 // Row dominance is looked for up to this many words of true rows (1,024 rows).
 constexpr std::size_t kMaxRowDominanceWords = 16;
 
@@ -421,6 +423,19 @@ class CoverSearch {
     return bound;
   }
 
+  // The larger of the bounds of the rows picked in two orders; the last call leaves its set.
+  CoverCost LargerIndependentRowsBound(
+      const std::vector<std::pair<std::size_t, std::size_t>>& first,
+      const std::vector<std::pair<std::size_t, std::size_t>>& second) {
+    ++stamp_;
+    const CoverCost by_first = IndependentRowsBound(first, mark_);
+    ++stamp_;
+    const CoverCost by_second = IndependentRowsBound(second, mark_);
+    if (!(by_second < by_first)) return by_second;
+    ++stamp_;
+    return IndependentRowsBound(first, mark_);
+  }
+
   // The weight of a cover: its products, then its literals, as one number.
   static std::uint64_t WeightOf(CoverCost cost) {
     return cost.products * kProductWeight + cost.literals;
@@ -514,6 +529,7 @@ class CoverSearch {
     Trail trail{{}, {}, open_, current_};
     // Open rows with the number of open rows that their live primes cover.
     std::vector<std::pair<std::size_t, std::size_t>> open_rows;
+    std::vector<std::pair<std::size_t, std::size_t>> open_rows_by_count;
     std::size_t branch_row = 0;  // an open row with the fewest live primes
     while (true) {
       if (!Reduce(trail) || !(current_ < best_cost_)) {
@@ -521,6 +537,7 @@ class CoverSearch {
         return;
       }
       open_rows.clear();
+      open_rows_by_count.clear();
       std::size_t fewest = std::numeric_limits<std::size_t>::max();
       std::size_t branch_blocked = 0;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -537,6 +554,7 @@ class CoverSearch {
           blocked += open_count_[uc];
         }
         open_rows.push_back({blocked, r});
+        open_rows_by_count.push_back({count * kCountScale + std::min(blocked, kCountScale - 1), r});
         if (count < fewest || (count == fewest && blocked > branch_blocked)) {
           fewest = count;
           branch_row = r;
@@ -552,10 +570,10 @@ class CoverSearch {
       }
       // Open rows no two of which share a live prime each need a prime of their own; the
       // rows whose primes cover the fewest open rows are picked first (they block the fewest
-      // others).
+      // others), and again those with the fewest live primes first.
       std::sort(open_rows.begin(), open_rows.end());
-      ++stamp_;
-      const CoverCost bound = IndependentRowsBound(open_rows, mark_);
+      std::sort(open_rows_by_count.begin(), open_rows_by_count.end());
+      const CoverCost bound = LargerIndependentRowsBound(open_rows, open_rows_by_count);
       if (!(bound < best_cost_)) {
         Undo(trail);
         return;
