@@ -5,6 +5,8 @@
 // "differ", the length of the "agree" text, and whether all three are proven minimal.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,29 +73,69 @@ BENCHMARK(BM_OverviewFamily)
     ->ArgsProduct({{40, 64}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// The exact minimum of a random function of 8 variables with about `percent` % true rows.
-void BM_MinimumCover8(benchmark::State& state) {
+// A random truth table of 8 variables with about `percent` % true rows, and an irredundant
+// cover of it to start the exact search from.
+struct Table8 {
+  std::vector<std::uint64_t> table = std::vector<std::uint64_t>(4);
+  std::vector<boolequ::Cube> known;
+};
+
+Table8 RandomTable8(std::uint64_t seed, std::uint64_t percent) {
   constexpr std::size_t n = 8;
-  std::mt19937_64 random(static_cast<unsigned>(state.range(0)));
-  std::vector<std::uint64_t> table(4);
+  Table8 out;
+  std::mt19937_64 random(seed);
   for (std::uint64_t row = 0; row < 256; ++row) {
-    if (random() % 100 < static_cast<std::uint64_t>(state.range(0))) {
-      table[row / 64] |= std::uint64_t{1} << (row % 64);
-    }
+    if (random() % 100 < percent) out.table[row / 64] |= std::uint64_t{1} << (row % 64);
   }
   boolequ::FormulaDiagram diagram(n, 1 << 20);
   const auto f = diagram.FromRows(
-      [&](std::uint64_t row) { return ((table[row / 64] >> (row % 64)) & 1) != 0; });
+      [&](std::uint64_t row) { return ((out.table[row / 64] >> (row % 64)) & 1) != 0; });
   boolequ::CoverGraph graph(n);
-  const std::vector<boolequ::Cube> known = graph.Cubes(diagram.IrredundantCover(f, graph));
+  out.known = graph.Cubes(diagram.IrredundantCover(f, graph));
+  return out;
+}
+
+// The exact minimum of a random function of 8 variables with about `percent` % true rows.
+void BM_MinimumCover8(benchmark::State& state) {
+  const auto percent = static_cast<std::uint64_t>(state.range(0));
+  const Table8 t = RandomTable8(percent, percent);
   std::size_t products = 0;
   for (auto _ : state) {
-    const auto minimum = boolequ::MinimumCover(n, table, known, {});
+    const auto minimum = boolequ::MinimumCover(8, t.table, t.known, {});
     products = minimum ? minimum->size() : 0;
   }
-  state.counters["irredundant_products"] = static_cast<double>(known.size());
+  state.counters["irredundant_products"] = static_cast<double>(t.known.size());
   state.counters["minimal_products"] = static_cast<double>(products);
 }
+
+// The exact minima of 44 random dense functions of 8 variables (85 to 95 % true rows, four
+// of each), where the search is hardest. Counters: the slowest one's milliseconds, and how
+// many took over a second.
+void BM_MinimumCover8Dense(benchmark::State& state) {
+  std::vector<Table8> tables;
+  for (std::uint64_t percent = 85; percent <= 95; ++percent) {
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      tables.push_back(RandomTable8(seed * 1000 + percent, percent));
+    }
+  }
+  double slowest = 0;
+  double over_a_second = 0;
+  for (auto _ : state) {
+    slowest = 0;
+    over_a_second = 0;
+    for (const Table8& t : tables) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(boolequ::MinimumCover(8, t.table, t.known, {}));
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - start;
+      slowest = std::max(slowest, took.count());
+      if (took.count() > 1000) ++over_a_second;
+    }
+  }
+  state.counters["slowest_ms"] = slowest;
+  state.counters["over_1s"] = over_a_second;
+}
+BENCHMARK(BM_MinimumCover8Dense)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinimumCover8)
     ->DenseRange(10, 90, 10)
     ->Arg(75)
