@@ -252,6 +252,7 @@ class CoverSearch {
 
   // Returns false when an open row has no prime left.
   bool Reduce(Trail& trail) {
+    bool first_pass = true;
     for (bool changed = true; changed;) {
       changed = false;
       std::vector<std::size_t> alive;
@@ -283,7 +284,8 @@ class CoverSearch {
           break;
         }
       }
-      if (DropDominatedRows()) changed = true;
+      if (first_pass && DropDominatedRows()) changed = true;
+      first_pass = false;
       // The open rows that one live prime covers (once) and that two or more cover (twice).
       std::fill(once_.begin(), once_.end(), 0);
       std::fill(twice_.begin(), twice_.end(), 0);
@@ -315,8 +317,8 @@ class CoverSearch {
 
   // Closes the open rows whose live primes include all live primes of another open row: a
   // cover of that row covers them. Of rows with the same live primes one stays open. Only
-  // for tables of few true rows, where it is cheap against the search it saves; returns
-  // whether it closed a row.
+  // for tables of few true rows, where it is cheap against the search it saves, and once a
+  // reduction (the rows it would close later are few); returns whether it closed a row.
   bool DropDominatedRows() {
     if (words_ > kMaxRowDominanceWords) return false;
     bool dropped = false;
