@@ -90,9 +90,11 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
 // Branch and bound over the primes. Rows are the true rows of the function, columns the
 // primes, each a bitset of the rows it covers. Every node of the search first reduces: it
 // drops primes that cover no open row or whose open rows another prime covers with no more
-// literals, and takes the only prime left for an open row; then it bounds by a set of open
-// rows no two of which share a prime, and branches on the open row with the fewest primes,
-// excluding each tried prime from the later branches.
+// literals, closes rows that another open row's primes all cover, and takes the only prime
+// left for an open row; then it bounds by a set of open rows no two of which share a prime,
+// and by weights given to every open row that no prime's rows exceed, drops the primes that
+// cannot beat the best cover by those weights, and branches on the open row with the fewest
+// primes, excluding each tried prime from the later branches.
 class CoverSearch {
  public:
   CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
