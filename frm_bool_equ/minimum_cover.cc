@@ -121,7 +121,7 @@ class CoverSearch {
       do {
         const auto r = static_cast<std::size_t>(row_of[prime.value | sub]);
         bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
-        row_columns_[r].push_back(static_cast<std::int32_t>(c));
+        row_columns_[r].push_back(static_cast<std::uint32_t>(c));
         sub = (sub - free) & free;
       } while (sub != 0);
     }
@@ -132,8 +132,8 @@ class CoverSearch {
 
   // The best cover strictly cheaper than the known one, if any.
   std::optional<std::vector<Cube>> Run() {
-    mark_.assign(columns_.size(), 0);
     owner_.assign(columns_.size(), 0);
+    in_set_.assign(words_, 0);
     slack_.assign(columns_.size(), 0);
     open_count_.assign(columns_.size(), 0);
     once_.assign(words_, 0);
@@ -149,6 +149,7 @@ class CoverSearch {
 
  private:
   bool Open(std::size_t r) const { return (open_[r / 64] >> (r % 64)) & 1; }
+  bool InSet(std::size_t r) const { return (in_set_[r / 64] >> (r % 64)) & 1; }
   const std::uint64_t* Bits(std::size_t c) const { return &bits_[c * words_]; }
 
   // Open rows of column a all covered by column b.
@@ -276,8 +277,7 @@ class CoverSearch {
             break;
           }
         }
-        for (const std::int32_t column : row_columns_[first]) {
-          const auto b = static_cast<std::size_t>(column);
+        for (const std::size_t b : row_columns_[first]) {
           if (a == b || !alive_[b] || literals_[b] > literals_[a]) continue;
           if (!OpenInside(a, b)) continue;
           // Equal open rows at equal cost: keep the first.
@@ -305,9 +305,9 @@ class CoverSearch {
         for (std::uint64_t bits = once_[w] & ~twice_[w]; bits != 0; bits &= bits - 1) {
           const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
           if (!Open(r)) continue;  // covered by a prime taken just now
-          for (const std::int32_t c : row_columns_[r]) {
-            if (!alive_[static_cast<std::size_t>(c)]) continue;
-            Take(static_cast<std::size_t>(c), trail);
+          for (const std::size_t c : row_columns_[r]) {
+            if (!alive_[c]) continue;
+            Take(c, trail);
             changed = true;
             break;
           }
@@ -329,8 +329,7 @@ class CoverSearch {
       if (!Open(r)) continue;
       // The open rows that every live prime of r covers.
       std::copy(open_.begin(), open_.end(), inside.begin());
-      for (const std::int32_t column : row_columns_[r]) {
-        const auto c = static_cast<std::size_t>(column);
+      for (const std::size_t c : row_columns_[r]) {
         if (!alive_[c]) continue;
         for (std::size_t w = 0; w < words_; ++w) inside[w] &= Bits(c)[w];
       }
@@ -345,19 +344,17 @@ class CoverSearch {
   }
 
   // The bound of the current choice and a set of open rows, picked in the given order, no
-  // two of which share a live prime; marks the primes of the set's rows with stamp_ in
-  // `marks`, and keeps the set in independent_ and the cheapest prime of each in cheapest_,
-  // and which row of the set each of their primes covers in owner_.
-  CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows,
-                                 std::vector<std::uint64_t>& marks) {
+  // two of which share a live prime. Keeps the set in independent_ and in_set_, the cheapest
+  // prime of each in cheapest_, and which row of the set each of their primes covers in
+  // owner_.
+  CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows) {
     const std::size_t words = words_;
     // The rows that share a live prime with row r (r among them).
     auto neighbours = [&](std::size_t r, std::uint64_t* out) {
       std::fill(out, out + words, 0);
-      for (const std::int32_t c : row_columns_[r]) {
-        const auto uc = static_cast<std::size_t>(c);
-        if (!alive_[uc]) continue;
-        for (std::size_t w = 0; w < words; ++w) out[w] |= Bits(uc)[w];
+      for (const std::size_t c : row_columns_[r]) {
+        if (!alive_[c]) continue;
+        for (std::size_t w = 0; w < words; ++w) out[w] |= Bits(c)[w];
       }
     };
     // Greedily in the given order.
@@ -410,16 +407,16 @@ class CoverSearch {
     }
     CoverCost bound = current_;
     cheapest_.clear();
+    std::fill(in_set_.begin(), in_set_.end(), 0);
     for (std::size_t i = 0; i < set.size(); ++i) {
       std::size_t cheapest = std::numeric_limits<std::size_t>::max();
-      for (const std::int32_t c : row_columns_[set[i]]) {
-        const auto uc = static_cast<std::size_t>(c);
-        if (!alive_[uc]) continue;
-        marks[uc] = stamp_;
-        owner_[uc] = i;
-        cheapest = std::min(cheapest, literals_[uc]);
+      for (const std::size_t c : row_columns_[set[i]]) {
+        if (!alive_[c]) continue;
+        owner_[c] = i;
+        cheapest = std::min(cheapest, literals_[c]);
       }
       cheapest_.push_back(cheapest);
+      in_set_[set[i] / 64] |= std::uint64_t{1} << (set[i] % 64);
       ++bound.products;
       bound.literals += cheapest;
     }
@@ -431,13 +428,10 @@ class CoverSearch {
   CoverCost LargerIndependentRowsBound(
       const std::vector<std::pair<std::size_t, std::size_t>>& first,
       const std::vector<std::pair<std::size_t, std::size_t>>& second) {
-    ++stamp_;
-    const CoverCost by_first = IndependentRowsBound(first, mark_);
-    ++stamp_;
-    const CoverCost by_second = IndependentRowsBound(second, mark_);
+    const CoverCost by_first = IndependentRowsBound(first);
+    const CoverCost by_second = IndependentRowsBound(second);
     if (!(by_second < by_first)) return by_second;
-    ++stamp_;
-    return IndependentRowsBound(first, mark_);
+    return IndependentRowsBound(first);
   }
 
   // The weight of a cover: its products, then its literals, as one number.
@@ -457,23 +451,17 @@ class CoverSearch {
     std::uint64_t total = WeightOf(current_);
     auto give = [&](std::size_t r, std::uint64_t weight) {
       total += weight;
-      for (const std::int32_t column : row_columns_[r]) {
-        const auto c = static_cast<std::size_t>(column);
+      for (const std::size_t c : row_columns_[r]) {
         if (alive_[c]) slack_[c] -= weight;
       }
     };
-    std::vector<std::uint64_t>& in_set = scratch_;
-    std::fill(in_set.begin(), in_set.end(), 0);
     for (std::size_t i = 0; i < independent_.size(); ++i) {
-      const std::size_t r = independent_[i];
-      in_set[r / 64] |= std::uint64_t{1} << (r % 64);
-      give(r, kProductWeight + cheapest_[i]);
+      give(independent_[i], kProductWeight + cheapest_[i]);
     }
     for (const auto& [key, r] : rows) {
-      if ((in_set[r / 64] >> (r % 64)) & 1) continue;
+      if (InSet(r)) continue;
       std::uint64_t weight = std::numeric_limits<std::uint64_t>::max();
-      for (const std::int32_t column : row_columns_[r]) {
-        const auto c = static_cast<std::size_t>(column);
+      for (const std::size_t c : row_columns_[r]) {
         if (alive_[c]) weight = std::min(weight, slack_[c]);
       }
       if (weight != 0) give(r, weight);
@@ -482,31 +470,18 @@ class CoverSearch {
   }
 
   // When the bound has as many products as the best cover, a better cover takes exactly one
-  // prime for each row of the independent set and nothing else. Drops the primes that cannot
-  // be that one: those whose literals, in place of the cheapest of their row, reach the best
-  // cover's, and, for an open row that the primes of only one row of the set cover, that row's
-  // primes that miss it. Returns false when an open row is left without a prime; sets
-  // `dropped` when it drops one.
-  bool NarrowToOnePrimeEach(CoverCost bound, Trail& trail, bool& dropped) {
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      if (!alive_[c]) continue;
-      const std::size_t i = owner_[c];
-      const CoverCost with{bound.products, bound.literals - cheapest_[i] + literals_[c]};
-      if (with < best_cost_) continue;
-      Kill(c, trail);
-      dropped = true;
-    }
-    std::vector<std::uint64_t>& in_set = scratch_;
-    std::fill(in_set.begin(), in_set.end(), 0);
-    for (const std::size_t r : independent_) in_set[r / 64] |= std::uint64_t{1} << (r % 64);
+  // prime for each row of the independent set and nothing else; the primes of no row of the
+  // set, and those too dear for their row, are gone by their slack already. For an open row
+  // that the primes of only one row of the set cover, drops that row's primes that miss it.
+  // Returns false when an open row is left without a prime; sets `dropped` when it drops one.
+  bool NarrowToOnePrimeEach(Trail& trail, bool& dropped) {
     for (std::size_t w = 0; w < words_; ++w) {
-      for (std::uint64_t bits = open_[w] & ~in_set[w]; bits != 0; bits &= bits - 1) {
+      for (std::uint64_t bits = open_[w] & ~in_set_[w]; bits != 0; bits &= bits - 1) {
         const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
         constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
         std::size_t only = kNone;
         bool several = false;
-        for (const std::int32_t column : row_columns_[r]) {
-          const auto c = static_cast<std::size_t>(column);
+        for (const std::size_t c : row_columns_[r]) {
           if (!alive_[c]) continue;
           if (only == kNone) {
             only = owner_[c];
@@ -517,8 +492,7 @@ class CoverSearch {
         }
         if (only == kNone) return false;
         if (several) continue;
-        for (const std::int32_t column : row_columns_[independent_[only]]) {
-          const auto c = static_cast<std::size_t>(column);
+        for (const std::size_t c : row_columns_[independent_[only]]) {
           if (!alive_[c] || ((Bits(c)[r / 64] >> (r % 64)) & 1)) continue;
           Kill(c, trail);
           dropped = true;
@@ -551,11 +525,10 @@ class CoverSearch {
         if (!Open(r)) continue;
         std::size_t count = 0;
         std::size_t blocked = 0;
-        for (const std::int32_t c : row_columns_[r]) {
-          const auto uc = static_cast<std::size_t>(c);
-          if (!alive_[uc]) continue;
+        for (const std::size_t c : row_columns_[r]) {
+          if (!alive_[c]) continue;
           ++count;
-          blocked += open_count_[uc];
+          blocked += open_count_[c];
         }
         open_rows.push_back({blocked, r});
         open_rows_by_count.push_back({count * kCountScale + std::min(blocked, kCountScale - 1), r});
@@ -596,15 +569,15 @@ class CoverSearch {
         Kill(c, trail);
         dropped = true;
       }
-      if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(bound, trail, dropped)) {
+      if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(trail, dropped)) {
         Undo(trail);
         return;
       }
       if (!dropped) break;
     }
     std::vector<std::size_t> candidates;
-    for (const std::int32_t c : row_columns_[branch_row]) {
-      if (alive_[static_cast<std::size_t>(c)]) candidates.push_back(static_cast<std::size_t>(c));
+    for (const std::size_t c : row_columns_[branch_row]) {
+      if (alive_[c]) candidates.push_back(c);
     }
     // The primes that cover the most open rows first: good covers are found early.
     std::vector<std::size_t> gain(columns_.size(), 0);
@@ -629,17 +602,16 @@ class CoverSearch {
   std::vector<std::size_t> literals_;
   std::size_t words_ = 1;
   std::vector<std::uint64_t> bits_;  // the rows of column c at words c * words_ ...
-  std::vector<std::vector<std::int32_t>> row_columns_;
+  std::vector<std::vector<std::uint32_t>> row_columns_;
   std::vector<std::uint64_t> open_;
   std::vector<char> alive_;  // not vector<bool>: read in every inner loop
-  std::vector<std::uint64_t> mark_;
   // The last independent set of rows, the fewest literals of a live prime of each, and for
   // the primes of its rows the index of their row in it.
   std::vector<std::size_t> independent_;
   std::vector<std::size_t> cheapest_;
   std::vector<std::size_t> owner_;
-  std::vector<std::uint64_t> slack_;  // of the live primes, after DualBound
-  std::uint64_t stamp_ = 0;
+  std::vector<std::uint64_t> in_set_;  // the rows of independent_
+  std::vector<std::uint64_t> slack_;   // of the live primes, after DualBound
   // Scratch row bitsets.
   std::vector<std::uint64_t> once_;
   std::vector<std::uint64_t> twice_;
