@@ -273,6 +273,7 @@ class BlockEvaluator {
         const std::size_t first = unit * blocks_per_unit_;
         const std::size_t last = std::min(block_count_, first + blocks_per_unit_);
         for (std::size_t block = first; block < last; ++block) {
+          if (block != first) CheckCancel();  // a unit can hold many blocks of long programs
           EvaluateBlock(arrays, block, left_bits, right_bits);
         }
         const std::size_t done =
