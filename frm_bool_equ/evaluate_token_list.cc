@@ -89,6 +89,11 @@ std::string NormalizeToken(std::string_view token) {
   return out;
 }
 
+bool IsVariableName(std::string_view normalized) {
+  return normalized.find("@N") == std::string_view::npos &&
+         normalized.find("@F") == std::string_view::npos;
+}
+
 bool NormalizesTo(std::string_view token, std::string_view normalized) {
   return EqualsUpperCased(StripControlBytes(token), normalized);
 }

@@ -23,6 +23,10 @@ enum class BoolOperator { kOr, kAnd, kXor };
 // The token without its leading and trailing bytes of code 32 or less, a to z upper-cased.
 std::string NormalizeToken(std::string_view token);
 
+// Whether a normalized token names a variable: it carries neither the number tag nor the
+// function tag.
+bool IsVariableName(std::string_view normalized);
+
 // True when NormalizeToken(token) == normalized, without building the normalized text.
 bool NormalizesTo(std::string_view token, std::string_view normalized);
 

@@ -90,6 +90,17 @@ std::string Fill(std::string_view pattern, std::size_t number) {
   return out;
 }
 
+// Why a variable name, written into a reading, is not read back as the same one name (the
+// end of a note about it), or nothing when it is.
+std::string ReadBackProblem(std::string_view name) {
+  if (name.find_first_of(kUnwritableBytes) != std::string_view::npos) {
+    return std::string(kUnwritableName);
+  }
+  if (name == kDivisionSign) return std::string(kDivisionSignName);
+  if (name.size() > kMaxLeafLength) return Fill(kTooLongName, kMaxLeafLength);
+  return {};
+}
+
 // The text in double quotes, with backslash, quote and control bytes escaped; beyond
 // max_bytes (cut before a UTF-8 continuation byte) it ends in "...".
 std::string Quote(std::string_view text, std::size_t max_bytes) {
@@ -483,7 +494,7 @@ std::string_view PassedOverReason(std::string_view token, bool has_children) {
   }
   if (token.ends_with(kNumberTag) && IsNumberText(bare))
     return bare.empty() ? kEmptyOperand : kNumber;
-  if (function_tagged && bare.find_first_of("+=-*/><^!&") != std::string_view::npos) {
+  if (function_tagged && bare.find_first_of(kOperatorBytes) != std::string_view::npos) {
     return kNameWithOperator;
   }
   return kUnread;
@@ -556,7 +567,7 @@ void CollectSpellings(const TreeNode* root, std::vector<CutLeaf>& cuts, Spelling
     if (cut != cut_of.end()) cuts_below.push_back(*cut->second);
     const std::string token = TagToken(node->Text());
     std::string name = NormalizeToken(token);
-    if (name.find("@N") != std::string::npos || name.find("@F") != std::string::npos) return;
+    if (!IsVariableName(name)) return;
     const std::string spelling(
         Trimmed(cut == cut_of.end() ? std::string_view(node->Text()) : cut->second->typed));
     std::vector<std::string>& known = spellings[std::move(name)];
@@ -660,15 +671,14 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
   }
 
   Tally<std::string> cut_texts;
-  std::unordered_map<std::string, std::string> kept_of;
   for (std::size_t k = 0; k < cuts.size(); ++k) {
-    const std::string typed = Quote(cuts[k].typed, kMaxDiagnosticText);
-    kept_of.emplace(typed, cuts[k].typed.substr(0, kMaxLeafLength));
-    cut_texts.Add(typed, k);
+    cut_texts.Add(Quote(cuts[k].typed, kMaxDiagnosticText), k);
   }
   for (const auto& item : cut_texts.Sorted()) {
+    const std::string_view kept =
+        std::string_view(cuts[item.first_index].typed).substr(0, kMaxLeafLength);
     diagnostics.Add(DiagnosticKind::kNote, item.key + Fill(kCut, kMaxLeafLength) +
-                                               Quote(kept_of[item.key], kMaxDiagnosticText) +
+                                               Quote(kept, kMaxDiagnosticText) +
                                                TimesSuffix(item.count));
   }
 
@@ -688,15 +698,9 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
   }
 
   for (const std::string& name : builder.Names()) {
-    if (name.find_first_of(kUnwritableBytes) != std::string::npos) {
-      diagnostics.Add(DiagnosticKind::kNote,
-                      Quote(name, kMaxDiagnosticText) + std::string(kUnwritableName));
-    } else if (name == kDivisionSign) {
-      diagnostics.Add(DiagnosticKind::kNote,
-                      Quote(name, kMaxDiagnosticText) + std::string(kDivisionSignName));
-    } else if (name.size() > kMaxLeafLength) {
-      diagnostics.Add(DiagnosticKind::kNote,
-                      Quote(name, kMaxDiagnosticText) + Fill(kTooLongName, kMaxLeafLength));
+    const std::string problem = ReadBackProblem(name);
+    if (!problem.empty()) {
+      diagnostics.Add(DiagnosticKind::kNote, Quote(name, kMaxDiagnosticText) + problem);
     }
   }
   for (const std::string& name : builder.Names()) FindSpellings(name, spelling_found);
@@ -743,8 +747,7 @@ std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t ma
 }
 
 bool ReadsBackAsOneName(std::string_view name) {
-  return name.find_first_of(kUnwritableBytes) == std::string_view::npos && name != kDivisionSign &&
-         name.size() <= kMaxLeafLength;
+  return ReadBackProblem(name).empty();
 }
 
 }  // namespace boolequ

@@ -382,9 +382,7 @@ std::vector<std::string> CollectVariableNames(const TokenList& left, const Token
   for (const TokenList* list : {&left, &right}) {
     for (std::size_t i = list->size(); i-- > 0;) {
       std::string token = NormalizeToken((*list)[i]);
-      if (token.find("@N") != std::string::npos || token.find("@F") != std::string::npos) {
-        continue;
-      }
+      if (!IsVariableName(token)) continue;
       if (seen.insert(token).second) names.push_back(std::move(token));
     }
   }

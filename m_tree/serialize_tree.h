@@ -13,8 +13,11 @@ namespace boolequ {
 // The tagged token list, the only product of the engine that the solver sees.
 using TokenList = std::vector<std::string>;
 
+// The bytes that make a text that is no number an operator: + = - * / > < ^ ! &.
+inline constexpr std::string_view kOperatorBytes = "+=-*/><^!&";
+
 // The text with its kind marked: unchanged when it holds " @F"; a number text followed by
-// " @N"; a text holding one of + = - * / > < ^ ! & followed by " @F"; any other unchanged.
+// " @N"; a text holding one of kOperatorBytes followed by " @F"; any other unchanged.
 std::string TagToken(std::string_view text);
 
 // Appends the tagged texts of the root's subtree to the list, in pre-order.
