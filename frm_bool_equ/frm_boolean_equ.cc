@@ -84,12 +84,17 @@ QString Title() {
   return QString::fromUtf8(ExplainTitle().data(), static_cast<qsizetype>(ExplainTitle().size()));
 }
 
+// The explanation of a side, as long as the dialog shows; compile failures propagate.
+std::shared_ptr<const SideExplanation> Explain(const std::string& text, TreeStore& store) {
+  ExplainOptions options;
+  options.max_lines = kMaxExplanationLines;
+  return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
+}
+
 // The explanation of a side, or nothing when the text does not compile.
 std::shared_ptr<const SideExplanation> ExplainQuietly(const std::string& text, TreeStore& store) {
   try {
-    ExplainOptions options;
-    options.max_lines = kMaxExplanationLines;
-    return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
+    return Explain(text, store);
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -340,26 +345,17 @@ void Tfrm_boolean_equ::Button1Click() {
   std::shared_ptr<const SolveResult> result;
   std::shared_ptr<const SideExplanation> left_explained;
   std::shared_ptr<const SideExplanation> right_explained;
-  QString error;
   std::atomic<bool> cancel{false};
   std::atomic<double> progress{0.0};
   SolveControl control;
   control.cancel = &cancel;
   control.progress = [&progress](double fraction) { progress.store(fraction); };
-  RunInBackground(
+  const QString error = RunInBackground(
       QStringLiteral("Solving..."), cancel, [&progress] { return progress.load(); },
       [&] {
-        try {
-          result = solve_(left, right, defTV, control);
-          left_explained = ExplainQuietly(left, defTV);
-          right_explained = ExplainQuietly(right, defTV);
-        } catch (const SolveCancelled&) {
-          result.reset();
-        } catch (const std::bad_alloc&) {
-          error = QString::fromLatin1(kOutOfMemoryMessage);
-        } catch (const std::exception& failure) {
-          error = QString::fromStdString(failure.what());
-        }
+        result = solve_(left, right, defTV, control);
+        left_explained = ExplainQuietly(left, defTV);
+        right_explained = ExplainQuietly(right, defTV);
       });
   if (!error.isEmpty()) {
     dialogs_.report_error(error);
@@ -401,22 +397,10 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
   if (reading.explanation && reading.text == text) {
     explanation = reading.explanation;
   } else {
-    QString error;
     std::atomic<bool> cancel{false};
-    RunInBackground(
+    const QString error = RunInBackground(
         QStringLiteral("Reading..."), cancel, [] { return 0.0; },
-        [&] {
-          try {
-            ExplainOptions options;
-            options.max_lines = kMaxExplanationLines;
-            explanation =
-                std::make_shared<const SideExplanation>(ExplainSide(text, defTV, options));
-          } catch (const std::bad_alloc&) {
-            error = QString::fromLatin1(kOutOfMemoryMessage);
-          } catch (const std::exception& failure) {
-            error = QString::fromStdString(failure.what());
-          }
-        });
+        [&] { explanation = Explain(text, defTV); });
     if (cancel.load()) return;
     if (!error.isEmpty()) {
       dialogs_.report_error(error);
@@ -439,15 +423,23 @@ void Tfrm_boolean_equ::CancelWork() {
   if (active_cancel_) active_cancel_->store(true);
 }
 
-void Tfrm_boolean_equ::RunInBackground(const QString& label, std::atomic<bool>& cancel,
-                                       const std::function<double()>& fraction,
-                                       const std::function<void()>& work) {
+QString Tfrm_boolean_equ::RunInBackground(const QString& label, std::atomic<bool>& cancel,
+                                          const std::function<double()>& fraction,
+                                          const std::function<void()>& work) {
   busy_ = true;
   active_cancel_ = &cancel;
   QEventLoop loop;
   std::atomic<bool> done{false};
+  QString error;
   std::thread worker([&] {
-    work();
+    try {
+      work();
+    } catch (const SolveCancelled&) {
+    } catch (const std::bad_alloc&) {
+      error = QString::fromLatin1(kOutOfMemoryMessage);
+    } catch (const std::exception& failure) {
+      error = QString::fromStdString(failure.what());
+    }
     done.store(true);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
@@ -479,6 +471,7 @@ void Tfrm_boolean_equ::RunInBackground(const QString& label, std::atomic<bool>& 
   delete dialog.data();
   active_cancel_ = nullptr;
   busy_ = false;
+  return error;
 }
 
 TableText Tfrm_boolean_equ::TextOf(RowView* view) const {
@@ -563,23 +556,14 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
   std::atomic<bool> cancel{false};
   std::atomic<double> progress{0};
   std::shared_ptr<const AnswerOverview> overview;
-  QString error;
-  RunInBackground(
+  const QString error = RunInBackground(
       QStringLiteral("Computing the answer overview..."), cancel,
       [&progress] { return progress.load(); },
       [&] {
         OverviewControl control;
         control.cancel = &cancel;
         control.progress = [&progress](double done) { progress.store(done); };
-        try {
-          overview = AnswerOverview::Compute(*result, control);
-        } catch (const SolveCancelled&) {
-          overview.reset();
-        } catch (const std::bad_alloc&) {
-          error = QString::fromStdString(OutOfMemoryError().what());
-        } catch (const std::exception& failure) {
-          error = QString::fromStdString(failure.what());
-        }
+        overview = AnswerOverview::Compute(*result, control);
       });
   if (!error.isEmpty()) {
     dialogs_.report_error(error);

@@ -133,9 +133,12 @@ class Tfrm_boolean_equ : public QWidget {
   void CenterOnScreen();
 
   // Runs `work` on a worker thread and returns when it has ended; after half a second shows
-  // a progress dialog whose Cancel raises `cancel`.
-  void RunInBackground(const QString& label, std::atomic<bool>& cancel,
-                       const std::function<double()>& fraction, const std::function<void()>& work);
+  // a progress dialog whose Cancel raises `cancel`. Returns the message of the exception that
+  // ended the work ("Out of memory" for std::bad_alloc), or nothing when it ended well or was
+  // cancelled (SolveCancelled).
+  QString RunInBackground(const QString& label, std::atomic<bool>& cancel,
+                          const std::function<double()>& fraction,
+                          const std::function<void()>& work);
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
