@@ -135,23 +135,6 @@ bool FormulaDiagram::Value(Ref f, std::uint64_t row) const {
   return f == kTrue;
 }
 
-BigCount FormulaDiagram::Count(Ref f) const {
-  std::unordered_map<Ref, BigCount> memo;
-  const std::size_t n = variable_count_;
-  // The assignments of the variables from the node's own down.
-  auto count = [&](auto&& self, Ref node) -> BigCount {
-    if (node <= kTrue) return node;
-    if (const auto it = memo.find(node); it != memo.end()) return it->second;
-    const Node& at = nodes_[node];
-    const BigCount result = (self(self, at.low) << (VariableOf(at.low) - at.variable - 1)) +
-                            (self(self, at.high) << (VariableOf(at.high) - at.variable - 1));
-    memo.emplace(node, result);
-    return result;
-  };
-  (void)n;
-  return count(count, f) << VariableOf(f);
-}
-
 std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref upper,
                                                                CoverGraph& graph) {
   if (lower == kFalse) return {kNoProducts, kFalse};

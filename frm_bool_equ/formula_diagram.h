@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "frm_bool_equ/big_count.h"
 #include "frm_bool_equ/cover_graph.h"
 #include "frm_bool_equ/decision_diagram.h"
 
@@ -45,7 +44,6 @@ class FormulaDiagram {
   Ref FromRows(const std::function<bool(std::uint64_t)>& value);
 
   bool Value(Ref f, std::uint64_t row) const;
-  BigCount Count(Ref f) const;
 
   // An irredundant sum of products of f (no product and no literal can be dropped), written
   // into `graph` (which has the same variables). Fails with TooComplexError when the graph

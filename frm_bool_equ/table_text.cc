@@ -93,18 +93,6 @@ BigCount TableText::RowCount() const {
   return result_->RowCount();
 }
 
-std::vector<std::string> TableText::Cells(std::uint64_t row) const {
-  if (list_ == ShownList::kAnswerList) {
-    return {row == 0 ? std::string(kAnswerHeading) : AnswerLine(*result_, row - 1)};
-  }
-  const Side side = list_ == ShownList::kLeftTable ? Side::kLeft : Side::kRight;
-  const std::string digits = TableRowDigits(*result_, side, row);
-  std::vector<std::string> cells;
-  cells.reserve(digits.size());
-  for (char digit : digits) cells.emplace_back(1, digit);
-  return cells;
-}
-
 RowLineWriter::RowLineWriter(const TableText& text, TextForm form)
     : text_(text), form_(form), row_count_(text.RowCount()) {
   if (!text_.Result()) return;

@@ -58,8 +58,6 @@ class TableText {
   std::vector<std::string> Header() const;
   // Rows of a table: 2^n; of the Answer list: "Answer" and one line per agreeing row.
   BigCount RowCount() const;
-  // The cells of one row: a table row's digits, or the Answer list's one line.
-  std::vector<std::string> Cells(std::uint64_t row) const;
 
  private:
   std::shared_ptr<const SolveResult> result_;

@@ -29,7 +29,6 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kTooManyVariables:
     case ErrorKind::kTooComplex:
     case ErrorKind::kRowOutOfRange:
-    case ErrorKind::kOutOfMemory:
       return false;
   }
   return false;

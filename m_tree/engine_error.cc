@@ -65,8 +65,4 @@ EngineError RowOutOfRangeError(unsigned long long row, std::string_view count) {
   return EngineError(ErrorKind::kRowOutOfRange, message.append(count));
 }
 
-EngineError OutOfMemoryError() {
-  return EngineError(ErrorKind::kOutOfMemory, kOutOfMemoryMessage);
-}
-
 }  // namespace boolequ

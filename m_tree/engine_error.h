@@ -25,7 +25,6 @@ enum class ErrorKind {
   kTooManyVariables,  // a solve with more variables than it can take
   kTooComplex,        // a solve whose decision diagram passed its node budget, with no way left
   kRowOutOfRange,     // a row or agreeing-row number past the end of a result
-  kOutOfMemory,       // memory ran out during a solve
 };
 
 class EngineError : public std::runtime_error {
@@ -38,7 +37,8 @@ class EngineError : public std::runtime_error {
   ErrorKind kind_;
 };
 
-// "Out of memory": also written where allocating the message could fail again.
+// "Out of memory": what a caller that catches std::bad_alloc reports, written without
+// allocating a message.
 inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
 
 // "List index out of bounds (%d)": the number is the requested index less the child count.
@@ -61,7 +61,5 @@ EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // "Row %d is out of range: there are %d"
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
-// "Out of memory"
-EngineError OutOfMemoryError();
 
 }  // namespace boolequ
