@@ -250,13 +250,14 @@ bool WriteFormula(const CoverGraph& graph, CoverNode root, const FormulaStyle& s
 std::string FormulaPrefix(const CoverGraph& graph, CoverNode root, const FormulaStyle& style,
                           std::size_t limit, bool* complete) {
   std::string text;
+  // Pieces are never empty: the writing stops at the first byte past the limit, so a formula
+  // of exactly `limit` bytes is whole.
   const bool whole = WriteFormula(graph, root, style, [&](std::string_view piece) {
-    text.append(piece.substr(0, limit - text.size()));
-    return text.size() < limit;
+    const std::size_t room = limit - text.size();
+    text.append(piece.substr(0, room));
+    return piece.size() <= room;
   });
-  // Written up to the limit exactly: whole only if nothing more follows.
-  const bool is_complete = whole || FormulaLength(graph, root, style) == text.size();
-  if (complete != nullptr) *complete = is_complete;
+  if (complete != nullptr) *complete = whole;
   return text;
 }
 
