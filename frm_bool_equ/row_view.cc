@@ -378,9 +378,10 @@ void RowView::MoveCurrent(BigCount target, Qt::KeyboardModifiers modifiers) {
     anchor_ = row;
   }
   current_ = row;
+  const std::uint64_t top = top_row_;
   ScrollToRow(row);
   viewport()->update();
-  emit RowsScrolled();
+  if (top_row_ == top) emit RowsScrolled();  // a scroll has told of the new current row
 }
 
 void RowView::keyPressEvent(QKeyEvent* event) {
