@@ -38,15 +38,19 @@ bool ProvenMinimalByShape(const CoverGraph& graph, CoverNode root) {
 }
 
 // The truth table of f: bit r of word r / 64 for row r.
-std::vector<std::uint64_t> TruthTable(const FormulaDiagram& diagram, FormulaDiagram::Ref f,
-                                      bool complement) {
-  const std::size_t n = diagram.VariableCount();
-  const std::uint64_t rows = std::uint64_t{1} << n;
+std::vector<std::uint64_t> TruthTable(const FormulaDiagram& diagram, FormulaDiagram::Ref f) {
+  const std::uint64_t rows = std::uint64_t{1} << diagram.VariableCount();
   std::vector<std::uint64_t> table((rows + 63) / 64, 0);
   for (std::uint64_t row = 0; row < rows; ++row) {
-    if (diagram.Value(f, row) != complement) table[row / 64] |= std::uint64_t{1} << (row % 64);
+    if (diagram.Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
   }
   return table;
+}
+
+// Turns a truth table of 2^n rows into its complement's (the bits past the rows stay clear).
+void Complement(std::vector<std::uint64_t>& table, std::size_t n) {
+  for (std::uint64_t& word : table) word = ~word;
+  if (n < 6) table[0] &= (std::uint64_t{1} << (std::uint64_t{1} << n)) - 1;
 }
 
 }  // namespace
@@ -87,12 +91,14 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
     if (n > kAlwaysMinimalVariables) {
       limits.deadline = std::chrono::steady_clock::now() + control.minimum_time;
     }
+    std::vector<std::uint64_t> table = TruthTable(diagram, agree);
     for (const bool complement : {false, true}) {
+      if (complement) Complement(table, n);
       CoverNode& root = complement ? overview->differ_ : overview->agree_;
       bool& minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
       if (minimal) continue;
       const std::optional<std::vector<Cube>> minimum =
-          MinimumCover(n, TruthTable(diagram, agree, complement), graph.Cubes(root), limits);
+          MinimumCover(n, table, graph.Cubes(root), limits);
       if (minimum) {
         root = graph.FromCubes(*minimum);
         minimal = true;
