@@ -235,7 +235,7 @@ class BlockEvaluator {
     blocks_per_unit_ =
         std::max({block_words_, kRankWords, total_words / kUnitsPerTable}) / block_words_;
     unit_count_ = (block_count_ + blocks_per_unit_ - 1) / blocks_per_unit_;
-    rank_counts_.assign((total_words + kRankWords - 1) / kRankWords, 0);
+    rank_.assign((total_words + kRankWords - 1) / kRankWords, 0);
 
     std::size_t threads = control_.threads != 0 ? control_.threads
                                                 : std::max(1u, std::thread::hardware_concurrency());
@@ -301,18 +301,18 @@ class BlockEvaluator {
                       std::size_t end) {
     for (std::size_t start = begin; start < end; start = (start / kRankWords + 1) * kRankWords) {
       const std::size_t stop = std::min(end, (start / kRankWords + 1) * kRankWords);
-      rank_counts_[start / kRankWords] +=
+      rank_[start / kRankWords] +=
           CountAgreeingBits(left_bits.data() + start, right_bits.data() + start, stop - start);
     }
   }
 
-  // The rank index is the running sum of the rank blocks' counts.
+  // Turns the rank blocks' counts into the rank index, the agreeing rows before each block.
   void BuildRankIndex() {
-    rank_.resize(rank_counts_.size());
     agreeing_ = 0;
-    for (std::size_t i = 0; i < rank_counts_.size(); ++i) {
-      rank_[i] = agreeing_;
-      agreeing_ += rank_counts_[i];
+    for (std::uint64_t& rank : rank_) {
+      const std::uint64_t count = rank;
+      rank = agreeing_;
+      agreeing_ += count;
     }
   }
 
@@ -360,7 +360,8 @@ class BlockEvaluator {
   std::atomic<std::size_t> blocks_done_{0};
   std::atomic<bool> stop_{false};  // raised by the first thread that fails
   std::size_t reported_step_ = 0;
-  std::vector<std::uint64_t> rank_counts_;  // agreeing rows in each block of kRankWords words
+  // The agreeing rows in each block of kRankWords words while the blocks are evaluated, then
+  // the agreeing rows before each block.
   std::vector<std::uint64_t> rank_;
   std::uint64_t agreeing_ = 0;
 };
