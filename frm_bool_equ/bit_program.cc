@@ -144,13 +144,11 @@ void CompileNot(std::vector<Entry>& stack) {
   }
 }
 
-// Pushes the variable that the normalized token names; any other token is passed over.
-void PushVariable(const std::string& token, const std::vector<std::string>& names,
+// Pushes the variable that the token names; any other token is passed over.
+void PushVariable(std::string_view token, const std::vector<std::string>& names,
                   std::vector<Entry>& stack) {
-  const auto found = std::lower_bound(names.begin(), names.end(), token);
-  if (found != names.end() && *found == token) {
-    const auto k = static_cast<std::uint32_t>(found - names.begin());
-    stack.push_back(Entry{kFirstVariableArray + k, false, -1});
+  if (const std::optional<std::uint32_t> k = VariableIndex(token, names)) {
+    stack.push_back(Entry{kFirstVariableArray + *k, false, -1});
   }
 }
 
@@ -174,7 +172,7 @@ BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::str
   ProgramBuilder builder(names.size());
   std::vector<Entry> stack;
   for (std::size_t i = tokens.size(); i-- > 0;) {
-    const std::string token = NormalizeToken(tokens[i]);
+    const std::string& token = tokens[i];
     switch (FixedTokenRule(token)) {
       case TokenRule::kOr:
         CompileOperator(builder, stack, BoolOperator::kOr);

@@ -1,5 +1,6 @@
 #include "frm_bool_equ/evaluate_token_list.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace boolequ {
@@ -92,6 +93,14 @@ std::string NormalizeToken(std::string_view token) {
 bool IsVariableName(std::string_view normalized) {
   return normalized.find("@N") == std::string_view::npos &&
          normalized.find("@F") == std::string_view::npos;
+}
+
+std::optional<std::uint32_t> VariableIndex(std::string_view token,
+                                           const std::vector<std::string>& names) {
+  const std::string name = NormalizeToken(token);
+  const auto found = std::lower_bound(names.begin(), names.end(), name);
+  if (found == names.end() || *found != name) return std::nullopt;
+  return static_cast<std::uint32_t>(found - names.begin());
 }
 
 bool NormalizesTo(std::string_view token, std::string_view normalized) {

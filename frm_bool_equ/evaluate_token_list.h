@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,11 @@ std::string NormalizeToken(std::string_view token);
 // Whether a normalized token names a variable: it carries neither the number tag nor the
 // function tag.
 bool IsVariableName(std::string_view normalized);
+
+// The index in `names` (sorted by bytes, as CollectVariableNames gives them) of the variable
+// that the token names, or nothing when it names none of them.
+std::optional<std::uint32_t> VariableIndex(std::string_view token,
+                                           const std::vector<std::string>& names);
 
 // True when NormalizeToken(token) == normalized, without building the normalized text.
 bool NormalizesTo(std::string_view token, std::string_view normalized);

@@ -235,10 +235,8 @@ class ReadingBuilder {
   TokenRule Rule(std::size_t i) {
     TokenRule rule = FixedTokenRule(tokens_[i]);
     if (rule == TokenRule::kVariable) {
-      const std::string name = NormalizeToken(tokens_[i]);
-      const auto found = std::lower_bound(names_.begin(), names_.end(), name);
-      if (found != names_.end() && *found == name) {
-        variable_ = static_cast<std::uint32_t>(found - names_.begin());
+      if (const std::optional<std::uint32_t> k = VariableIndex(tokens_[i], names_)) {
+        variable_ = *k;
       } else {
         rule = TokenRule::kPassedOver;
       }
