@@ -54,6 +54,18 @@ QStringList AnswerLines(const QAbstractItemModel* model) {
   return lines;
 }
 
+// The left table of a result in a row view of a fixed size, shown.
+struct ShownTable {
+  explicit ShownTable(std::shared_ptr<const SolveResult> result) {
+    table.SetResult(std::move(result));
+    view.resize(401, 201);
+    view.SetModel(&table);
+    view.show();
+  }
+  TruthTableModel table{Side::kLeft};
+  RowView view{RowView::Mode::kTable};  // after the model, so that it goes first
+};
+
 // A window whose error reports, save questions and file names are recorded instead of
 // shown.
 class WindowTest : public testing::Test {
@@ -277,12 +289,9 @@ TEST_F(WindowTest, SolveOfTwentyVariables) {
 
 TEST_F(WindowTest, ViewsScrollABillionRowsAndSelectThemAsOneRange) {
   auto result = std::make_shared<ParityResult>(30);
-  TruthTableModel table(Side::kLeft);
-  table.SetResult(result);
-  RowView view(RowView::Mode::kTable);
-  view.resize(401, 201);
-  view.SetModel(&table);
-  view.show();
+  ShownTable shown(result);
+  TruthTableModel& table = shown.table;
+  RowView& view = shown.view;
   ASSERT_EQ(table.rowCount(), 1 << 30);
   QTest::keyClick(&view, Qt::Key_End);
   EXPECT_EQ(view.CurrentRow(), (1 << 30) - 1);
@@ -300,13 +309,9 @@ TEST_F(WindowTest, ViewsScrollABillionRowsAndSelectThemAsOneRange) {
 // A table of 2^64 rows: the scroll bar's int range is mapped, its ends exactly onto the first
 // and the last top row; keys and the bar's arrows move by exact rows up to the last row.
 TEST(RowViewTest, TableOfSixtyFourVariablesScrollsExactlyToTheRow) {
-  auto result = std::make_shared<ParityResult>(64);
-  TruthTableModel table(Side::kLeft);
-  table.SetResult(result);
-  RowView view(RowView::Mode::kTable);
-  view.resize(401, 201);
-  view.SetModel(&table);
-  view.show();
+  ShownTable shown(std::make_shared<ParityResult>(64));
+  TruthTableModel& table = shown.table;
+  RowView& view = shown.view;
   ASSERT_EQ(BigCountText(view.RowCount()), "18446744073709551616");
   EXPECT_EQ(table.rowCount(), std::numeric_limits<int>::max());
   constexpr std::uint64_t kLast = ~std::uint64_t{0};
