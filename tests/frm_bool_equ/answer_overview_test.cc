@@ -51,6 +51,30 @@ TEST(AnswerOverview, DefaultEquationHasMinimalFormulasOfTheKnownSizes) {
   }
 }
 
+// A text cut at a limit is whole exactly when the limit reaches the formula's length: for a
+// formula of one piece and for one of several pieces (parity of 17 variables, beyond the exact
+// search).
+TEST(AnswerOverview, ACutTextIsWholeExactlyWhenTheLimitReachesTheLength) {
+  std::string parity = "a1";
+  for (int i = 2; i <= 17; ++i) parity += "/a" + std::to_string(i);
+  for (const auto& [left, right] : {std::pair<std::string, std::string>{"a+b*c", "b+a*c"},
+                                    std::pair<std::string, std::string>{parity, "1"}}) {
+    const auto overview = Overview(left, right);
+    const auto length =
+        static_cast<std::size_t>(overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram));
+    const std::string whole = overview->Text(AnswerFormula::kAgree);
+    ASSERT_EQ(whole.size(), length);
+    for (const std::size_t limit : {length - 1, length, length + 1}) {
+      SCOPED_TRACE(testing::Message() << left << ", limit " << limit);
+      bool complete = false;
+      const std::string text =
+          overview->Text(AnswerFormula::kAgree, FormulaSyntax::kProgram, limit, &complete);
+      EXPECT_EQ(complete, limit >= length);
+      EXPECT_EQ(text, whole.substr(0, limit));
+    }
+  }
+}
+
 TEST(AnswerOverview, ConstantAnswersAndTheirVerdicts) {
   struct Case {
     const char* left;
