@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "app/text_file.h"
-#include "frm_bool_equ/answer_overview.h"
-#include "frm_bool_equ/explain_side.h"
-#include "frm_bool_equ/table_text.h"
-#include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/parse_expression.h"
+#include "overview/answer_overview.h"
+#include "solve/truth_table_solver.h"
+#include "texts/explain_side.h"
+#include "texts/table_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # The window program `boolequ` and the install rules of both programs.
 
 add_executable(boolequ boolequ_main.cc)
-target_link_libraries(boolequ PRIVATE frm_bool_equ_window)
+target_link_libraries(boolequ PRIVATE frm_bool_equ)
 # The window icon is the installed SVG itself, built in as a resource; Qt's SVG module brings
 # the icon engine that draws it.
 find_package(Qt6 REQUIRED COMPONENTS Svg)
@@ -11,7 +11,7 @@ target_link_libraries(boolequ PRIVATE Qt6::Svg)
 # Shows the window, solves the default equation and saves the window's picture
 # (tools/screenshot.sh runs it under Xvfb); not installed.
 add_executable(boolequ-screenshot screenshot_main.cc)
-target_link_libraries(boolequ-screenshot PRIVATE frm_bool_equ_window)
+target_link_libraries(boolequ-screenshot PRIVATE frm_bool_equ)
 
 include(GNUInstallDirs)
 install(TARGETS boolequ boolequ-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench/random_sides.h"
-#include "frm_bool_equ/answer_overview.h"
-#include "frm_bool_equ/formula_diagram.h"
-#include "frm_bool_equ/minimum_cover.h"
-#include "frm_bool_equ/truth_table_solver.h"
+#include "overview/answer_overview.h"
+#include "overview/formula_diagram.h"
+#include "overview/minimum_cover.h"
+#include "solve/truth_table_solver.h"
 
 namespace {
 

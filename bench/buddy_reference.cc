@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/random_sides.h"
-#include "frm_bool_equ/evaluate_token_list.h"
-#include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "solve/evaluate_token_list.h"
+#include "solve/truth_table_solver.h"
 
 namespace {
 

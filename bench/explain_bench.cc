@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "frm_bool_equ/explain_side.h"
 #include "m_tree/compile_expression.h"
+#include "texts/explain_side.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/random_sides.h"
-#include "frm_bool_equ/evaluate_token_list.h"
-#include "frm_bool_equ/truth_table_solver.h"
+#include "solve/evaluate_token_list.h"
+#include "solve/truth_table_solver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "frm_bool_equ/answer_overview.h"
-#include "frm_bool_equ/karnaugh_layout.h"
+#include "overview/answer_overview.h"
+#include "overview/karnaugh_layout.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string_view>
 
-#include "frm_bool_equ/explain_side.h"
-#include "frm_bool_equ/row_selection.h"
 #include "frm_bool_equ/row_view.h"
-#include "frm_bool_equ/table_text.h"
-#include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/tree_store.h"
+#include "solve/truth_table_solver.h"
+#include "texts/explain_side.h"
+#include "texts/row_selection.h"
+#include "texts/table_text.h"
 
 class QAction;
 class QLineEdit;

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "frm_bool_equ/big_count.h"
-#include "frm_bool_equ/row_selection.h"
+#include "solve/big_count.h"
+#include "texts/row_selection.h"
 
 class QHeaderView;
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "frm_bool_equ/row_view.h"
-#include "frm_bool_equ/table_text.h"
-#include "frm_bool_equ/truth_table_solver.h"
+#include "solve/solve_types.h"
+#include "texts/table_text.h"
 
 namespace boolequ {
 

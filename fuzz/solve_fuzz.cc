@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frm_bool_equ/evaluate_token_list.h"
-#include "frm_bool_equ/explain_side.h"
-#include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "solve/evaluate_token_list.h"
+#include "solve/truth_table_solver.h"
+#include "texts/explain_side.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "frm_bool_equ/evaluate_token_list.h"
-#include "frm_bool_equ/table_text.h"
-#include "frm_bool_equ/truth_table_solver.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
+#include "solve/evaluate_token_list.h"
+#include "solve/truth_table_solver.h"
+#include "texts/table_text.h"
 
 namespace boolequ {
 namespace {

@@ -1,0 +1,246 @@
+#include "overview/answer_overview.h"
+
+#include <bit>
+#include <optional>
+
+#include "overview/formula_diagram.h"
+#include "overview/minimum_cover.h"
+#include "solve/diagram_solve.h"
+
+namespace boolequ {
+
+std::string VerdictText(BigCount agreeing, BigCount rows) {
+  const std::string of = BigCountText(agreeing) + " of " + BigCountText(rows);
+  if (agreeing == rows) return "The sides agree for every assignment (" + of + ")";
+  if (agreeing == 0) return "The sides never agree (" + of + ")";
+  return "The sides agree for " + of + " assignments";
+}
+
+std::string_view FormulaCaption(AnswerFormula formula) {
+  switch (formula) {
+    case AnswerFormula::kAgree:
+      return "agree";
+    case AnswerFormula::kAgreeProductOfSums:
+      return "agree as product of sums";
+    case AnswerFormula::kDiffer:
+      return "differ";
+  }
+  return "";
+}
+
+namespace {
+
+// A cover whose products are all single literals of distinct variables is the only minimum
+// (its literals are exactly the function's primes, each essential); so is any cover of at
+// most one product.
+bool ProvenMinimalByShape(const CoverGraph& graph, CoverNode root) {
+  return graph.Products(root) <= 1 || graph.Literals(root) == graph.Products(root);
+}
+
+// The truth table of f: bit r of word r / 64 for row r.
+std::vector<std::uint64_t> TruthTable(const FormulaDiagram& diagram, FormulaDiagram::Ref f) {
+  const std::uint64_t rows = std::uint64_t{1} << diagram.VariableCount();
+  std::vector<std::uint64_t> table((rows + 63) / 64, 0);
+  for (std::uint64_t row = 0; row < rows; ++row) {
+    if (diagram.Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
+  }
+  return table;
+}
+
+// Turns a truth table of 2^n rows into its complement's (the bits past the rows stay clear).
+void Complement(std::vector<std::uint64_t>& table, std::size_t n) {
+  for (std::uint64_t& word : table) word = ~word;
+  if (n < 6) table[0] &= (std::uint64_t{1} << (std::uint64_t{1} << n)) - 1;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
+                                                              const OverviewControl& control) {
+  const std::size_t n = result.VariableCount();
+  auto progress = [&](double done) {
+    if (control.progress) control.progress(done);
+  };
+  if (control.cancel != nullptr && control.cancel->load()) throw SolveCancelled();
+  std::shared_ptr<AnswerOverview> overview(new AnswerOverview(n));
+  overview->names_ = result.Names();
+  overview->agreeing_ = result.AgreeingCount();
+
+  FormulaDiagram diagram(n, control.node_limit, control.cancel);
+  FormulaDiagram::Ref agree = FormulaDiagram::kFalse;
+  if (const EquationDiagrams* diagrams = DiagramsOf(result)) {
+    agree = diagram.FromFrozen(diagrams->diagram, diagrams->agree);
+  } else {
+    agree = diagram.FromRows([&result](std::uint64_t row) {
+      return result.Value(Side::kLeft, row) == result.Value(Side::kRight, row);
+    });
+  }
+  progress(0.3);
+  const FormulaDiagram::Ref differ = diagram.Not(agree);
+  CoverGraph& graph = overview->graph_;
+  overview->agree_ = diagram.IrredundantCover(agree, graph);
+  progress(0.5);
+  overview->differ_ = diagram.IrredundantCover(differ, graph);
+  progress(0.7);
+  overview->agree_minimal_ = ProvenMinimalByShape(graph, overview->agree_);
+  overview->differ_minimal_ = ProvenMinimalByShape(graph, overview->differ_);
+
+  if (n <= kMaxMinimisedVariables) {
+    MinimumCoverLimits limits;
+    limits.cancel = control.cancel;
+    if (n > kAlwaysMinimalVariables) {
+      limits.deadline = std::chrono::steady_clock::now() + control.minimum_time;
+    }
+    std::vector<std::uint64_t> table = TruthTable(diagram, agree);
+    for (const bool complement : {false, true}) {
+      if (complement) Complement(table, n);
+      CoverNode& root = complement ? overview->differ_ : overview->agree_;
+      bool& minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
+      if (minimal) continue;
+      const std::optional<std::vector<Cube>> minimum =
+          MinimumCover(n, table, graph.Cubes(root), limits);
+      if (minimum) {
+        root = graph.FromCubes(*minimum);
+        minimal = true;
+      }
+      progress(complement ? 1.0 : 0.85);
+    }
+  }
+  progress(1.0);
+  return overview;
+}
+
+std::string_view AnswerOverview::FormText() const {
+  return Minimal() ? "minimal" : "irredundant";
+}
+
+FormulaStyle AnswerOverview::Style(AnswerFormula formula, FormulaSyntax syntax) const {
+  const bool product_of_sums = formula == AnswerFormula::kAgreeProductOfSums;
+  return syntax == FormulaSyntax::kLatex ? LatexStyle(names_, product_of_sums)
+                                         : ProgramStyle(names_, product_of_sums);
+}
+
+BigCount AnswerOverview::Length(AnswerFormula formula, FormulaSyntax syntax) const {
+  return FormulaLength(graph_, Root(formula), Style(formula, syntax));
+}
+
+bool AnswerOverview::Write(AnswerFormula formula, FormulaSyntax syntax,
+                           const std::function<bool(std::string_view)>& sink) const {
+  return WriteFormula(graph_, Root(formula), Style(formula, syntax), sink);
+}
+
+std::string AnswerOverview::Text(AnswerFormula formula, FormulaSyntax syntax, std::size_t limit,
+                                 bool* complete) const {
+  return FormulaPrefix(graph_, Root(formula), Style(formula, syntax), limit, complete);
+}
+
+std::vector<Cube> AnswerOverview::AgreeProducts(std::size_t most) const {
+  if (graph_.Products(agree_) > most) return {};
+  return graph_.Cubes(agree_);
+}
+
+namespace {
+
+constexpr AnswerFormula kFormulas[] = {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums,
+                                       AnswerFormula::kDiffer};
+
+}  // namespace
+
+bool WriteSummary(const AnswerOverview& overview,
+                  const std::function<bool(std::string_view)>& sink) {
+  if (!sink("verdict: " + overview.Verdict() + "\n")) return false;
+  for (const AnswerFormula formula : kFormulas) {
+    if (!sink(std::string(FormulaCaption(formula)) + ": ")) return false;
+    if (!overview.Write(formula, FormulaSyntax::kProgram, sink)) return false;
+    if (!sink("\n")) return false;
+  }
+  return sink("form: " + std::string(overview.FormText()) + "\n");
+}
+
+bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink) {
+  std::string head = "{\"names\":[";
+  for (std::size_t i = 0; i < overview.Names().size(); ++i) {
+    if (i > 0) head += ',';
+    head += JsonString(overview.Names()[i]);
+  }
+  head += "],\"count\":\"" + BigCountText(overview.AgreeingCount()) +
+          "\",\"verdict\":" + JsonString(overview.Verdict());
+  if (!sink(head)) return false;
+  static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!sink(",\"" + std::string(kKeys[i]) + "\":\"")) return false;
+    // Pieces end at a product's end, so no UTF-8 sequence of a name is split.
+    const bool done =
+        overview.Write(kFormulas[i], FormulaSyntax::kProgram, [&sink](std::string_view piece) {
+          const std::string quoted = JsonString(piece);
+          return sink(std::string_view(quoted).substr(1, quoted.size() - 2));
+        });
+    if (!done || !sink("\"")) return false;
+  }
+  return sink(",\"form\":\"" + std::string(overview.FormText()) + "\"}\n");
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (const std::size_t length = Utf8SequenceLength(bytes.substr(i)); length > 0) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      out += "\\udc";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace boolequ

@@ -1,0 +1,120 @@
+// What the answer of a solve comes to: a verdict from the exact count of agreeing rows, and
+// three formulas in this program's own syntax that can be typed back in: "agree" (a sum of
+// products true exactly on the agreeing rows), "agree as product of sums" (the same rows as
+// a product of parenthesised sums) and "differ" (a sum of products true exactly where the
+// sides differ). The product of sums is the complement of the "differ" cover written
+// dually, so it has as many sums as "differ" has products.
+//
+// Each cover is the exact minimum (fewest products, then fewest literals) when that is
+// proven: always up to 8 variables, and up to kMaxMinimisedVariables when the proof takes at
+// most OverviewControl::minimum_time; otherwise it is the irredundant cover that the
+// Minato-Morreale recursion gives on a decision diagram of the agreement. Covers are shared
+// graphs, so counts and lengths are known before (and without) writing a text.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "overview/cover_graph.h"
+#include "solve/big_count.h"
+#include "solve/solve_types.h"
+
+namespace boolequ {
+
+// "The sides agree for every assignment (8 of 8)", "The sides never agree (0 of 8)" or
+// "The sides agree for 6 of 8 assignments".
+std::string VerdictText(BigCount agreeing, BigCount rows);
+
+enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };
+enum class FormulaSyntax { kProgram, kLatex };
+
+// The caption of a formula ("agree", "agree as product of sums", "differ").
+std::string_view FormulaCaption(AnswerFormula formula);
+
+// Up to this many variables the minimum is always proven, however long it takes.
+inline constexpr std::size_t kAlwaysMinimalVariables = 8;
+
+struct OverviewControl {
+  // Checked often; when raised the computation throws SolveCancelled.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called now and then with the fraction done, from 0 to 1, on the computing thread.
+  std::function<void(double)> progress;
+  // The time that the proofs of both minima may take together above 8 variables.
+  std::chrono::milliseconds minimum_time{1000};
+  // The most nodes of the agreement's diagram and its covers; beyond, TooComplexError.
+  std::size_t node_limit = 4'000'000;
+};
+
+class AnswerOverview {
+ public:
+  // Computes the overview of a result. Throws SolveCancelled when cancelled and
+  // TooComplexError when the diagrams pass the node limit.
+  static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
+                                                       const OverviewControl& control = {});
+
+  const std::vector<std::string>& Names() const { return names_; }
+  BigCount AgreeingCount() const { return agreeing_; }
+  BigCount RowCount() const { return BigCount{1} << names_.size(); }
+  std::string Verdict() const { return VerdictText(agreeing_, RowCount()); }
+
+  // True when all three formulas are proven minimal.
+  bool Minimal() const { return agree_minimal_ && differ_minimal_; }
+  // "minimal" or "irredundant".
+  std::string_view FormText() const;
+
+  // Products of a sum of products; sums of the product of sums.
+  BigCount Products(AnswerFormula formula) const { return graph_.Products(Root(formula)); }
+  BigCount Literals(AnswerFormula formula) const { return graph_.Literals(Root(formula)); }
+  // The exact length of the formula's text in bytes.
+  BigCount Length(AnswerFormula formula, FormulaSyntax syntax) const;
+  // Writes the whole text in pieces that end at a product's (or sum's) end; false when the
+  // sink stopped it.
+  bool Write(AnswerFormula formula, FormulaSyntax syntax,
+             const std::function<bool(std::string_view)>& sink) const;
+  // At most `limit` bytes of the text; `complete` tells whether that is all of it.
+  std::string Text(AnswerFormula formula, FormulaSyntax syntax = FormulaSyntax::kProgram,
+                   std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                   bool* complete = nullptr) const;
+  // The products of "agree" in writing order, when there are at most `most` of them
+  // (otherwise none).
+  std::vector<Cube> AgreeProducts(std::size_t most) const;
+
+ private:
+  explicit AnswerOverview(std::size_t variable_count) : graph_(variable_count) {}
+  CoverNode Root(AnswerFormula formula) const {
+    return formula == AnswerFormula::kAgree ? agree_ : differ_;
+  }
+  FormulaStyle Style(AnswerFormula formula, FormulaSyntax syntax) const;
+
+  std::vector<std::string> names_;
+  BigCount agreeing_ = 0;
+  CoverGraph graph_;
+  CoverNode agree_ = kNoProducts;
+  CoverNode differ_ = kNoProducts;
+  bool agree_minimal_ = false;
+  bool differ_minimal_ = false;
+};
+
+// The lines of `boolequ-cli solve --summary`: "verdict: ...", "agree: ...", "agree as product
+// of sums: ...", "differ: ...", "form: ...", each ending in "\n".
+bool WriteSummary(const AnswerOverview& overview,
+                  const std::function<bool(std::string_view)>& sink);
+
+// The same as one JSON object on one line ending in "\n": names (an array), count (a
+// decimal string), verdict, agree, agree_product_of_sums, differ, form.
+bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink);
+
+// The bytes as a JSON string, quotes included: valid UTF-8 stays as it is, '"', '\' and
+// control characters are escaped, and a byte that is not part of valid UTF-8 becomes the
+// escape \udcXX (XX its value), so the result is always valid JSON and the bytes can be
+// restored (the surrogate-escape convention).
+std::string JsonString(std::string_view bytes);
+
+}  // namespace boolequ

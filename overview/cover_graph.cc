@@ -1,0 +1,264 @@
+#include "overview/cover_graph.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace boolequ {
+
+CoverGraph::CoverGraph(std::size_t variable_count) : variable_count_(variable_count) {
+  const auto n = static_cast<std::uint32_t>(variable_count);
+  nodes_ = {{n, kNoProducts, kNoProducts, kNoProducts}, {n, kNoProducts, kNoProducts, kNoProducts}};
+  products_ = {0, 1};
+  literals_ = {0, 0};
+}
+
+std::size_t CoverGraph::NodeHash::operator()(const Node& node) const {
+  std::uint64_t h = node.variable;
+  h = h * 0x9E3779B97F4A7C15ull + node.negative;
+  h = h * 0x9E3779B97F4A7C15ull + node.positive;
+  h = h * 0x9E3779B97F4A7C15ull + node.free;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+CoverNode CoverGraph::Make(std::size_t variable, CoverNode negative, CoverNode positive,
+                           CoverNode free) {
+  if (negative == kNoProducts && positive == kNoProducts) return free;
+  const Node node{static_cast<std::uint32_t>(variable), negative, positive, free};
+  const auto [it, inserted] = unique_.try_emplace(node, static_cast<CoverNode>(nodes_.size()));
+  if (!inserted) return it->second;
+  nodes_.push_back(node);
+  products_.push_back(products_[negative] + products_[positive] + products_[free]);
+  literals_.push_back(literals_[negative] + products_[negative] + literals_[positive] +
+                      products_[positive] + literals_[free]);
+  return it->second;
+}
+
+CoverNode CoverGraph::FromCubes(std::vector<Cube> cubes) {
+  return FromCubes(cubes, 0, cubes.size(), 0);
+}
+
+CoverNode CoverGraph::FromCubes(std::vector<Cube>& cubes, std::size_t first, std::size_t last,
+                                std::size_t variable) {
+  if (first == last) return kNoProducts;
+  if (variable == variable_count_) return kOneProduct;
+  const std::uint64_t bit = std::uint64_t{1} << (variable_count_ - 1 - variable);
+  const auto begin = cubes.begin();
+  const auto positive_at =
+      std::partition(begin + first, begin + last,
+                     [bit](const Cube& c) { return (c.care & bit) && !(c.value & bit); }) -
+      begin;
+  const auto free_at = std::partition(begin + positive_at, begin + last,
+                                      [bit](const Cube& c) { return (c.care & bit) != 0; }) -
+                       begin;
+  const std::size_t p = static_cast<std::size_t>(positive_at);
+  const std::size_t f = static_cast<std::size_t>(free_at);
+  const CoverNode negative = FromCubes(cubes, first, p, variable + 1);
+  const CoverNode positive = FromCubes(cubes, p, f, variable + 1);
+  const CoverNode free = FromCubes(cubes, f, last, variable + 1);
+  return Make(variable, negative, positive, free);
+}
+
+namespace {
+
+// Walks the products of a cover in the writing order, the literals of the current product
+// on a stack. `visit` returns false to stop the walk.
+template <typename Visit>
+bool WalkProducts(const CoverGraph& graph, CoverNode root, Visit&& visit) {
+  struct Frame {
+    CoverNode node;
+    int stage;  // 0: negative next, 1: positive next, 2: free next, 3: done
+  };
+  struct Literal {
+    std::uint32_t variable;
+    bool negated;
+  };
+  std::vector<Frame> frames;
+  std::vector<Literal> literals;
+  auto enter = [&](CoverNode node) -> bool {
+    if (node == kNoProducts) return true;
+    if (node == kOneProduct) return visit(literals);
+    frames.push_back({node, 0});
+    return true;
+  };
+  if (!enter(root)) return false;
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    const CoverGraph::Node& at = graph.At(frame.node);
+    if (frame.stage > 0 && frame.stage < 3) literals.pop_back();
+    const int stage = frame.stage++;
+    if (stage == 0) {
+      literals.push_back({at.variable, true});
+      if (!enter(at.negative)) return false;
+    } else if (stage == 1) {
+      literals.push_back({at.variable, false});
+      if (!enter(at.positive)) return false;
+    } else if (stage == 2) {
+      // The free part replaces this frame: its products carry none of this node's literals.
+      frames.pop_back();
+      if (!enter(at.free)) return false;
+    }
+  }
+  return true;
+}
+
+std::string EscapeLatexName(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    switch (c) {
+      case '_':
+      case '#':
+      case '%':
+      case '&':
+      case '$':
+      case '{':
+      case '}':
+        out += '\\';
+        out += c;
+        break;
+      case '\\':
+        out += "\\backslash{}";
+        break;
+      case '^':
+        out += "\\hat{}";
+        break;
+      case '~':
+        out += "\\sim{}";
+        break;
+      case ' ':
+        out += "\\ ";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Cube> CoverGraph::Cubes(CoverNode root) const {
+  std::vector<Cube> cubes;
+  const std::size_t n = variable_count_;
+  WalkProducts(*this, root, [&](const auto& literals) {
+    Cube cube;
+    for (const auto& literal : literals) {
+      const std::uint64_t bit = std::uint64_t{1} << (n - 1 - literal.variable);
+      cube.care |= bit;
+      if (!literal.negated) cube.value |= bit;
+    }
+    cubes.push_back(cube);
+    return true;
+  });
+  return cubes;
+}
+
+FormulaStyle ProgramStyle(const std::vector<std::string>& names, bool product_of_sums) {
+  FormulaStyle style;
+  for (const std::string& name : names) {
+    style.positive.push_back(name);
+    std::string negative = "not(";
+    negative.append(name).append(")");
+    style.negative.push_back(std::move(negative));
+  }
+  style.product_of_sums = product_of_sums;
+  return style;
+}
+
+FormulaStyle LatexStyle(const std::vector<std::string>& names, bool product_of_sums) {
+  FormulaStyle style;
+  for (const std::string& name : names) {
+    std::string text = "\\mathrm{";
+    text.append(EscapeLatexName(name)).append("}");
+    std::string negative = "\\overline{";
+    negative.append(text).append("}");
+    style.positive.push_back(std::move(text));
+    style.negative.push_back(std::move(negative));
+  }
+  style.and_text = " \\cdot ";
+  style.or_text = " + ";
+  style.open_text = "\\left(";
+  style.close_text = "\\right)";
+  style.product_of_sums = product_of_sums;
+  return style;
+}
+
+BigCount FormulaLength(const CoverGraph& graph, CoverNode root, const FormulaStyle& style) {
+  const bool pos = style.product_of_sums;
+  if (root == kNoProducts) return (pos ? style.true_text : style.false_text).size();
+  if (root == kOneProduct) return (pos ? style.false_text : style.true_text).size();
+  // The bytes of all literal texts of all products below each node, and the number of its
+  // products without literals (the free part's) and with one literal.
+  std::vector<BigCount> chars(root + 1, 0);
+  std::vector<BigCount> empty(root + 1, 0);
+  std::vector<BigCount> single(root + 1, 0);
+  empty[kOneProduct] = 1;
+  for (CoverNode id = 2; id <= root; ++id) {
+    const CoverGraph::Node& at = graph.At(id);
+    empty[id] = empty[at.free];
+    single[id] = empty[at.negative] + empty[at.positive] + single[at.free];
+    const std::size_t negative = (pos ? style.positive : style.negative)[at.variable].size();
+    const std::size_t positive = (pos ? style.negative : style.positive)[at.variable].size();
+    chars[id] = chars[at.negative] + graph.Products(at.negative) * negative + chars[at.positive] +
+                graph.Products(at.positive) * positive + chars[at.free];
+  }
+  const BigCount products = graph.Products(root);
+  const BigCount literals = graph.Literals(root);
+  const std::size_t inner = (pos ? style.or_text : style.and_text).size();
+  const std::size_t outer = (pos ? style.and_text : style.or_text).size();
+  BigCount length = chars[root] + (literals - products) * inner + (products - 1) * outer;
+  if (pos) {
+    length += (products - single[root]) * (style.open_text.size() + style.close_text.size());
+  }
+  return length;
+}
+
+bool WriteFormula(const CoverGraph& graph, CoverNode root, const FormulaStyle& style,
+                  const std::function<bool(std::string_view)>& sink) {
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  const bool pos = style.product_of_sums;
+  if (root == kNoProducts) return sink(pos ? style.true_text : style.false_text);
+  std::string buffer;
+  buffer.reserve(kPiece + 256);
+  bool first_product = true;
+  const bool done = WalkProducts(graph, root, [&](const auto& literals) {
+    if (!first_product) buffer += pos ? style.and_text : style.or_text;
+    first_product = false;
+    if (literals.empty()) {
+      buffer += pos ? style.false_text : style.true_text;
+    } else {
+      const bool parenthesised = pos && literals.size() > 1;
+      if (parenthesised) buffer += style.open_text;
+      bool first_literal = true;
+      for (const auto& literal : literals) {
+        if (!first_literal) buffer += pos ? style.or_text : style.and_text;
+        first_literal = false;
+        // A product of sums writes each literal negated.
+        buffer += literal.negated != pos ? style.negative[literal.variable]
+                                         : style.positive[literal.variable];
+      }
+      if (parenthesised) buffer += style.close_text;
+    }
+    if (buffer.size() < kPiece) return true;
+    const bool go_on = sink(buffer);
+    buffer.clear();
+    return go_on;
+  });
+  if (!done) return false;
+  return buffer.empty() || sink(buffer);
+}
+
+std::string FormulaPrefix(const CoverGraph& graph, CoverNode root, const FormulaStyle& style,
+                          std::size_t limit, bool* complete) {
+  std::string text;
+  // Pieces are never empty: the writing stops at the first byte past the limit, so a formula
+  // of exactly `limit` bytes is whole.
+  const bool whole = WriteFormula(graph, root, style, [&](std::string_view piece) {
+    const std::size_t room = limit - text.size();
+    text.append(piece.substr(0, room));
+    return piece.size() <= room;
+  });
+  if (complete != nullptr) *complete = whole;
+  return text;
+}
+
+}  // namespace boolequ

@@ -1,0 +1,169 @@
+#include "overview/formula_diagram.h"
+
+#include <algorithm>
+
+#include "m_tree/engine_error.h"
+#include "solve/solve_types.h"
+
+namespace boolequ {
+
+FormulaDiagram::FormulaDiagram(std::size_t variable_count, std::size_t node_limit,
+                               const std::atomic<bool>* cancel)
+    : variable_count_(variable_count),
+      node_limit_(node_limit),
+      cancel_(cancel),
+      unique_(variable_count) {
+  const auto n = static_cast<std::uint32_t>(variable_count);
+  nodes_ = {{n, kFalse, kFalse}, {n, kTrue, kTrue}};
+}
+
+void FormulaDiagram::Step() {
+  if ((++steps_ & 0xFFF) != 0) return;
+  if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw SolveCancelled();
+}
+
+// The caches only save work: emptied when they hold more entries than the node limit.
+void FormulaDiagram::TrimCaches() {
+  if (and_cache_.size() + or_cache_.size() + not_cache_.size() + isop_cache_.size() <=
+      node_limit_) {
+    return;
+  }
+  and_cache_.clear();
+  or_cache_.clear();
+  not_cache_.clear();
+  isop_cache_.clear();
+}
+
+FormulaDiagram::Ref FormulaDiagram::Make(std::size_t variable, Ref low, Ref high) {
+  if (low == high) return low;
+  const auto [it, inserted] =
+      unique_[variable].try_emplace(Key(low, high), static_cast<Ref>(nodes_.size()));
+  if (!inserted) return it->second;
+  if (nodes_.size() >= node_limit_) {
+    unique_[variable].erase(it);
+    throw TooComplexError(variable_count_, node_limit_);
+  }
+  nodes_.push_back({static_cast<std::uint32_t>(variable), low, high});
+  return it->second;
+}
+
+FormulaDiagram::Ref FormulaDiagram::Not(Ref a) {
+  if (a <= kTrue) return a ^ 1;
+  if (const auto it = not_cache_.find(a); it != not_cache_.end()) return it->second;
+  Step();
+  const std::uint32_t v = VariableOf(a);
+  const Ref result = Make(v, Not(nodes_[a].low), Not(nodes_[a].high));
+  TrimCaches();
+  not_cache_.emplace(a, result);
+  return result;
+}
+
+FormulaDiagram::Ref FormulaDiagram::Apply(bool is_and, Ref a, Ref b) {
+  // The absorbing and the neutral constant.
+  const Ref absorbing = is_and ? kFalse : kTrue;
+  const Ref neutral = is_and ? kTrue : kFalse;
+  if (a == absorbing || b == absorbing) return absorbing;
+  if (a == neutral || a == b) return b;
+  if (b == neutral) return a;
+  if (a > b) std::swap(a, b);
+  auto& cache = is_and ? and_cache_ : or_cache_;
+  if (const auto it = cache.find(Key(a, b)); it != cache.end()) return it->second;
+  Step();
+  const std::uint32_t v = std::min(VariableOf(a), VariableOf(b));
+  const Ref low = Apply(is_and, Low(a, v), Low(b, v));
+  const Ref high = Apply(is_and, High(a, v), High(b, v));
+  const Ref result = Make(v, low, high);
+  TrimCaches();
+  cache.emplace(Key(a, b), result);
+  return result;
+}
+
+FormulaDiagram::Ref FormulaDiagram::And(Ref a, Ref b) {
+  return Apply(true, a, b);
+}
+FormulaDiagram::Ref FormulaDiagram::Or(Ref a, Ref b) {
+  return Apply(false, a, b);
+}
+
+FormulaDiagram::Ref FormulaDiagram::FromFrozen(const FrozenDiagram& diagram, DiagramNode root) {
+  // Children have smaller ids than their parents.
+  std::vector<Ref> ours(static_cast<std::size_t>(root) + 1, kFalse);
+  if (root >= kTrueNode) ours[kTrueNode] = kTrue;
+  for (DiagramNode id = 2; id <= root; ++id) {
+    const FrozenDiagram::Node& at = diagram.At(id);
+    const Ref low = ours[at.low];
+    const Ref high = ours[at.high];
+    if (diagram.InRowOrder()) {
+      ours[id] = Make(at.variable, low, high);
+    } else {
+      const Ref x = Variable(at.variable);
+      ours[id] = Or(And(x, high), And(Not(x), low));
+    }
+    Step();
+  }
+  return ours[root];
+}
+
+FormulaDiagram::Ref FormulaDiagram::FromRows(const std::function<bool(std::uint64_t)>& value) {
+  const std::size_t n = variable_count_;
+  // Depth-first over the rows in order; `pending[v]` holds the finished low half of the
+  // node being built at variable v.
+  std::vector<Ref> pending(n + 1, kFalse);
+  const std::uint64_t rows = std::uint64_t{1} << n;
+  for (std::uint64_t row = 0; row < rows; ++row) {
+    Step();
+    Ref node = value(row) ? kTrue : kFalse;
+    // Close the nodes whose high half ends with this row: one per trailing one bit.
+    std::size_t v = n;
+    std::uint64_t bits = row;
+    while (v > 0 && (bits & 1)) {
+      --v;
+      node = Make(v, pending[v], node);
+      bits >>= 1;
+    }
+    if (v == 0) return node;
+    pending[v - 1] = node;
+  }
+  return pending[0];  // no variables: the one row's value
+}
+
+bool FormulaDiagram::Value(Ref f, std::uint64_t row) const {
+  while (f > kTrue) {
+    const Node& at = nodes_[f];
+    f = (row >> (variable_count_ - 1 - at.variable)) & 1 ? at.high : at.low;
+  }
+  return f == kTrue;
+}
+
+std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref upper,
+                                                               CoverGraph& graph) {
+  if (lower == kFalse) return {kNoProducts, kFalse};
+  if (upper == kTrue) return {kOneProduct, kTrue};
+  if (const auto it = isop_cache_.find(Key(lower, upper)); it != isop_cache_.end()) {
+    return it->second;
+  }
+  Step();
+  const std::uint32_t v = std::min(VariableOf(lower), VariableOf(upper));
+  const Ref lower0 = Low(lower, v);
+  const Ref lower1 = High(lower, v);
+  const Ref upper0 = Low(upper, v);
+  const Ref upper1 = High(upper, v);
+  // Products that need not(X): the rows of lower0 that upper1 does not allow; likewise X.
+  const auto [cover0, f0] = Isop(And(lower0, Not(upper1)), upper0, graph);
+  const auto [cover1, f1] = Isop(And(lower1, Not(upper0)), upper1, graph);
+  // What remains is covered by products without X.
+  const Ref rest = Or(And(lower0, Not(f0)), And(lower1, Not(f1)));
+  const auto [cover_free, f_free] = Isop(rest, And(upper0, upper1), graph);
+  const Ref f = Or(Make(v, f0, f1), f_free);
+  const std::pair<CoverNode, Ref> result{graph.Make(v, cover0, cover1, cover_free), f};
+  if (graph.NodeCount() > node_limit_) throw TooComplexError(variable_count_, node_limit_);
+  TrimCaches();
+  isop_cache_.emplace(Key(lower, upper), result);
+  return result;
+}
+
+CoverNode FormulaDiagram::IrredundantCover(Ref f, CoverGraph& graph) {
+  return Isop(f, f, graph).first;
+}
+
+}  // namespace boolequ

@@ -1,0 +1,85 @@
+// A small reduced ordered decision diagram of our own, with the variables in name order
+// (variable 0 on top, as the first digit of a row number), made for writing formulas: it
+// takes the agreement of a solve (from the solve's frozen diagram or from its rows) and gives
+// an irredundant sum of products by the Minato-Morreale recursion.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "overview/cover_graph.h"
+#include "solve/decision_diagram.h"
+
+namespace boolequ {
+
+class FormulaDiagram {
+ public:
+  using Ref = std::uint32_t;
+  static constexpr Ref kFalse = 0;
+  static constexpr Ref kTrue = 1;
+
+  // Fails with TooComplexError when the diagram would pass `node_limit` nodes; throws
+  // SolveCancelled soon after `*cancel` is raised.
+  FormulaDiagram(std::size_t variable_count, std::size_t node_limit,
+                 const std::atomic<bool>* cancel = nullptr);
+
+  std::size_t VariableCount() const { return variable_count_; }
+  std::size_t NodeCount() const { return nodes_.size(); }
+
+  // The node that tests `variable` (low: false, high: true); children test later variables.
+  Ref Make(std::size_t variable, Ref low, Ref high);
+  Ref Variable(std::size_t variable) { return Make(variable, kFalse, kTrue); }
+  Ref Not(Ref a);
+  Ref And(Ref a, Ref b);
+  Ref Or(Ref a, Ref b);
+
+  // The function below `root` of a solve's diagram, in any variable order.
+  Ref FromFrozen(const FrozenDiagram& diagram, DiagramNode root);
+  // The function whose value in row r is value(r), for all 2^n rows (n up to 30).
+  Ref FromRows(const std::function<bool(std::uint64_t)>& value);
+
+  bool Value(Ref f, std::uint64_t row) const;
+
+  // An irredundant sum of products of f (no product and no literal can be dropped), written
+  // into `graph` (which has the same variables). Fails with TooComplexError when the graph
+  // would pass the node limit.
+  CoverNode IrredundantCover(Ref f, CoverGraph& graph);
+
+ private:
+  struct Node {
+    std::uint32_t variable;  // variable_count_ for the constants
+    Ref low;
+    Ref high;
+  };
+  std::uint32_t VariableOf(Ref f) const { return nodes_[f].variable; }
+  Ref Low(Ref f, std::uint32_t variable) const {
+    return nodes_[f].variable == variable ? nodes_[f].low : f;
+  }
+  Ref High(Ref f, std::uint32_t variable) const {
+    return nodes_[f].variable == variable ? nodes_[f].high : f;
+  }
+  Ref Apply(bool is_and, Ref a, Ref b);
+  std::pair<CoverNode, Ref> Isop(Ref lower, Ref upper, CoverGraph& graph);
+  void Step();
+  void TrimCaches();
+
+  static std::uint64_t Key(Ref a, Ref b) { return (std::uint64_t{a} << 32) | b; }
+
+  std::size_t variable_count_;
+  std::size_t node_limit_;
+  const std::atomic<bool>* cancel_;
+  std::size_t steps_ = 0;
+  std::vector<Node> nodes_;
+  std::vector<std::unordered_map<std::uint64_t, Ref>> unique_;  // by variable: (low, high)
+  std::unordered_map<std::uint64_t, Ref> and_cache_;
+  std::unordered_map<std::uint64_t, Ref> or_cache_;
+  std::unordered_map<Ref, Ref> not_cache_;
+  std::unordered_map<std::uint64_t, std::pair<CoverNode, Ref>> isop_cache_;
+};
+
+}  // namespace boolequ

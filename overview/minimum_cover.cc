@@ -1,0 +1,646 @@
+#include "overview/minimum_cover.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <unordered_set>
+
+#include "solve/solve_types.h"
+
+namespace boolequ {
+
+CoverCost CostOf(const std::vector<Cube>& cubes) {
+  CoverCost cost{cubes.size(), 0};
+  for (const Cube& cube : cubes)
+    cost.literals += static_cast<std::size_t>(std::popcount(cube.care));
+  return cost;
+}
+
+namespace {
+
+// Implicants of one merge level, and row-prime incidences (also words of the primes' row
+// bitsets), that the search holds at most: some tens of MB.
+constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 19;
+constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
+// A product outweighs all literals of any cover (at most 16 * 2^16).
+constexpr std::uint64_t kProductWeight = std::uint64_t{1} << 24;
+// Sort keys of open rows by their number of live primes first, then by the rows they block.
+constexpr std::size_t kCountScale = std::size_t{1} << 32;
+// Row dominance is looked for up to this many words of true rows (1,024 rows).
+constexpr std::size_t kMaxRowDominanceWords = 16;
+
+struct GiveUp {};
+
+class Limiter {
+ public:
+  explicit Limiter(const MinimumCoverLimits& limits) : limits_(limits) {}
+  void Check() {
+    if ((++calls_ & 0xFF) != 0) return;
+    if (limits_.cancel != nullptr && limits_.cancel->load(std::memory_order_relaxed)) {
+      throw SolveCancelled();
+    }
+    if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline) throw GiveUp();
+  }
+
+ private:
+  const MinimumCoverLimits& limits_;
+  std::size_t calls_ = 0;
+};
+
+// A cube as one key: care in the high half, value in the low half.
+std::uint64_t KeyOf(std::uint64_t care, std::uint64_t value) {
+  return (care << 32) | value;
+}
+
+std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t>& table,
+                                  Limiter& limiter) {
+  const std::uint64_t full = (std::uint64_t{1} << n) - 1;
+  std::vector<std::uint64_t> level;
+  for (std::uint64_t row = 0; row <= full; ++row) {
+    if ((table[row / 64] >> (row % 64)) & 1) level.push_back(KeyOf(full, row));
+  }
+  std::vector<Cube> primes;
+  while (!level.empty()) {
+    const std::unordered_set<std::uint64_t> present(level.begin(), level.end());
+    std::unordered_set<std::uint64_t> merged;
+    std::unordered_set<std::uint64_t> next;
+    for (const std::uint64_t key : level) {
+      limiter.Check();
+      const std::uint64_t care = key >> 32;
+      const std::uint64_t value = key & 0xFFFFFFFFu;
+      for (std::uint64_t bits = care & ~value; bits != 0; bits &= bits - 1) {
+        const std::uint64_t bit = bits & (~bits + 1);
+        const std::uint64_t neighbour = key | bit;
+        if (!present.contains(neighbour)) continue;
+        merged.insert(key);
+        merged.insert(neighbour);
+        next.insert(KeyOf(care & ~bit, value));
+      }
+      if (next.size() > kMaxLevelImplicants) throw GiveUp();
+    }
+    for (const std::uint64_t key : level) {
+      if (!merged.contains(key)) primes.push_back({key >> 32, key & 0xFFFFFFFFu});
+    }
+    level.assign(next.begin(), next.end());
+    std::sort(level.begin(), level.end());
+  }
+  return primes;
+}
+
+// Branch and bound over the primes. Rows are the true rows of the function, columns the
+// primes, each a bitset of the rows it covers. Every node of the search first reduces: it
+// drops primes that cover no open row or whose open rows another prime covers with no more
+// literals, closes rows that another open row's primes all cover, and takes the only prime
+// left for an open row; then it bounds by a set of open rows no two of which share a prime,
+// and by weights given to every open row that no prime's rows exceed, drops the primes that
+// cannot beat the best cover by those weights, and branches on the open row with the fewest
+// primes, excluding each tried prime from the later branches.
+class CoverSearch {
+ public:
+  CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
+              CoverCost known_cost, Limiter& limiter)
+      : limiter_(limiter), columns_(std::move(primes)), best_cost_(known_cost) {
+    const std::uint64_t full = (std::uint64_t{1} << n) - 1;
+    std::vector<std::int32_t> row_of(full + 1, -1);
+    std::size_t rows = 0;
+    for (std::uint64_t row = 0; row <= full; ++row) {
+      if ((table[row / 64] >> (row % 64)) & 1) row_of[row] = static_cast<std::int32_t>(rows++);
+    }
+    words_ = rows / 64 + 1;
+    if (columns_.size() * words_ > kMaxIncidences) throw GiveUp();
+    bits_.assign(columns_.size() * words_, 0);
+    row_columns_.assign(rows, {});
+    std::size_t incidences = 0;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const Cube& prime = columns_[c];
+      literals_.push_back(static_cast<std::size_t>(std::popcount(prime.care)));
+      const std::uint64_t free = full & ~prime.care;
+      incidences += std::size_t{1} << std::popcount(free);
+      if (incidences > kMaxIncidences) throw GiveUp();
+      std::uint64_t sub = 0;
+      do {
+        const auto r = static_cast<std::size_t>(row_of[prime.value | sub]);
+        bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
+        row_columns_[r].push_back(static_cast<std::uint32_t>(c));
+        sub = (sub - free) & free;
+      } while (sub != 0);
+    }
+    open_.assign(words_, 0);
+    for (std::size_t r = 0; r < rows; ++r) open_[r / 64] |= std::uint64_t{1} << (r % 64);
+    alive_.assign(columns_.size(), 1);
+  }
+
+  // The best cover strictly cheaper than the known one, if any.
+  std::optional<std::vector<Cube>> Run() {
+    owner_.assign(columns_.size(), 0);
+    in_set_.assign(words_, 0);
+    slack_.assign(columns_.size(), 0);
+    open_count_.assign(columns_.size(), 0);
+    once_.assign(words_, 0);
+    twice_.assign(words_, 0);
+    scratch_.assign(words_, 0);
+    Greedy();
+    Search();
+    if (!found_) return std::nullopt;
+    std::vector<Cube> cubes;
+    for (const std::int32_t c : best_) cubes.push_back(columns_[static_cast<std::size_t>(c)]);
+    return cubes;
+  }
+
+ private:
+  bool Open(std::size_t r) const { return (open_[r / 64] >> (r % 64)) & 1; }
+  bool InSet(std::size_t r) const { return (in_set_[r / 64] >> (r % 64)) & 1; }
+  const std::uint64_t* Bits(std::size_t c) const { return &bits_[c * words_]; }
+
+  // Open rows of column a all covered by column b.
+  bool OpenInside(std::size_t a, std::size_t b) const {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (Bits(a)[w] & ~Bits(b)[w] & open_[w]) return false;
+    }
+    return true;
+  }
+  bool CoversOpen(std::size_t c) const {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (Bits(c)[w] & open_[w]) return true;
+    }
+    return false;
+  }
+
+  std::size_t OpenCount(std::size_t c) const {
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < words_; ++w) {
+      count += static_cast<std::size_t>(std::popcount(Bits(c)[w] & open_[w]));
+    }
+    return count;
+  }
+
+  // Completes the current choice greedily (the live prime that covers the most open rows,
+  // the fewest literals among equals), drops primes that the others make redundant, and
+  // keeps the result when it beats the best cover so far.
+  void Greedy() {
+    const std::vector<std::uint64_t> saved_open = open_;
+    std::vector<std::size_t> picked;
+    CoverCost cost = current_;
+    while (true) {
+      std::size_t best = columns_.size();
+      std::size_t best_gain = 0;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c]) continue;
+        const std::size_t gain = OpenCount(c);
+        if (gain > best_gain || (gain == best_gain && gain > 0 && literals_[c] < literals_[best])) {
+          best = c;
+          best_gain = gain;
+        }
+      }
+      if (best_gain == 0) break;
+      picked.push_back(best);
+      ++cost.products;
+      cost.literals += literals_[best];
+      for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(best)[w];
+    }
+    const bool covered =
+        std::all_of(open_.begin(), open_.end(), [](std::uint64_t w) { return w == 0; });
+    open_ = saved_open;
+    if (!covered) return;
+    // Drop picked primes whose rows the rest of the cover holds, the latest picked first.
+    std::vector<std::size_t> cover(chosen_.begin(), chosen_.end());
+    cover.insert(cover.end(), picked.begin(), picked.end());
+    for (std::size_t i = cover.size(); i-- > chosen_.size();) {
+      std::vector<std::uint64_t> others(words_, 0);
+      for (std::size_t j = 0; j < cover.size(); ++j) {
+        if (j == i) continue;
+        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(cover[j])[w];
+      }
+      bool redundant = true;
+      for (std::size_t w = 0; w < words_ && redundant; ++w) {
+        redundant = (Bits(cover[i])[w] & saved_open[w] & ~others[w]) == 0;
+      }
+      if (!redundant) continue;
+      --cost.products;
+      cost.literals -= literals_[cover[i]];
+      cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (!(cost < best_cost_)) return;
+    best_cost_ = cost;
+    best_.assign(cover.begin(), cover.end());
+    found_ = true;
+  }
+
+  // Undo records of one search node.
+  struct Trail {
+    std::vector<std::size_t> killed;
+    std::vector<std::size_t> taken;
+    std::vector<std::uint64_t> open;
+    CoverCost cost;
+  };
+
+  void Kill(std::size_t c, Trail& trail) {
+    alive_[c] = 0;
+    trail.killed.push_back(c);
+  }
+  void Take(std::size_t c, Trail& trail) {
+    Kill(c, trail);
+    trail.taken.push_back(c);
+    chosen_.push_back(static_cast<std::int32_t>(c));
+    ++current_.products;
+    current_.literals += literals_[c];
+    for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(c)[w];
+  }
+  void Undo(Trail& trail) {
+    for (const std::size_t c : trail.killed) alive_[c] = 1;
+    chosen_.resize(chosen_.size() - trail.taken.size());
+    open_ = trail.open;
+    current_ = trail.cost;
+  }
+
+  // Returns false when an open row has no prime left.
+  bool Reduce(Trail& trail) {
+    bool first_pass = true;
+    for (bool changed = true; changed;) {
+      changed = false;
+      std::vector<std::size_t> alive;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c]) continue;
+        if (CoversOpen(c)) {
+          alive.push_back(c);
+        } else {
+          Kill(c, trail);
+        }
+      }
+      for (const std::size_t a : alive) {
+        limiter_.Check();
+        // A prime that holds a's open rows holds its first open row.
+        std::size_t first = 0;
+        for (std::size_t w = 0; w < words_; ++w) {
+          if (const std::uint64_t bits = Bits(a)[w] & open_[w]; bits != 0) {
+            first = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            break;
+          }
+        }
+        for (const std::size_t b : row_columns_[first]) {
+          if (a == b || !alive_[b] || literals_[b] > literals_[a]) continue;
+          if (!OpenInside(a, b)) continue;
+          // Equal open rows at equal cost: keep the first.
+          if (literals_[b] == literals_[a] && OpenInside(b, a) && b > a) continue;
+          Kill(a, trail);
+          break;
+        }
+      }
+      if (first_pass && DropDominatedRows()) changed = true;
+      first_pass = false;
+      // The open rows that one live prime covers (once) and that two or more cover (twice).
+      std::fill(once_.begin(), once_.end(), 0);
+      std::fill(twice_.begin(), twice_.end(), 0);
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c]) continue;
+        for (std::size_t w = 0; w < words_; ++w) {
+          twice_[w] |= once_[w] & Bits(c)[w];
+          once_[w] |= Bits(c)[w];
+        }
+      }
+      for (std::size_t w = 0; w < words_; ++w) {
+        if (open_[w] & ~once_[w]) return false;  // no prime left for an open row
+      }
+      for (std::size_t w = 0; w < words_; ++w) {
+        for (std::uint64_t bits = once_[w] & ~twice_[w]; bits != 0; bits &= bits - 1) {
+          const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+          if (!Open(r)) continue;  // covered by a prime taken just now
+          for (const std::size_t c : row_columns_[r]) {
+            if (!alive_[c]) continue;
+            Take(c, trail);
+            changed = true;
+            break;
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  // Closes the open rows whose live primes include all live primes of another open row: a
+  // cover of that row covers them. Of rows with the same live primes one stays open. Only
+  // for tables of few true rows, where it is cheap against the search it saves, and once a
+  // reduction (the rows it would close later are few); returns whether it closed a row.
+  bool DropDominatedRows() {
+    if (words_ > kMaxRowDominanceWords) return false;
+    bool dropped = false;
+    std::vector<std::uint64_t>& inside = scratch_;
+    for (std::size_t r = 0; r < row_columns_.size(); ++r) {
+      if (!Open(r)) continue;
+      // The open rows that every live prime of r covers.
+      std::copy(open_.begin(), open_.end(), inside.begin());
+      for (const std::size_t c : row_columns_[r]) {
+        if (!alive_[c]) continue;
+        for (std::size_t w = 0; w < words_; ++w) inside[w] &= Bits(c)[w];
+      }
+      inside[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+      for (std::size_t w = 0; w < words_; ++w) {
+        if (inside[w] == 0) continue;
+        open_[w] &= ~inside[w];
+        dropped = true;
+      }
+    }
+    return dropped;
+  }
+
+  // The bound of the current choice and a set of open rows, picked in the given order, no
+  // two of which share a live prime. Keeps the set in independent_ and in_set_, the cheapest
+  // prime of each in cheapest_, and which row of the set each of their primes covers in
+  // owner_.
+  CoverCost IndependentRowsBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows) {
+    const std::size_t words = words_;
+    // The rows that share a live prime with row r (r among them).
+    auto neighbours = [&](std::size_t r, std::uint64_t* out) {
+      std::fill(out, out + words, 0);
+      for (const std::size_t c : row_columns_[r]) {
+        if (!alive_[c]) continue;
+        for (std::size_t w = 0; w < words; ++w) out[w] |= Bits(c)[w];
+      }
+    };
+    // Greedily in the given order.
+    std::vector<std::size_t> set;
+    std::vector<std::uint64_t>& shared = scratch_;
+    std::fill(shared.begin(), shared.end(), 0);
+    std::vector<std::uint64_t> near(words);
+    for (const auto& [key, r] : rows) {
+      if ((shared[r / 64] >> (r % 64)) & 1) continue;
+      set.push_back(r);
+      neighbours(r, near.data());
+      for (std::size_t w = 0; w < words; ++w) shared[w] |= near[w];
+    }
+    // Then, while it can: a row of the set gives way to two rows that only it kept out and
+    // that share no live prime with each other.
+    std::vector<std::uint64_t> around;  // the neighbours of set[i] at i * words
+    std::vector<std::uint64_t> candidates(words);
+    for (bool grown = true; grown;) {
+      grown = false;
+      around.assign(set.size() * words, 0);
+      std::fill(once_.begin(), once_.end(), 0);
+      std::fill(twice_.begin(), twice_.end(), 0);
+      for (std::size_t i = 0; i < set.size(); ++i) {
+        neighbours(set[i], &around[i * words]);
+        for (std::size_t w = 0; w < words; ++w) {
+          twice_[w] |= once_[w] & around[i * words + w];
+          once_[w] |= around[i * words + w];
+        }
+      }
+      for (std::size_t i = 0; i < set.size() && !grown; ++i) {
+        for (std::size_t w = 0; w < words; ++w) {
+          candidates[w] = around[i * words + w] & once_[w] & ~twice_[w] & open_[w];
+        }
+        candidates[set[i] / 64] &= ~(std::uint64_t{1} << (set[i] % 64));
+        for (std::size_t w = 0; w < words && !grown; ++w) {
+          for (std::uint64_t bits = candidates[w]; bits != 0 && !grown; bits &= bits - 1) {
+            const std::size_t first = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            neighbours(first, near.data());
+            for (std::size_t v = 0; v < words; ++v) {
+              const std::uint64_t apart = candidates[v] & ~near[v];
+              if (apart == 0) continue;
+              set[i] = first;
+              set.push_back(v * 64 + static_cast<std::size_t>(std::countr_zero(apart)));
+              grown = true;
+              break;
+            }
+          }
+        }
+      }
+    }
+    CoverCost bound = current_;
+    cheapest_.clear();
+    std::fill(in_set_.begin(), in_set_.end(), 0);
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      std::size_t cheapest = std::numeric_limits<std::size_t>::max();
+      for (const std::size_t c : row_columns_[set[i]]) {
+        if (!alive_[c]) continue;
+        owner_[c] = i;
+        cheapest = std::min(cheapest, literals_[c]);
+      }
+      cheapest_.push_back(cheapest);
+      in_set_[set[i] / 64] |= std::uint64_t{1} << (set[i] % 64);
+      ++bound.products;
+      bound.literals += cheapest;
+    }
+    independent_ = std::move(set);
+    return bound;
+  }
+
+  // The larger of the bounds of the rows picked in two orders; the last call leaves its set.
+  CoverCost LargerIndependentRowsBound(
+      const std::vector<std::pair<std::size_t, std::size_t>>& first,
+      const std::vector<std::pair<std::size_t, std::size_t>>& second) {
+    const CoverCost by_first = IndependentRowsBound(first);
+    const CoverCost by_second = IndependentRowsBound(second);
+    if (!(by_second < by_first)) return by_second;
+    return IndependentRowsBound(first);
+  }
+
+  // The weight of a cover: its products, then its literals, as one number.
+  static std::uint64_t WeightOf(CoverCost cost) {
+    return cost.products * kProductWeight + cost.literals;
+  }
+
+  // A lower bound of the weight of any cover that completes the current choice, from weights
+  // given to the open rows such that the rows of each live prime weigh no more than the prime
+  // (a prime weighs a product and its literals): the rows of the independent set first, each
+  // its cheapest prime, then every other open row, in the given order, as much as the primes
+  // that cover it have left. Keeps what each live prime has left in slack_.
+  std::uint64_t DualBound(const std::vector<std::pair<std::size_t, std::size_t>>& rows) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (alive_[c]) slack_[c] = kProductWeight + literals_[c];
+    }
+    std::uint64_t total = WeightOf(current_);
+    auto give = [&](std::size_t r, std::uint64_t weight) {
+      total += weight;
+      for (const std::size_t c : row_columns_[r]) {
+        if (alive_[c]) slack_[c] -= weight;
+      }
+    };
+    for (std::size_t i = 0; i < independent_.size(); ++i) {
+      give(independent_[i], kProductWeight + cheapest_[i]);
+    }
+    for (const auto& [key, r] : rows) {
+      if (InSet(r)) continue;
+      std::uint64_t weight = std::numeric_limits<std::uint64_t>::max();
+      for (const std::size_t c : row_columns_[r]) {
+        if (alive_[c]) weight = std::min(weight, slack_[c]);
+      }
+      if (weight != 0) give(r, weight);
+    }
+    return total;
+  }
+
+  // When the bound has as many products as the best cover, a better cover takes exactly one
+  // prime for each row of the independent set and nothing else; the primes of no row of the
+  // set, and those too dear for their row, are gone by their slack already. For an open row
+  // that the primes of only one row of the set cover, drops that row's primes that miss it.
+  // Returns false when an open row is left without a prime; sets `dropped` when it drops one.
+  bool NarrowToOnePrimeEach(Trail& trail, bool& dropped) {
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = open_[w] & ~in_set_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+        std::size_t only = kNone;
+        bool several = false;
+        for (const std::size_t c : row_columns_[r]) {
+          if (!alive_[c]) continue;
+          if (only == kNone) {
+            only = owner_[c];
+          } else if (owner_[c] != only) {
+            several = true;
+            break;
+          }
+        }
+        if (only == kNone) return false;
+        if (several) continue;
+        for (const std::size_t c : row_columns_[independent_[only]]) {
+          if (!alive_[c] || ((Bits(c)[r / 64] >> (r % 64)) & 1)) continue;
+          Kill(c, trail);
+          dropped = true;
+        }
+      }
+    }
+    return true;
+  }
+
+  void Search() {
+    limiter_.Check();
+    Trail trail{{}, {}, open_, current_};
+    // Open rows with the number of open rows that their live primes cover.
+    std::vector<std::pair<std::size_t, std::size_t>> open_rows;
+    std::vector<std::pair<std::size_t, std::size_t>> open_rows_by_count;
+    std::size_t branch_row = 0;  // an open row with the fewest live primes
+    while (true) {
+      if (!Reduce(trail) || !(current_ < best_cost_)) {
+        Undo(trail);
+        return;
+      }
+      open_rows.clear();
+      open_rows_by_count.clear();
+      std::size_t fewest = std::numeric_limits<std::size_t>::max();
+      std::size_t branch_blocked = 0;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (alive_[c]) open_count_[c] = OpenCount(c);
+      }
+      for (std::size_t r = 0; r < row_columns_.size(); ++r) {
+        if (!Open(r)) continue;
+        std::size_t count = 0;
+        std::size_t blocked = 0;
+        for (const std::size_t c : row_columns_[r]) {
+          if (!alive_[c]) continue;
+          ++count;
+          blocked += open_count_[c];
+        }
+        open_rows.push_back({blocked, r});
+        open_rows_by_count.push_back({count * kCountScale + std::min(blocked, kCountScale - 1), r});
+        if (count < fewest || (count == fewest && blocked > branch_blocked)) {
+          fewest = count;
+          branch_row = r;
+          branch_blocked = blocked;
+        }
+      }
+      if (open_rows.empty()) {
+        best_cost_ = current_;
+        best_ = chosen_;
+        found_ = true;
+        Undo(trail);
+        return;
+      }
+      // Open rows no two of which share a live prime each need a prime of their own; the
+      // rows whose primes cover the fewest open rows are picked first (they block the fewest
+      // others), and again those with the fewest live primes first.
+      std::sort(open_rows.begin(), open_rows.end());
+      std::sort(open_rows_by_count.begin(), open_rows_by_count.end());
+      const CoverCost bound = LargerIndependentRowsBound(open_rows, open_rows_by_count);
+      if (!(bound < best_cost_)) {
+        Undo(trail);
+        return;
+      }
+      const std::uint64_t best = WeightOf(best_cost_);
+      const std::uint64_t dual = DualBound(open_rows);
+      if (dual >= best) {
+        Undo(trail);
+        return;
+      }
+      // A cover with a prime weighs at least the bound and the prime's slack: a prime that
+      // cannot beat the best cover so is dropped here, and the node reduces again.
+      bool dropped = false;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!alive_[c] || dual + slack_[c] < best) continue;
+        Kill(c, trail);
+        dropped = true;
+      }
+      if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(trail, dropped)) {
+        Undo(trail);
+        return;
+      }
+      if (!dropped) break;
+    }
+    std::vector<std::size_t> candidates;
+    for (const std::size_t c : row_columns_[branch_row]) {
+      if (alive_[c]) candidates.push_back(c);
+    }
+    // The primes that cover the most open rows first: good covers are found early.
+    std::vector<std::size_t> gain(columns_.size(), 0);
+    for (const std::size_t c : candidates) gain[c] = OpenCount(c);
+    std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+      if (gain[a] != gain[b]) return gain[a] > gain[b];
+      return literals_[a] < literals_[b];
+    });
+    for (const std::size_t c : candidates) {
+      Trail branch{{}, {}, open_, current_};
+      Take(c, branch);
+      Search();
+      Undo(branch);
+      // Every cover with this prime has been seen: the next branches go without it.
+      Kill(c, trail);
+    }
+    Undo(trail);
+  }
+
+  Limiter& limiter_;
+  std::vector<Cube> columns_;
+  std::vector<std::size_t> literals_;
+  std::size_t words_ = 1;
+  std::vector<std::uint64_t> bits_;  // the rows of column c at words c * words_ ...
+  std::vector<std::vector<std::uint32_t>> row_columns_;
+  std::vector<std::uint64_t> open_;
+  std::vector<char> alive_;  // not vector<bool>: read in every inner loop
+  // The last independent set of rows, the fewest literals of a live prime of each, and for
+  // the primes of its rows the index of their row in it.
+  std::vector<std::size_t> independent_;
+  std::vector<std::size_t> cheapest_;
+  std::vector<std::size_t> owner_;
+  std::vector<std::uint64_t> in_set_;  // the rows of independent_
+  std::vector<std::uint64_t> slack_;   // of the live primes, after DualBound
+  // Scratch row bitsets.
+  std::vector<std::uint64_t> once_;
+  std::vector<std::uint64_t> twice_;
+  std::vector<std::uint64_t> scratch_;
+  std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
+  std::vector<std::int32_t> chosen_;
+  CoverCost current_;
+  CoverCost best_cost_;
+  std::vector<std::int32_t> best_;
+  bool found_ = false;
+};
+
+}  // namespace
+
+std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
+                                              const std::vector<std::uint64_t>& table,
+                                              const std::vector<Cube>& known,
+                                              const MinimumCoverLimits& limits) {
+  if (n > kMaxMinimisedVariables) return std::nullopt;
+  Limiter limiter(limits);
+  try {
+    std::vector<Cube> primes = PrimeImplicants(n, table, limiter);
+    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter);
+    std::optional<std::vector<Cube>> better = search.Run();
+    if (better) return better;
+    return known;
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace boolequ

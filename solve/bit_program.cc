@@ -1,0 +1,307 @@
+#include "solve/bit_program.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+
+#include "solve/evaluate_token_list.h"
+
+namespace boolequ {
+namespace {
+
+// One stack position at compile time: the array that holds its value (a constant, a
+// variable, or its own slot once an operation has written it), maybe negated.
+struct Entry {
+  std::uint32_t array;
+  bool inverted;
+  std::int64_t producer;  // the instruction that wrote the slot, -1 for a constant or variable
+};
+
+class ProgramBuilder {
+ public:
+  explicit ProgramBuilder(std::size_t variable_count) : variable_count_(variable_count) {}
+
+  std::uint32_t SlotArray(std::size_t slot) const {
+    return static_cast<std::uint32_t>(kFirstVariableArray + variable_count_ + slot);
+  }
+
+  std::int64_t Emit(BitOp op, std::uint32_t dst, std::uint32_t a, std::uint32_t b,
+                    std::int64_t dep0, std::int64_t dep1) {
+    code_.push_back({op, dst, a, b});
+    deps_.push_back({dep0, dep1});
+    return static_cast<std::int64_t>(code_.size()) - 1;
+  }
+
+  // Writes `kind`(a, b) into dst, in place when dst is one of the operands.
+  std::int64_t EmitCombine(Combine kind, std::uint32_t dst, std::uint32_t a, std::uint32_t b,
+                           std::int64_t dep0, std::int64_t dep1) {
+    if (a == dst || b == dst) {
+      const std::uint32_t other = a == dst ? b : a;
+      switch (kind) {
+        case Combine::kAnd:
+          return Emit(BitOp::kAndInPlace, dst, other, other, dep0, dep1);
+        case Combine::kOr:
+          return Emit(BitOp::kOrInPlace, dst, other, other, dep0, dep1);
+        case Combine::kXor:
+          return Emit(BitOp::kXorInPlace, dst, other, other, dep0, dep1);
+        case Combine::kNotAAndB:  // ~a & b
+          return Emit(a == dst ? BitOp::kInvertAnd : BitOp::kAndNotInPlace, dst, other, other, dep0,
+                      dep1);
+      }
+    }
+    switch (kind) {
+      case Combine::kAnd:
+        return Emit(BitOp::kAnd, dst, a, b, dep0, dep1);
+      case Combine::kOr:
+        return Emit(BitOp::kOr, dst, a, b, dep0, dep1);
+      case Combine::kXor:
+        return Emit(BitOp::kXor, dst, a, b, dep0, dep1);
+      case Combine::kNotAAndB:
+        return Emit(BitOp::kNotAAndB, dst, a, b, dep0, dep1);
+    }
+    return -1;
+  }
+
+  // Keeps only the instructions whose values reach `last` and returns the program.
+  BitProgram Finish(std::int64_t last, std::size_t token_count) {
+    std::vector<char> needed(code_.size(), 0);
+    if (last >= 0) needed[static_cast<std::size_t>(last)] = 1;
+    for (std::size_t i = code_.size(); i-- > 0;) {
+      if (!needed[i]) continue;
+      for (std::int64_t dep : deps_[i]) {
+        if (dep >= 0) needed[static_cast<std::size_t>(dep)] = 1;
+      }
+    }
+    BitProgram program;
+    program.variable_count = variable_count_;
+    program.token_count = token_count;
+    program.slot_count = 1;
+    const std::uint32_t slot0 = SlotArray(0);
+    for (std::size_t i = 0; i < code_.size(); ++i) {
+      if (!needed[i]) continue;
+      program.code.push_back(code_[i]);
+      assert(code_[i].dst >= slot0 &&
+             "operations write only stack slots, never a constant or variable");
+      program.slot_count = std::max<std::size_t>(program.slot_count, code_[i].dst - slot0 + 1);
+    }
+    return program;
+  }
+
+ private:
+  std::size_t variable_count_;
+  std::vector<BitInstruction> code_;
+  std::vector<std::array<std::int64_t, 2>> deps_;
+};
+
+}  // namespace
+
+NegationFreeStep RemoveOperandNegations(BoolOperator op, bool x_negated, bool y_negated) {
+  if (op == BoolOperator::kXor) return {Combine::kXor, false, x_negated != y_negated};
+  const bool is_and = op == BoolOperator::kAnd;
+  const bool neither = !x_negated && !y_negated;
+  if (neither || (x_negated && y_negated)) {
+    return {is_and == neither ? Combine::kAnd : Combine::kOr, false, !neither};
+  }
+  // ~x & y as it stands, x & ~y with the operands swapped; ~x | y == ~(~y & x).
+  const bool is_or = !is_and;
+  return {Combine::kNotAAndB, y_negated != is_or, is_or};
+}
+
+namespace {
+
+constexpr Entry kZeros{kZerosArray, false, -1};
+constexpr Entry kOnes{kOnesArray, false, -1};
+
+// Combines the top two stack values into the lower one's slot; with fewer values on the
+// stack, the missing ones read as false.
+void CompileOperator(ProgramBuilder& builder, std::vector<Entry>& stack, BoolOperator op) {
+  if (stack.empty()) {
+    stack.push_back(kZeros);  // false op false
+    return;
+  }
+  if (stack.size() == 1) {
+    if (op == BoolOperator::kAnd) stack[0] = kZeros;  // x OR false and x XOR false keep x
+    return;
+  }
+  const Entry x = stack.back();
+  stack.pop_back();
+  Entry& y = stack.back();
+  const std::uint32_t dst = builder.SlotArray(stack.size() - 1);
+  const NegationFreeStep step = RemoveOperandNegations(op, x.inverted, y.inverted);
+  const std::uint32_t a = step.swap_operands ? y.array : x.array;
+  const std::uint32_t b = step.swap_operands ? x.array : y.array;
+  const std::int64_t producer = builder.EmitCombine(step.kind, dst, a, b, x.producer, y.producer);
+  y = Entry{dst, step.negate_result, producer};
+}
+
+// Negates the top value; on an empty stack, pushes true (NOT false).
+void CompileNot(std::vector<Entry>& stack) {
+  if (stack.empty()) {
+    stack.push_back(kOnes);
+  } else {
+    stack.back().inverted = !stack.back().inverted;
+  }
+}
+
+// Pushes the variable that the token names; any other token is passed over.
+void PushVariable(std::string_view token, const std::vector<std::string>& names,
+                  std::vector<Entry>& stack) {
+  if (const std::optional<std::uint32_t> k = VariableIndex(token, names)) {
+    stack.push_back(Entry{kFirstVariableArray + *k, false, -1});
+  }
+}
+
+// Brings the first stack value into slot 0, false for an empty stack, and returns the
+// instruction that writes slot 0 last.
+std::int64_t CompileResult(ProgramBuilder& builder, const std::vector<Entry>& stack) {
+  const std::uint32_t slot0 = builder.SlotArray(0);
+  if (stack.empty()) return builder.Emit(BitOp::kCopy, slot0, kZerosArray, kZerosArray, -1, -1);
+  const Entry& first = stack[0];
+  if (first.array == slot0) {
+    return first.inverted ? builder.Emit(BitOp::kInvert, slot0, slot0, slot0, first.producer, -1)
+                          : first.producer;
+  }
+  return builder.Emit(first.inverted ? BitOp::kCopyNot : BitOp::kCopy, slot0, first.array,
+                      first.array, -1, -1);
+}
+
+}  // namespace
+
+BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::string>& names) {
+  ProgramBuilder builder(names.size());
+  std::vector<Entry> stack;
+  for (std::size_t i = tokens.size(); i-- > 0;) {
+    const std::string& token = tokens[i];
+    switch (FixedTokenRule(token)) {
+      case TokenRule::kOr:
+        CompileOperator(builder, stack, BoolOperator::kOr);
+        break;
+      case TokenRule::kAnd:
+        CompileOperator(builder, stack, BoolOperator::kAnd);
+        break;
+      case TokenRule::kXor:
+        CompileOperator(builder, stack, BoolOperator::kXor);
+        break;
+      case TokenRule::kNot:
+        CompileNot(stack);
+        break;
+      case TokenRule::kOne:
+        stack.push_back(kOnes);
+        break;
+      case TokenRule::kZero:
+        stack.push_back(kZeros);
+        break;
+      case TokenRule::kVariable:
+      case TokenRule::kPassedOver:
+        PushVariable(token, names, stack);
+        break;
+    }
+  }
+  return builder.Finish(CompileResult(builder, stack), tokens.size());
+}
+
+namespace {
+
+// Eight words; GCC lowers the operations to the widest vectors the target has.
+typedef std::uint64_t Word8 __attribute__((vector_size(64), may_alias));
+
+template <class V, std::size_t kCount>
+__attribute__((always_inline)) inline void RunCode(const BitInstruction* ins,
+                                                   const BitInstruction* end,
+                                                   std::uint64_t* const* arrays) {
+  for (; ins != end; ++ins) {
+    V* __restrict dst = reinterpret_cast<V*>(arrays[ins->dst]);
+    const V* __restrict a = reinterpret_cast<const V*>(arrays[ins->a]);
+    const V* __restrict b = reinterpret_cast<const V*>(arrays[ins->b]);
+    switch (ins->op) {
+      case BitOp::kCopy:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i];
+        break;
+      case BitOp::kCopyNot:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~a[i];
+        break;
+      case BitOp::kInvert:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~dst[i];
+        break;
+      case BitOp::kAnd:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] & b[i];
+        break;
+      case BitOp::kOr:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] | b[i];
+        break;
+      case BitOp::kXor:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = a[i] ^ b[i];
+        break;
+      case BitOp::kNotAAndB:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~a[i] & b[i];
+        break;
+      case BitOp::kAndInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] &= a[i];
+        break;
+      case BitOp::kOrInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] |= a[i];
+        break;
+      case BitOp::kXorInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] ^= a[i];
+        break;
+      case BitOp::kInvertAnd:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] = ~dst[i] & a[i];
+        break;
+      case BitOp::kAndNotInPlace:
+        for (std::size_t i = 0; i < kCount; ++i) dst[i] &= ~a[i];
+        break;
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BOOLEQU_TARGET_CLONES \
+  __attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
+#else
+#define BOOLEQU_TARGET_CLONES
+#endif
+
+BOOLEQU_TARGET_CLONES
+void RunWide(const BitInstruction* ins, const BitInstruction* end, std::uint64_t* const* arrays) {
+  RunCode<Word8, kWideBlockWords / 8>(ins, end, arrays);
+}
+
+BOOLEQU_TARGET_CLONES
+void RunEight(const BitInstruction* ins, const BitInstruction* end, std::uint64_t* const* arrays) {
+  RunCode<Word8, 1>(ins, end, arrays);
+}
+
+void RunOne(const BitInstruction* ins, const BitInstruction* end, std::uint64_t* const* arrays) {
+  RunCode<std::uint64_t, 1>(ins, end, arrays);
+}
+
+__attribute__((target_clones("default", "popcnt", "arch=x86-64-v4"))) std::uint64_t
+CountAgreeingBitsImpl(const std::uint64_t* l, const std::uint64_t* r, std::size_t words) {
+  std::uint64_t count = 0;
+  for (std::size_t w = 0; w < words; ++w) count += std::popcount(~(l[w] ^ r[w]));
+  return count;
+}
+
+}  // namespace
+
+std::uint64_t CountAgreeingBits(const std::uint64_t* l, const std::uint64_t* r, std::size_t words) {
+  return CountAgreeingBitsImpl(l, r, words);
+}
+
+void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end,
+                   std::uint64_t* const* arrays, std::size_t words) {
+  assert(begin <= end && end <= program.code.size() && "a piece lies inside the program");
+  const BitInstruction* first = program.code.data() + begin;
+  const BitInstruction* last = program.code.data() + end;
+  if (words == kWideBlockWords) {
+    RunWide(first, last, arrays);
+  } else if (words == 8) {
+    RunEight(first, last, arrays);
+  } else {
+    assert(words == 1 && "the block is 1, 8 or kWideBlockWords words");
+    RunOne(first, last, arrays);
+  }
+}
+
+}  // namespace boolequ

@@ -1,0 +1,108 @@
+// Reduced ordered binary decision diagrams of the two sides and of their agreement. A build
+// interprets the sides' bit programs over diagrams (so the evaluator's rules for malformed
+// lists come from the one compiler) with the BuDDy library, then copies the diagrams into a
+// FrozenDiagram of our own: immutable node arrays with the exact number of satisfying
+// assignments below each node, which any thread may read while the next build runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "solve/big_count.h"
+#include "solve/bit_program.h"
+
+namespace boolequ {
+
+struct SolveControl;
+
+// Node ids of a FrozenDiagram: 0 is the constant false, 1 the constant true.
+using DiagramNode = std::uint32_t;
+inline constexpr DiagramNode kFalseNode = 0;
+inline constexpr DiagramNode kTrueNode = 1;
+
+// Rows are numbered as in the solve: variable v is bit n - 1 - v of the row number. The
+// diagram tests the variables from the top level (0) to the bottom (n - 1); without
+// reordering the level of a variable is its index, so the paths run in row order.
+class FrozenDiagram {
+ public:
+  struct Node {
+    DiagramNode low;     // the variable false
+    DiagramNode high;    // the variable true
+    std::uint8_t level;  // n for the two constants
+    std::uint8_t variable;
+  };
+
+  FrozenDiagram() = default;
+  FrozenDiagram(std::size_t variable_count, std::vector<Node> nodes, std::vector<BigCount> counts,
+                bool row_order)
+      : variable_count_(variable_count),
+        nodes_(std::move(nodes)),
+        counts_(std::move(counts)),
+        row_order_(row_order) {}
+
+  std::size_t VariableCount() const { return variable_count_; }
+  std::size_t NodeCount() const { return nodes_.size(); }
+  // True when every variable sits at the level of its index (the paths run in row order).
+  bool InRowOrder() const { return row_order_; }
+  // One node; children have smaller ids than their parents.
+  const Node& At(DiagramNode node) const { return nodes_[node]; }
+
+  // The function's value in `row`: one walk from the root.
+  bool Value(DiagramNode root, std::uint64_t row) const;
+  // The number of rows (of all 2^n) in which the function is true.
+  BigCount Count(DiagramNode root) const;
+  // The k-th row, in increasing order, in which the function is true; k < Count(root).
+  // Needs InRowOrder(). About n steps.
+  std::uint64_t Select(DiagramNode root, std::uint64_t k) const;
+
+  std::size_t MemoryBytes() const {
+    return nodes_.capacity() * sizeof(Node) + counts_.capacity() * sizeof(BigCount);
+  }
+
+ private:
+  // The satisfying assignments of the variables at levels `level` .. n - 1 below `node`
+  // (whose level is `level` or deeper).
+  BigCount CountFrom(DiagramNode node, std::size_t level) const {
+    return counts_[node] << (nodes_[node].level - level);
+  }
+
+  std::size_t variable_count_ = 0;
+  std::vector<Node> nodes_;
+  std::vector<BigCount> counts_;  // assignments of the levels node.level .. n - 1
+  bool row_order_ = true;
+};
+
+// The diagrams of one equation.
+struct EquationDiagrams {
+  FrozenDiagram diagram;
+  DiagramNode left = kFalseNode;
+  DiagramNode right = kFalseNode;
+  DiagramNode agree = kTrueNode;  // left <-> right
+};
+
+// Thrown by BuildEquationDiagrams when the library's node table would pass the budget (or
+// it runs out of memory); the solve then falls back or reports the limit.
+class DiagramTooLarge : public std::exception {
+ public:
+  const char* what() const noexcept override { return "decision diagram over budget"; }
+};
+
+struct DiagramBuildOptions {
+  // The most nodes the library's table may hold, dead nodes awaiting collection included.
+  std::size_t node_budget = 0;
+  // Lets the library reorder the variables by sifting when its table fills up. The result
+  // then answers values and counts, but Select needs row order.
+  bool reorder = false;
+};
+
+// Builds the diagrams of both programs (compiled for the same names) and of their agreement.
+// One build runs at a time in the process; others wait. Checks control.cancel between library
+// operations (throws SolveCancelled) and reports progress. Throws DiagramTooLarge over the
+// budget. The library never ends the process: its errors are caught by our handlers.
+EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram& right,
+                                       const DiagramBuildOptions& options,
+                                       const SolveControl& control);
+
+}  // namespace boolequ

@@ -1,0 +1,67 @@
+#include "solve/diagram_solve.h"
+
+#include <algorithm>
+
+#include "m_tree/engine_error.h"
+
+namespace boolequ {
+namespace {
+
+class DiagramSolveResult final : public SolveResult {
+ public:
+  DiagramSolveResult(std::vector<std::string> names, EquationDiagrams diagrams,
+                     std::size_t node_budget)
+      : names_(std::move(names)),
+        diagrams_(std::move(diagrams)),
+        agreeing_(diagrams_.diagram.Count(diagrams_.agree)),
+        node_budget_(node_budget) {}
+
+  const std::vector<std::string>& Names() const override { return names_; }
+
+  bool Value(Side side, std::uint64_t row) const override {
+    if (BigCount{row} >= RowCount()) {
+      throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
+    }
+    return diagrams_.diagram.Value(side == Side::kLeft ? diagrams_.left : diagrams_.right, row);
+  }
+
+  BigCount AgreeingCount() const override { return agreeing_; }
+
+  std::uint64_t AgreeingRow(std::uint64_t k) const override {
+    if (BigCount{k} >= agreeing_) {
+      throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+    }
+    if (!diagrams_.diagram.InRowOrder()) throw TooComplexError(names_.size(), node_budget_);
+    return diagrams_.diagram.Select(diagrams_.agree, k);
+  }
+
+  std::size_t MemoryBytes() const override { return diagrams_.diagram.MemoryBytes(); }
+
+  const EquationDiagrams& Diagrams() const { return diagrams_; }
+
+ private:
+  std::vector<std::string> names_;
+  EquationDiagrams diagrams_;
+  BigCount agreeing_;
+  std::size_t node_budget_;  // named when the rows are asked of a reordered diagram
+};
+
+}  // namespace
+
+const EquationDiagrams* DiagramsOf(const SolveResult& result) {
+  const auto* diagram_result = dynamic_cast<const DiagramSolveResult*>(&result);
+  return diagram_result != nullptr ? &diagram_result->Diagrams() : nullptr;
+}
+
+std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,
+                                                  const BitProgram& left, const BitProgram& right,
+                                                  const DiagramBuildOptions& options,
+                                                  const SolveControl& control) {
+  EquationDiagrams diagrams = BuildEquationDiagrams(left, right, options, control);
+  auto result = std::make_shared<const DiagramSolveResult>(std::move(names), std::move(diagrams),
+                                                           options.node_budget);
+  if (control.progress) control.progress(1.0);
+  return result;
+}
+
+}  // namespace boolequ

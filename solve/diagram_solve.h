@@ -1,0 +1,27 @@
+// The solve by decision diagrams: a SolveResult read from the frozen diagrams of both sides
+// and of their agreement, for up to 64 variables, without enumerating the rows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solve/bit_program.h"
+#include "solve/decision_diagram.h"
+#include "solve/solve_types.h"
+
+namespace boolequ {
+
+// Solves with diagrams of the two programs (compiled for `names`). Throws DiagramTooLarge
+// over options.node_budget and SolveCancelled when cancelled. With options.reorder the
+// result's AgreeingRow and AgreeingRows fail with TooComplexError (the rows are not in
+// diagram order), unless the reordering happened to keep the row order.
+std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,
+                                                  const BitProgram& left, const BitProgram& right,
+                                                  const DiagramBuildOptions& options,
+                                                  const SolveControl& control);
+
+// The diagrams of a result of SolveByDiagram; null for a result of another kind.
+const EquationDiagrams* DiagramsOf(const SolveResult& result);
+
+}  // namespace boolequ

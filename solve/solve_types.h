@@ -1,0 +1,97 @@
+// The vocabulary of a solve, shared by both engines and by everything that reads a result:
+// the limits, the sides, the engines and the options of a long solve, and the immutable
+// result that answers questions about rows and Answer lines on demand.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solve/big_count.h"
+
+namespace boolequ {
+
+// A solve with more variables fails with "Too many variables: N (at most 64)".
+inline constexpr std::size_t kMaxVariables = 64;
+// The enumeration of all rows holds two bitsets of 2^n bits: it stops at 30 variables.
+inline constexpr std::size_t kMaxEnumeratedVariables = 30;
+
+enum class Side { kLeft, kRight };
+
+// Thrown by a solve whose cancel flag was raised; it is not an EngineError and shows no message.
+class SolveCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Solve cancelled"; }
+};
+
+// How a solve computes its result.
+enum class SolveEngine {
+  // The decision diagram under its node budget; over the budget the enumeration (up to
+  // kMaxEnumeratedVariables variables), else a failure that names the limit.
+  kAuto,
+  // The decision diagram only; over the budget the solve fails.
+  kDiagram,
+  // The enumeration of every row only.
+  kEnumerate,
+};
+
+// Options and hooks of a long solve. The hooks are called from the thread that runs the solve.
+struct SolveControl {
+  // Checked often (at least every few milliseconds of work); when true the solve throws
+  // SolveCancelled.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called now and then with the fraction of the evaluation done, from 0 to 1.
+  std::function<void(double)> progress;
+  SolveEngine engine = SolveEngine::kAuto;
+  // The most nodes the decision diagram may take; 0 chooses by the size of the work
+  // (DefaultNodeBudget).
+  std::size_t node_budget = 0;
+  // The most variables that the caller can show (at most kMaxVariables); more fail with
+  // TooManyVariablesError before any work.
+  std::size_t max_variables = kMaxVariables;
+  // Only AgreeingCount (and Value) will be asked: a diagram over its budget is built again
+  // with the variables reordered before the solve gives up. AgreeingRow of such a result
+  // fails with the limit's message.
+  bool count_only = false;
+  // The most threads the enumeration runs on; 0 means one per hardware thread. Small tables
+  // use fewer. The result does not depend on it.
+  std::size_t threads = 0;
+};
+
+// The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all
+// true); the first variable is the most significant digit of the row number.
+class SolveResult {
+ public:
+  virtual ~SolveResult() = default;
+
+  // The distinct normalized variable names, sorted ordinally by bytes.
+  virtual const std::vector<std::string>& Names() const = 0;
+  std::size_t VariableCount() const { return Names().size(); }
+  // 2^n rows; one row when there are no variables.
+  BigCount RowCount() const { return BigCount{1} << VariableCount(); }
+
+  // The value of variable `variable` in row `row`.
+  bool VariableValue(std::uint64_t row, std::size_t variable) const {
+    return (row >> (VariableCount() - 1 - variable)) & 1;
+  }
+  // The value of one side in row `row`.
+  virtual bool Value(Side side, std::uint64_t row) const = 0;
+
+  // How many rows agree (both sides equal).
+  virtual BigCount AgreeingCount() const = 0;
+  // The row of the k-th agreeing assignment, k from 0 to AgreeingCount() - 1.
+  virtual std::uint64_t AgreeingRow(std::uint64_t k) const = 0;
+
+  // Writes the rows of the agreeing assignments first_k, first_k + 1, ... into rows, at most
+  // `count` of them, and returns how many it wrote (fewer at the end of the list). Cheaper
+  // per row than AgreeingRow for long runs.
+  virtual std::size_t AgreeingRows(std::uint64_t first_k, std::uint64_t* rows,
+                                   std::size_t count) const;
+  // The bytes the result holds (bitsets and index), for measurements.
+  virtual std::size_t MemoryBytes() const { return 0; }
+};
+
+}  // namespace boolequ

@@ -1,0 +1,42 @@
+// The truth-table solver: compiles both sides, collects and sorts the variables, and chooses
+// the engine: the decision diagrams under a node budget, else the enumeration of every row.
+// No per-row objects are ever held.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "m_tree/serialize_tree.h"
+#include "m_tree/tree_store.h"
+#include "solve/solve_types.h"
+
+namespace boolequ {
+
+// The node budget of a decision diagram over `variable_count` variables for sides of
+// `instruction_count` bit-program instructions together, when the caller sets none: up to
+// kMaxEnumeratedVariables, small enough that a diagram which outgrows it costs at most about
+// a tenth of the enumeration that follows; beyond, the most that the machine should give.
+std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count);
+
+// Solves LEFT = RIGHT: compiles both texts with the store (the second compile clears the
+// first's tree), then evaluates. Compile failures propagate as EngineError; more than
+// kMaxVariables variables fail with TooManyVariablesError before any evaluation, and so do
+// more than kMaxEnumeratedVariables with SolveEngine::kEnumerate. A diagram over its budget
+// with no way left fails with TooComplexError.
+std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
+                                                 TreeStore& store,
+                                                 const SolveControl& control = {});
+
+// The variables of a solve: the normalized tokens of the left list, then of the right list
+// (each from its last token to its first) that contain neither "@N" nor "@F", without
+// repeats, sorted ordinally by bytes. No limit on their number.
+std::vector<std::string> CollectVariableNames(const TokenList& left, const TokenList& right);
+
+// The same from two token lists already compiled.
+std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,
+                                                   const SolveControl& control = {});
+
+}  // namespace boolequ

@@ -1,0 +1,425 @@
+// The answer overview: verdicts, the three formulas checked by solving them again with our
+// own engine, minimality against a brute-force search, irredundancy, the covers of the
+// 64-variable families, and the JSON string escapes.
+#include "overview/answer_overview.h"
+#include "solve/truth_table_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "m_tree/engine_error.h"
+#include "m_tree/tree_store.h"
+#include "overview/formula_diagram.h"
+#include "overview/minimum_cover.h"
+
+namespace boolequ {
+namespace {
+
+std::shared_ptr<const AnswerOverview> Overview(const std::string& left, const std::string& right,
+                                               SolveEngine engine = SolveEngine::kAuto,
+                                               const OverviewControl& control = {}) {
+  TreeStore store;
+  SolveControl solve_control;
+  solve_control.engine = engine;
+  const auto result = SolveEquation(left, right, store, solve_control);
+  return AnswerOverview::Compute(*result, control);
+}
+
+TEST(AnswerOverview, DefaultEquationHasMinimalFormulasOfTheKnownSizes) {
+  for (const SolveEngine engine : {SolveEngine::kDiagram, SolveEngine::kEnumerate}) {
+    const auto overview = Overview("a+b*c", "b+a*c", engine);
+    EXPECT_EQ(overview->Verdict(), "The sides agree for 6 of 8 assignments");
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgree), "not(A)*not(B)+A*B+C");
+    EXPECT_EQ(overview->Products(AnswerFormula::kAgree), 3u);
+    EXPECT_EQ(overview->Literals(AnswerFormula::kAgree), 5u);
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgreeProductOfSums), "(A+not(B)+C)*(not(A)+B+C)");
+    EXPECT_EQ(overview->Text(AnswerFormula::kDiffer), "not(A)*B*not(C)+A*not(B)*not(C)");
+    EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), 2u);
+    EXPECT_EQ(overview->Literals(AnswerFormula::kDiffer), 6u);
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgree, FormulaSyntax::kLatex),
+              "\\overline{\\mathrm{A}} \\cdot \\overline{\\mathrm{B}} + \\mathrm{A} \\cdot "
+              "\\mathrm{B} + \\mathrm{C}");
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgreeProductOfSums, FormulaSyntax::kLatex),
+              "\\left(\\mathrm{A} + \\overline{\\mathrm{B}} + \\mathrm{C}\\right) \\cdot "
+              "\\left(\\overline{\\mathrm{A}} + \\mathrm{B} + \\mathrm{C}\\right)");
+    EXPECT_EQ(overview->FormText(), "minimal");
+  }
+}
+
+// A text cut at a limit is whole exactly when the limit reaches the formula's length: for a
+// formula of one piece and for one of several pieces (parity of 17 variables, beyond the exact
+// search).
+TEST(AnswerOverview, ACutTextIsWholeExactlyWhenTheLimitReachesTheLength) {
+  std::string parity = "a1";
+  for (int i = 2; i <= 17; ++i) parity += "/a" + std::to_string(i);
+  for (const auto& [left, right] : {std::pair<std::string, std::string>{"a+b*c", "b+a*c"},
+                                    std::pair<std::string, std::string>{parity, "1"}}) {
+    const auto overview = Overview(left, right);
+    const auto length =
+        static_cast<std::size_t>(overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram));
+    const std::string whole = overview->Text(AnswerFormula::kAgree);
+    ASSERT_EQ(whole.size(), length);
+    for (const std::size_t limit : {length - 1, length, length + 1}) {
+      SCOPED_TRACE(testing::Message() << left << ", limit " << limit);
+      bool complete = false;
+      const std::string text =
+          overview->Text(AnswerFormula::kAgree, FormulaSyntax::kProgram, limit, &complete);
+      EXPECT_EQ(complete, limit >= length);
+      EXPECT_EQ(text, whole.substr(0, limit));
+    }
+  }
+}
+
+TEST(AnswerOverview, ConstantAnswersAndTheirVerdicts) {
+  struct Case {
+    const char* left;
+    const char* right;
+    const char* verdict;
+    const char* agree;
+    const char* product_of_sums;
+    const char* differ;
+  };
+  const Case cases[] = {
+      {"a+b", "b+a", "The sides agree for every assignment (4 of 4)", "1", "1", "0"},
+      {"a", "not(a)", "The sides never agree (0 of 2)", "0", "0", "1"},
+      {"1", "1+0", "The sides agree for every assignment (1 of 1)", "1", "1", "0"},
+      {"1", "0", "The sides never agree (0 of 1)", "0", "0", "1"},
+      {"a*b*c", "1", "The sides agree for 1 of 8 assignments", "A*B*C", "A*B*C",
+       "not(A)+not(B)+not(C)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + " = " + c.right);
+    const auto overview = Overview(c.left, c.right);
+    EXPECT_EQ(overview->Verdict(), c.verdict);
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgree), c.agree);
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgreeProductOfSums), c.product_of_sums);
+    EXPECT_EQ(overview->Text(AnswerFormula::kDiffer), c.differ);
+    EXPECT_TRUE(overview->Minimal());
+  }
+}
+
+TEST(VerdictText, CountsUpToTwoToTheSixtyFour) {
+  const BigCount all = BigCount{1} << 64;
+  EXPECT_EQ(VerdictText(all, all),
+            "The sides agree for every assignment (18446744073709551616 of "
+            "18446744073709551616)");
+  EXPECT_EQ(VerdictText(all - 1, all),
+            "The sides agree for 18446744073709551615 of 18446744073709551616 assignments");
+}
+
+// A random well-formed side over the given names with `leaves` leaves.
+std::string RandomSide(std::mt19937& random, const std::vector<std::string>& names, int leaves) {
+  if (leaves == 1) {
+    const std::string& name = names[random() % names.size()];
+    return random() % 4 == 0 ? "not(" + name + ")" : name;
+  }
+  const int left = 1 + static_cast<int>(random() % static_cast<unsigned>(leaves - 1));
+  static const char kOps[] = {'+', '*', '/'};
+  std::string text = "(";
+  text.append(RandomSide(random, names, left))
+      .append(1, kOps[random() % 3])
+      .append(RandomSide(random, names, leaves - left))
+      .append(")");
+  return random() % 5 == 0 ? "not" + text : text;
+}
+
+// The rows (over `names`) in which the formula, solved against "1", is true.
+std::vector<bool> FormulaRows(const std::string& formula, const std::vector<std::string>& names) {
+  TreeStore store;
+  const auto result = SolveEquation(formula, "1", store);
+  const std::vector<std::string>& sub = result->Names();
+  std::vector<std::size_t> position;
+  for (const std::string& name : sub) {
+    position.push_back(
+        static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin()));
+    EXPECT_LT(position.back(), names.size()) << name << " is no variable of the equation";
+  }
+  const std::size_t n = names.size();
+  std::vector<bool> rows;
+  for (std::uint64_t row = 0; row < (std::uint64_t{1} << n); ++row) {
+    std::uint64_t sub_row = 0;
+    for (const std::size_t p : position) sub_row = (sub_row << 1) | ((row >> (n - 1 - p)) & 1);
+    rows.push_back(result->Value(Side::kLeft, sub_row));
+  }
+  return rows;
+}
+
+// No product can be dropped and no literal removed from a product.
+void ExpectIrredundant(std::size_t n, const std::vector<Cube>& cubes,
+                       const std::vector<bool>& function) {
+  const std::uint64_t rows = std::uint64_t{1} << n;
+  auto inside = [](const Cube& cube, std::uint64_t row) {
+    return ((row ^ cube.value) & cube.care) == 0;
+  };
+  for (std::size_t i = 0; i < cubes.size(); ++i) {
+    bool needed = false;
+    for (std::uint64_t row = 0; row < rows && !needed; ++row) {
+      if (!inside(cubes[i], row)) continue;
+      bool elsewhere = false;
+      for (std::size_t j = 0; j < cubes.size() && !elsewhere; ++j) {
+        elsewhere = j != i && inside(cubes[j], row);
+      }
+      needed = !elsewhere;
+    }
+    EXPECT_TRUE(needed) << "product " << i << " is redundant";
+    for (std::uint64_t bits = cubes[i].care; bits != 0; bits &= bits - 1) {
+      const Cube wider{cubes[i].care & ~(bits & (~bits + 1)),
+                       cubes[i].value & ~(bits & (~bits + 1))};
+      bool implicant = true;
+      for (std::uint64_t row = 0; row < rows && implicant; ++row) {
+        implicant = !inside(wider, row) || function[row];
+      }
+      EXPECT_FALSE(implicant) << "a literal of product " << i << " is redundant";
+    }
+  }
+}
+
+TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::size_t n = 1 + trial % 10;
+    std::vector<std::string> pool;
+    for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
+    const int leaves = 2 + static_cast<int>(random() % (3 * n));
+    const std::string left = RandomSide(random, pool, leaves);
+    const std::string right = RandomSide(random, pool, leaves);
+    SCOPED_TRACE(left + " = " + right);
+    TreeStore store;
+    SolveControl solve_control;
+    solve_control.engine = trial % 2 ? SolveEngine::kEnumerate : SolveEngine::kDiagram;
+    const auto result = SolveEquation(left, right, store, solve_control);
+    OverviewControl control;
+    // Every third equation above 8 variables takes the irredundant path.
+    if (trial % 3 == 0) control.minimum_time = std::chrono::milliseconds(0);
+    const auto overview = AnswerOverview::Compute(*result, control);
+    const std::vector<std::string>& names = result->Names();
+    std::vector<bool> agree;
+    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
+    }
+    std::vector<bool> differ(agree.size());
+    for (std::size_t r = 0; r < agree.size(); ++r) differ[r] = !agree[r];
+    for (const AnswerFormula formula :
+         {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+      const std::string text = overview->Text(formula);
+      SCOPED_TRACE(text);
+      EXPECT_EQ(FormulaRows(text, names), formula == AnswerFormula::kDiffer ? differ : agree);
+      EXPECT_EQ(overview->Length(formula, FormulaSyntax::kProgram), text.size());
+      EXPECT_EQ(overview->Length(formula, FormulaSyntax::kLatex),
+                overview->Text(formula, FormulaSyntax::kLatex).size());
+    }
+    if (names.size() <= kAlwaysMinimalVariables) {
+      EXPECT_TRUE(overview->Minimal());
+    }
+    const std::vector<Cube> cubes = overview->AgreeProducts(1u << 20);
+    ExpectIrredundant(names.size(), cubes, agree);
+  }
+}
+
+// The fewest products, then literals, by trying every set of primes; nothing when there are
+// too many primes to try them all.
+std::optional<CoverCost> BruteForceMinimum(std::size_t n, std::uint32_t function) {
+  const std::uint32_t rows = 1u << n;
+  std::vector<std::pair<std::uint32_t, std::size_t>> primes;  // rows covered, literals
+  std::vector<std::uint32_t> implicants;
+  std::vector<Cube> cubes;
+  std::uint32_t codes = 1;
+  for (std::size_t v = 0; v < n; ++v) codes *= 3;
+  for (std::uint32_t code = 0; code < codes; ++code) {
+    Cube cube;
+    std::uint32_t rest = code;
+    for (std::size_t v = 0; v < n; ++v, rest /= 3) {
+      if (rest % 3 == 2) continue;
+      cube.care |= 1u << v;
+      cube.value |= (rest % 3) << v;
+    }
+    std::uint32_t covered = 0;
+    for (std::uint32_t row = 0; row < rows; ++row) {
+      if (((row ^ cube.value) & cube.care) == 0) covered |= 1u << row;
+    }
+    if ((covered & ~function) == 0 && covered != 0) {
+      cubes.push_back(cube);
+      implicants.push_back(covered);
+    }
+  }
+  for (std::size_t i = 0; i < cubes.size(); ++i) {
+    bool prime = true;
+    for (std::size_t j = 0; j < cubes.size() && prime; ++j) {
+      prime = !(j != i && (implicants[i] & ~implicants[j]) == 0 && implicants[j] != implicants[i]);
+    }
+    if (prime) primes.push_back({implicants[i], std::popcount(cubes[i].care)});
+  }
+  if (function == 0) return CoverCost{0, 0};
+  CoverCost best{100, 1000};
+  const std::size_t count = primes.size();
+  if (count > 18) return std::nullopt;
+  for (std::uint64_t set = 1; set < (std::uint64_t{1} << count); ++set) {
+    std::uint32_t covered = 0;
+    CoverCost cost;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!((set >> i) & 1)) continue;
+      covered |= primes[i].first;
+      ++cost.products;
+      cost.literals += primes[i].second;
+    }
+    if (covered == function && cost < best) best = cost;
+  }
+  return best;
+}
+
+TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
+  std::mt19937 random(4);
+  std::vector<std::pair<std::size_t, std::uint32_t>> functions;
+  for (std::uint32_t f = 0; f < 256; ++f) functions.push_back({3, f});
+  for (int i = 0; i < 150; ++i)
+    functions.push_back({4, static_cast<std::uint32_t>(random() & 0xFFFF)});
+  functions.push_back({4, 0x6996});  // parity: eight products of four literals
+  // Five variables, dense and sparse: where the search's bounds and reductions all work.
+  for (int i = 0; i < 300; ++i) {
+    const std::uint32_t a = static_cast<std::uint32_t>(random());
+    const std::uint32_t b = static_cast<std::uint32_t>(random());
+    functions.push_back({5, i % 2 ? (a | b) : (a & b)});
+  }
+  functions.push_back({2, 0x6});
+  std::size_t checked = 0;
+  for (const auto& [n, function] : functions) {
+    SCOPED_TRACE(testing::Message() << n << " variables, function " << function);
+    const std::optional<CoverCost> brute_force = BruteForceMinimum(n, function);
+    if (!brute_force) continue;
+    ++checked;
+    FormulaDiagram diagram(n, 1 << 16);
+    const FormulaDiagram::Ref f =
+        diagram.FromRows([&](std::uint64_t row) { return ((function >> row) & 1) != 0; });
+    CoverGraph graph(n);
+    const std::vector<Cube> known = graph.Cubes(diagram.IrredundantCover(f, graph));
+    const auto minimum = MinimumCover(n, {function}, known, {});
+    ASSERT_TRUE(minimum.has_value());
+    EXPECT_EQ(CostOf(*minimum), *brute_force);
+    for (std::uint32_t row = 0; row < (1u << n); ++row) {
+      bool covered = false;
+      for (const Cube& cube : *minimum) covered = covered || ((row ^ cube.value) & cube.care) == 0;
+      EXPECT_EQ(covered, ((function >> row) & 1) != 0) << "row " << row;
+    }
+  }
+  // Most of the functions have few enough primes for the brute force.
+  EXPECT_GT(checked, 256u + 100u + 100u);
+}
+
+TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
+  std::string product = "a1";
+  std::string parity = "a1";
+  std::string sum = "a1";
+  std::string reversed_sum = "a1";
+  for (int i = 2; i <= 64; ++i) {
+    std::string name = "a";
+    name.append(std::to_string(i));
+    product.append("*").append(name);
+    parity.append("/").append(name);
+    sum.append("+").append(name);
+    reversed_sum = name + "+" + reversed_sum;
+  }
+  const BigCount half = BigCount{1} << 63;
+  {
+    const auto overview = Overview(parity, "1");
+    EXPECT_EQ(overview->Verdict(),
+              "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+    EXPECT_EQ(overview->Products(AnswerFormula::kAgree), half);
+    EXPECT_EQ(overview->Literals(AnswerFormula::kAgree), half * 64);
+    EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), half);
+    EXPECT_EQ(overview->FormText(), "irredundant");
+    bool complete = true;
+    const std::string text =
+        overview->Text(AnswerFormula::kAgree, FormulaSyntax::kProgram, 100, &complete);
+    EXPECT_EQ(text.size(), 100u);
+    EXPECT_FALSE(complete);
+    EXPECT_TRUE(text.starts_with("not(A1)*not(A10)*"));
+    // 2^63 products; each names every variable once, negated or not (half of the
+    // negations each), with 63 "*" inside and a "+" between products.
+    BigCount names_bytes = 0;
+    for (int i = 1; i <= 64; ++i) names_bytes += 1 + (i >= 10 ? 2 : 1);
+    EXPECT_EQ(overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram),
+              half * names_bytes + half * 64 * 5 / 2 + half * 63 + (half - 1));
+  }
+  {
+    const auto overview = Overview(product, "1");
+    EXPECT_EQ(overview->Verdict(), "The sides agree for 1 of 18446744073709551616 assignments");
+    EXPECT_EQ(overview->Products(AnswerFormula::kAgree), 1u);
+    EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), 64u);
+    EXPECT_EQ(overview->Literals(AnswerFormula::kDiffer), 64u);
+    EXPECT_EQ(overview->FormText(), "minimal");
+  }
+  {
+    const auto overview = Overview(sum, reversed_sum);
+    EXPECT_EQ(overview->Text(AnswerFormula::kAgree), "1");
+    EXPECT_EQ(overview->Text(AnswerFormula::kDiffer), "0");
+    EXPECT_EQ(overview->Verdict(),
+              "The sides agree for every assignment (18446744073709551616 of "
+              "18446744073709551616)");
+  }
+}
+
+TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
+  TreeStore store;
+  const auto result = SolveEquation("a/b/c/d", "1", store);
+  std::atomic<bool> cancel{true};
+  OverviewControl control;
+  control.cancel = &cancel;
+  EXPECT_THROW(AnswerOverview::Compute(*result, control), SolveCancelled);
+}
+
+TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheLimitsMessage) {
+  TreeStore store;
+  const auto result = SolveEquation("a/b/c/d/e/f/g/h", "a*b+c*d+e*f+g*h", store);
+  OverviewControl control;
+  control.node_limit = 20;
+  try {
+    AnswerOverview::Compute(*result, control);
+    FAIL() << "no failure";
+  } catch (const EngineError& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "Too complex to solve over 8 variables: the decision diagram passed 20 nodes");
+  }
+}
+
+TEST(JsonString, KeepsValidUtf8AndEscapesEverythingElse) {
+  struct Case {
+    std::string bytes;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"A", "\"A\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"\t\n\x01", "\"\\u0009\\u000a\\u0001\""},
+      {"\xC3\xA9", "\"\xC3\xA9\""},                              // é
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},              // an emoji
+      {"\xE9", "\"\\udce9\""},                                   // a Latin-1 byte
+      {"\xC0\xAF", "\"\\udcc0\\udcaf\""},                        // overlong
+      {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},             // an encoded surrogate
+      {"\xF4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},  // above U+10FFFF
+      {"\xE2\x82", "\"\\udce2\\udc82\""},                        // cut short
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.bytes), c.json);
+}
+
+TEST(WriteJson, DefaultEquation) {
+  const auto overview = Overview("a+b*c", "b+a*c");
+  std::string json;
+  WriteJson(*overview, [&json](std::string_view piece) {
+    json.append(piece);
+    return true;
+  });
+  EXPECT_EQ(json,
+            "{\"names\":[\"A\",\"B\",\"C\"],\"count\":\"6\",\"verdict\":\"The sides agree for 6 "
+            "of 8 assignments\",\"agree\":\"not(A)*not(B)+A*B+C\",\"agree_product_of_sums\":"
+            "\"(A+not(B)+C)*(not(A)+B+C)\",\"differ\":\"not(A)*B*not(C)+A*not(B)*not(C)\","
+            "\"form\":\"minimal\"}\n");
+}
+
+}  // namespace
+}  // namespace boolequ

@@ -1,0 +1,184 @@
+// The decision-diagram solve beyond the enumeration: families with known answers over 40 to
+// 64 variables, the node budget and its fallbacks, cancel, and results read across threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "m_tree/engine_error.h"
+#include "solve/truth_table_solver.h"
+#include "texts/table_text.h"
+
+namespace boolequ {
+namespace {
+
+std::string Numbered(const char* prefix, std::size_t i) {
+  std::string name(prefix);
+  name.append(std::to_string(i));
+  return name;
+}
+
+// op(v1, op(v2, ...)) over n variables as a prefix list: n - 1 operators, then the names.
+TokenList Chain(const char* op, std::size_t n) {
+  TokenList tokens(n - 1, op);
+  for (std::size_t i = 1; i <= n; ++i) tokens.push_back(Numbered("A", i));
+  return tokens;
+}
+
+// a1*b1 + a2*b2 + ... + ak*bk: its diagram in sorted order (all A before all B) has 2^k
+// nodes; with the pairs side by side it is small.
+TokenList Pairs(std::size_t k) {
+  TokenList tokens(k - 1, "+ @F");
+  for (std::size_t i = 1; i <= k; ++i) {
+    tokens.insert(tokens.end(), {"* @F", Numbered("A", i), Numbered("B", i)});
+  }
+  return tokens;
+}
+
+std::uint64_t AllOnes(std::size_t n) {
+  return n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The k-th number of even weight: of 2m and 2m + 1 exactly one has even weight.
+std::uint64_t EvenWeightNumber(std::uint64_t k) {
+  return (k << 1) | (std::popcount(k) & 1);
+}
+
+std::string Message(const std::function<void()>& solve) {
+  try {
+    solve();
+  } catch (const EngineError& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+class DiagramFamilies : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(DiagramFamilies, ParityAgreesInHalfTheRowsInOrderOfEvenWeight) {
+  const std::size_t n = GetParam();
+  const auto result = SolveTokenLists(Chain("/ @F", n), {"0 @N"});
+  ASSERT_EQ(result->VariableCount(), n);
+  EXPECT_EQ(result->RowCount(), BigCount{1} << n);
+  EXPECT_EQ(result->AgreeingCount(), BigCount{1} << (n - 1));
+  const std::uint64_t last = (std::uint64_t{1} << (n - 1)) - 1;
+  for (std::uint64_t k : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
+                          std::uint64_t{123456789}, last / 3, last - 1, last}) {
+    EXPECT_EQ(result->AgreeingRow(k), EvenWeightNumber(k)) << "k " << k;
+  }
+  std::vector<std::uint64_t> rows(5);
+  ASSERT_EQ(result->AgreeingRows(last - 2, rows.data(), rows.size()), 3u);
+  EXPECT_EQ(rows[2], EvenWeightNumber(last));
+  EXPECT_THROW(result->AgreeingRow(last + 1), EngineError);
+  EXPECT_TRUE(result->Value(Side::kLeft, 1));
+  EXPECT_EQ(result->Value(Side::kLeft, AllOnes(n)), n % 2 == 1);
+}
+
+TEST_P(DiagramFamilies, ProductIsTrueInTheLastRowOnly) {
+  const std::size_t n = GetParam();
+  const auto result = SolveTokenLists(Chain("* @F", n), {"1 @N"});
+  EXPECT_EQ(result->AgreeingCount(), 1u);
+  EXPECT_EQ(result->AgreeingRow(0), AllOnes(n));
+  EXPECT_TRUE(result->Value(Side::kLeft, AllOnes(n)));
+  EXPECT_FALSE(result->Value(Side::kLeft, AllOnes(n) - 1));
+  EXPECT_EQ(AnswerLine(*result, 0).substr(0, 10), "A1=1  A10=");
+}
+
+TEST_P(DiagramFamilies, IdentityAgreesInEveryRow) {
+  const std::size_t n = GetParam();
+  const TokenList side = Chain("+ @F", n);
+  const auto result = SolveTokenLists(side, side);
+  EXPECT_EQ(result->AgreeingCount(), BigCount{1} << n);
+  for (std::uint64_t k : {std::uint64_t{0}, std::uint64_t{987654321}, AllOnes(n)}) {
+    EXPECT_EQ(result->AgreeingRow(k), k);
+  }
+  EXPECT_EQ(BigCountText(result->AgreeingCount()),
+            n == 64 ? "18446744073709551616" : std::to_string(std::uint64_t{1} << n));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, DiagramFamilies, ::testing::Values(40, 63, 64),
+                         ::testing::PrintToStringParamName());
+
+TEST(DiagramSolve, CountOfThePairsNeedsReordering) {
+  SolveControl control;
+  control.count_only = true;
+  const auto result = SolveTokenLists(Pairs(32), {"0 @N"}, control);
+  EXPECT_EQ(result->AgreeingCount(), BigCount{1853020188851841});  // 3^32
+  // The rows of a reordered diagram are not in row order.
+  EXPECT_EQ(Message([&] { result->AgreeingRow(0); }).substr(0, 38),
+            "Too complex to solve over 64 variables");
+  // The values still are: a1 = b1 = 1 makes the left side true.
+  EXPECT_TRUE(result->Value(Side::kLeft, (std::uint64_t{1} << 63) | (std::uint64_t{1} << 31)));
+  EXPECT_FALSE(result->Value(Side::kLeft, (std::uint64_t{1} << 63) | (std::uint64_t{1} << 30)));
+}
+
+TEST(DiagramSolve, OverTheBudgetFallsBackToTheEnumerationWithTheSameAnswer) {
+  const TokenList left = Pairs(10);  // with the right side 22 variables, 2^10 nodes or more
+  const TokenList right = Chain("/ @F", 12);
+  SolveControl diagram;
+  diagram.engine = SolveEngine::kDiagram;
+  diagram.node_budget = 1 << 20;
+  const auto expected = SolveTokenLists(left, right, diagram);
+  SolveControl small;
+  small.node_budget = 300;
+  const auto fallback = SolveTokenLists(left, right, small);
+  // The enumeration holds two bitsets of 2^22 bits; the diagram far less.
+  EXPECT_LT(expected->MemoryBytes(), std::size_t{1} << 19);
+  EXPECT_GE(fallback->MemoryBytes(), std::size_t{1} << 20);
+  ASSERT_EQ(fallback->AgreeingCount(), expected->AgreeingCount());
+  for (std::uint64_t k = 0; k < expected->AgreeingCount(); k += 997) {
+    ASSERT_EQ(fallback->AgreeingRow(k), expected->AgreeingRow(k));
+  }
+  small.engine = SolveEngine::kDiagram;
+  EXPECT_EQ(Message([&] { SolveTokenLists(left, right, small); }),
+            "Too complex to solve over 22 variables: the decision diagram passed 300 nodes");
+}
+
+TEST(DiagramSolve, OverTheBudgetBeyondThirtyVariablesFailsWithTheLimit) {
+  SolveControl control;
+  control.node_budget = 5000;
+  EXPECT_EQ(Message([&] { SolveTokenLists(Pairs(20), {"0 @N"}, control); }),
+            "Too complex to solve over 40 variables: the decision diagram passed 5000 nodes");
+  // A count tries the reordered diagram first, which fits.
+  control.count_only = true;
+  EXPECT_EQ(SolveTokenLists(Pairs(20), {"0 @N"}, control)->AgreeingCount(), 3486784401u);
+  // The library stays usable after each failure.
+  EXPECT_EQ(SolveTokenLists(Chain("* @F", 40), {"1 @N"})->AgreeingCount(), 1u);
+}
+
+TEST(DiagramSolve, CancelDuringTheBuildStopsIt) {
+  std::atomic<bool> cancel{false};
+  SolveControl control;
+  control.engine = SolveEngine::kDiagram;
+  control.cancel = &cancel;
+  control.progress = [&](double) { cancel = true; };  // raised after the first steps
+  EXPECT_THROW(SolveTokenLists(Chain("/ @F", 32), Pairs(32), control), SolveCancelled);
+  cancel = false;
+  control.progress = nullptr;
+  EXPECT_EQ(SolveTokenLists(Chain("* @F", 64), {"1 @N"}, control)->AgreeingCount(), 1u);
+}
+
+TEST(DiagramSolve, ResultsAreReadWhileOtherThreadsBuild) {
+  const auto parity = SolveTokenLists(Chain("/ @F", 64), {"0 @N"});
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const auto product = SolveTokenLists(Chain("* @F", 40 + t), {"1 @N"});
+        if (product->AgreeingRow(0) != AllOnes(40 + t)) failed = true;
+        const auto k = static_cast<std::uint64_t>(i) * 1000003u;
+        if (parity->AgreeingRow(k) != EvenWeightNumber(k)) failed = true;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(failed);
+}
+
+}  // namespace
+}  // namespace boolequ

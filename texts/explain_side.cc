@@ -1,0 +1,751 @@
+// The reading of a side is built by running the evaluator's rules (ReadTokenList) on
+// expression nodes instead of truth values, so it says exactly what the solver computes.
+//
+// Writing it back safely: typed in again, the reading passes through the engine's
+// arithmetic simplifier, which folds "+" and "/" on two numbers as sum and quotient (1+1 is
+// 2, which the solver passes over; 1/1 is 1; k/0 fails) and products of numbers, and drops
+// neutral operands. Products of 0 and 1 agree with AND, and "not(...)" is never rewritten.
+// So the reading keeps a constant beside a non-constant operand (A*0, 1+A) only where no
+// sum or quotient lies between it and the top of the reading; below an OR or an XOR every
+// constant is folded away by the Boolean identities, leaving either one constant or an
+// expression without constants, which the simplifier leaves alone. Names that read as
+// numbers are written after a blank, which keeps them names.
+#include "texts/explain_side.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "m_tree/compile_expression.h"
+#include "m_tree/parse_expression.h"
+#include "solve/evaluate_token_list.h"
+#include "solve/truth_table_solver.h"
+
+namespace boolequ {
+namespace {
+
+// The texts of explanations.
+constexpr std::string_view kTitle = "How this side is read";
+constexpr std::string_view kParsedCaption = "parsed:";
+constexpr std::string_view kDifferentiatedCaption = "differentiated:";
+constexpr std::string_view kSimplifiedCaption = "simplified:";
+constexpr std::string_view kTokensCaption = "tokens:";
+constexpr std::string_view kReadingCaption = "reading: ";
+constexpr std::string_view kPassedOverCaption = "passed over: ";
+constexpr std::string_view kNoteCaption = "note: ";
+constexpr std::string_view kHintCaption = "hint: ";
+constexpr std::string_view kPassedOverMark = "  (passed over)";
+constexpr std::string_view kMoreLines = "(%1 more lines)";
+constexpr std::string_view kLevel = "(level %1) ";
+constexpr std::string_view kTimes = " (%1 times)";
+constexpr std::string_view kNumber = ", a number other than 0 and 1";
+constexpr std::string_view kEmptyOperand = ", an empty operand";
+constexpr std::string_view kOperator = ", an operator other than +, * and /";
+constexpr std::string_view kFunction = ", a function other than not";
+constexpr std::string_view kNameWithOperator =
+    ", a name that holds one of the characters + = - * / > < ^ ! &";
+constexpr std::string_view kUnread = ", a text that the solver does not read";
+constexpr std::string_view kFindsOneOfTwo =
+    " finds one value of the two it takes; the missing one reads as false";
+constexpr std::string_view kFindsNoneOfTwo =
+    " finds no value of the two it takes; both read as false";
+constexpr std::string_view kFindsNoneOfOne = " finds no value; not of nothing reads as true";
+constexpr std::string_view kLeftOver = "values left over and not used: ";
+constexpr std::string_view kCut = " is cut to its first %1 bytes: ";
+constexpr std::string_view kOneVariable = " are read as one variable, ";
+constexpr std::string_view kUnwritableName =
+    " holds one of the characters ) ] ; : so the reading, typed in again, may not read it as "
+    "one name";
+constexpr std::string_view kDivisionSignName =
+    " is read as a division sign where it stands alone, so the reading, typed in again, fails";
+constexpr std::string_view kTooLongName =
+    " is longer than %1 bytes with its array tag, so the reading, typed in again, cuts it";
+constexpr std::string_view kHintFor = "for ";
+constexpr std::string_view kHintWrite = ", write ";
+constexpr std::string_view kHintInstead = " instead of ";
+constexpr std::string_view kHintPostfix = "a postfix ";
+constexpr std::string_view kMoreDiagnostics = "%1 more diagnostics are not shown";
+constexpr std::string_view kMoreSummary = "and %1 more";
+
+// The longest texts shown inside quotes, in trees and token lines and in diagnostics.
+constexpr std::size_t kMaxTreeText = 1000;
+constexpr std::size_t kMaxDiagnosticText = 80;
+// Deeper tree lines are indented as this level and carry their level as a number.
+constexpr std::size_t kMaxIndentLevel = 40;
+constexpr std::size_t kMaxDiagnostics = 100;
+constexpr std::size_t kMaxLeftOversShown = 5;
+constexpr std::size_t kMaxSpellingsShown = 6;
+// Bytes that a name can hold but that split the text, or shift its depth, where they stand.
+constexpr std::string_view kUnwritableBytes = ")];:";
+// A name that is this text once its control bytes are gone is a leaf that the simplifier takes
+// for a division without operands.
+constexpr std::string_view kDivisionSign = "\\";
+
+std::string Fill(std::string_view pattern, std::size_t number) {
+  std::string out(pattern);
+  const std::size_t at = out.find("%1");
+  out.replace(at, 2, std::to_string(number));
+  return out;
+}
+
+// Why a variable name, written into a reading, is not read back as the same one name (the
+// end of a note about it), or nothing when it is.
+std::string ReadBackProblem(std::string_view name) {
+  if (name.find_first_of(kUnwritableBytes) != std::string_view::npos) {
+    return std::string(kUnwritableName);
+  }
+  if (name == kDivisionSign) return std::string(kDivisionSignName);
+  if (name.size() > kMaxLeafLength) return Fill(kTooLongName, kMaxLeafLength);
+  return {};
+}
+
+// The text in double quotes, with backslash, quote and control bytes escaped; beyond
+// max_bytes (cut before a UTF-8 continuation byte) it ends in "...".
+std::string Quote(std::string_view text, std::size_t max_bytes) {
+  bool cut = false;
+  if (text.size() > max_bytes) {
+    std::size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end);
+    cut = true;
+  }
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 32 || byte == 127) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  if (cut) out += "...";
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Trees and token lines.
+
+// Calls line(node, level) for the subtree in pre-order (the order of the token list), the
+// node itself at level 1.
+template <class Line>
+void WalkPreOrder(const TreeNode* root, Line&& line) {
+  std::vector<std::pair<const TreeNode*, std::size_t>> pending{{root, 1}};
+  while (!pending.empty()) {
+    const auto [node, level] = pending.back();
+    pending.pop_back();
+    line(node, level);
+    const auto& children = node->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      pending.emplace_back(*it, level + 1);
+    }
+  }
+}
+
+// Appends the line to out unless max_lines lines are written; counts the others.
+class LineWriter {
+ public:
+  explicit LineWriter(std::size_t max_lines) : max_lines_(max_lines) {}
+  bool Room() const { return max_lines_ == 0 || written_ < max_lines_; }
+  void Add(std::string line) {
+    if (!Room()) {
+      ++skipped_;
+      return;
+    }
+    out_ += line;
+    out_ += '\n';
+    ++written_;
+  }
+  void Skip() { ++skipped_; }
+  std::string Finish() {
+    if (skipped_ > 0) out_.append("  ").append(Fill(kMoreLines, skipped_)).append("\n");
+    return std::move(out_);
+  }
+
+ private:
+  std::size_t max_lines_;
+  std::size_t written_ = 0;
+  std::size_t skipped_ = 0;
+  std::string out_;
+};
+
+std::string TreeText(const TreeNode* root, std::size_t max_lines) {
+  LineWriter writer(max_lines);
+  WalkPreOrder(root, [&writer](const TreeNode* node, std::size_t level) {
+    if (!writer.Room()) {
+      writer.Skip();
+      return;
+    }
+    std::string line(2 * std::min(level, kMaxIndentLevel), ' ');
+    if (level > kMaxIndentLevel) line += Fill(kLevel, level);
+    line += Quote(node->Text(), kMaxTreeText);
+    writer.Add(std::move(line));
+  });
+  return writer.Finish();
+}
+
+// ---------------------------------------------------------------------------------------
+// The Boolean reading as expression nodes.
+
+enum class ReadingKind : std::uint8_t { kFalse, kTrue, kVariable, kNot, kOr, kAnd, kXor };
+
+struct ReadingNode {
+  ReadingKind kind;
+  std::uint32_t a = 0;  // first operand, NOT's operand, or a variable's index
+  std::uint32_t b = 0;  // second operand
+};
+
+constexpr std::uint32_t kFalseNode = 0;
+constexpr std::uint32_t kTrueNode = 1;
+
+bool IsConstant(const ReadingNode& node) {
+  return node.kind == ReadingKind::kFalse || node.kind == ReadingKind::kTrue;
+}
+
+bool FoldPair(ReadingKind op, bool x, bool y) {
+  return op == ReadingKind::kOr ? (x || y) : op == ReadingKind::kAnd ? (x && y) : (x != y);
+}
+
+// The reader of ReadTokenList that builds the reading. Constants are two shared nodes; every
+// other node has one parent or is a value of the stack, and its operands come before it.
+class ReadingBuilder {
+ public:
+  explicit ReadingBuilder(const TokenList& tokens)
+      : tokens_(tokens),
+        names_(CollectVariableNames(tokens, {})),
+        rules_(tokens.size(), TokenRule::kPassedOver) {
+    nodes_.push_back({ReadingKind::kFalse});
+    nodes_.push_back({ReadingKind::kTrue});
+  }
+
+  TokenRule Rule(std::size_t i) {
+    TokenRule rule = FixedTokenRule(tokens_[i]);
+    if (rule == TokenRule::kVariable) {
+      if (const std::optional<std::uint32_t> k = VariableIndex(tokens_[i], names_)) {
+        variable_ = *k;
+      } else {
+        rule = TokenRule::kPassedOver;
+      }
+    }
+    rules_[i] = rule;
+    return rule;
+  }
+  std::uint32_t Variable(std::size_t /*i*/) { return Add({ReadingKind::kVariable, variable_}); }
+  static std::uint32_t Constant(bool b) { return b ? kTrueNode : kFalseNode; }
+  std::uint32_t Combine(TokenRule op, std::uint32_t first, std::uint32_t second) {
+    const ReadingKind kind = op == TokenRule::kOr    ? ReadingKind::kOr
+                             : op == TokenRule::kAnd ? ReadingKind::kAnd
+                                                     : ReadingKind::kXor;
+    return Make(kind, first, second);
+  }
+  std::uint32_t Negate(std::uint32_t v) { return MakeNot(v); }
+  static void PassedOver(std::size_t /*i*/) {}
+  void Missing(std::size_t i, int found) { missing_.emplace_back(i, found); }
+
+  const std::vector<std::string>& Names() const { return names_; }
+  const std::vector<TokenRule>& Rules() const { return rules_; }
+  // (token index, values found), in the order the scan met them: from the last token.
+  const std::vector<std::pair<std::size_t, int>>& MissingValues() const { return missing_; }
+
+  // Folds the constants below every OR and XOR (see the top of this file); `roots` are the
+  // values of the stack, each the top of a reading. Returns the roots' new nodes.
+  std::vector<std::uint32_t> FoldForWriting(const std::vector<std::uint32_t>& roots) {
+    const std::size_t count = nodes_.size();
+    std::vector<char> below_sum(count, 0);
+    for (std::size_t i = count; i-- > 2;) {
+      const ReadingNode& node = nodes_[i];
+      const char inner = (node.kind == ReadingKind::kOr || node.kind == ReadingKind::kXor)
+                             ? char{1}
+                             : below_sum[i];
+      if (node.kind == ReadingKind::kNot) below_sum[node.a] = inner;
+      if (node.kind >= ReadingKind::kOr) {
+        below_sum[node.a] = inner;
+        below_sum[node.b] = inner;
+      }
+    }
+    std::vector<std::uint32_t> now(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const ReadingNode node = nodes_[i];
+      if (node.kind == ReadingKind::kNot) {
+        now[i] = now[node.a] == node.a ? i : MakeNot(now[node.a]);
+      } else if (node.kind >= ReadingKind::kOr) {
+        const std::uint32_t x = now[node.a];
+        const std::uint32_t y = now[node.b];
+        if (below_sum[i] && (IsConstant(nodes_[x]) || IsConstant(nodes_[y]))) {
+          now[i] = FoldIdentity(node.kind, x, y);
+        } else {
+          now[i] = (x == node.a && y == node.b) ? i : Make(node.kind, x, y);
+        }
+      } else {
+        now[i] = i;
+      }
+    }
+    std::vector<std::uint32_t> out;
+    out.reserve(roots.size());
+    for (std::uint32_t root : roots) out.push_back(now[root]);
+    return out;
+  }
+
+  // The reading below the node in the program's syntax; beyond max_bytes (0: no limit) the
+  // writing stops and "..." ends it.
+  std::string Write(std::uint32_t root, std::size_t max_bytes = 0) const {
+    struct Item {
+      std::uint32_t node;
+      std::string_view literal;  // written as it is when not empty
+      bool parens;
+    };
+    // Whether the operators down the node's left spine of its own binding level are all its
+    // own, so that it can follow the same operator unparenthesized.
+    std::vector<char> uniform(nodes_.size(), 0);
+    for (std::size_t i = 2; i < nodes_.size(); ++i) {
+      const ReadingNode& node = nodes_[i];
+      if (node.kind < ReadingKind::kOr) continue;
+      const ReadingNode& left = nodes_[node.a];
+      uniform[i] =
+          Binding(left.kind) != Binding(node.kind) || (left.kind == node.kind && uniform[node.a]);
+    }
+    // The parser splits at the last top-level operator of the loosest level, so a+b+c is
+    // (a+b)+c and a/b*c is (a/b)*c. OR, AND and XOR are associative, so an operand needs
+    // parentheses only when it binds more loosely, or when it stands on the right with an
+    // operator of the same level other than the node's own down its left spine.
+    auto needs_parens = [&](ReadingKind parent, std::uint32_t child, bool right) {
+      const ReadingKind kind = nodes_[child].kind;
+      if (Binding(kind) != Binding(parent)) return Binding(kind) < Binding(parent);
+      return right && (kind != parent || !uniform[child]);
+    };
+    std::string out;
+    std::vector<Item> pending{{root, {}, false}};
+    while (!pending.empty()) {
+      if (max_bytes != 0 && out.size() > max_bytes) {
+        out.resize(max_bytes);
+        out += "...";
+        break;
+      }
+      const Item item = pending.back();
+      pending.pop_back();
+      if (!item.literal.empty()) {
+        out += item.literal;
+        continue;
+      }
+      if (item.parens) {
+        out += '(';
+        pending.push_back({0, ")", false});
+        pending.push_back({item.node, {}, false});
+        continue;
+      }
+      const ReadingNode& node = nodes_[item.node];
+      switch (node.kind) {
+        case ReadingKind::kFalse:
+          out += '0';
+          break;
+        case ReadingKind::kTrue:
+          out += '1';
+          break;
+        case ReadingKind::kVariable: {
+          const std::string& name = names_[node.a];
+          if (IsNumberText(name)) out += ' ';  // " 1" is a name, "1" a number
+          out += name;
+          break;
+        }
+        case ReadingKind::kNot:
+          out += "not(";
+          pending.push_back({0, ")", false});
+          pending.push_back({node.a, {}, false});
+          break;
+        case ReadingKind::kOr:
+        case ReadingKind::kAnd:
+        case ReadingKind::kXor:
+          pending.push_back({node.b, {}, needs_parens(node.kind, node.b, true)});
+          pending.push_back({0, Operator(node.kind), false});
+          pending.push_back({node.a, {}, needs_parens(node.kind, node.a, false)});
+          break;
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::uint32_t Add(ReadingNode node) {
+    nodes_.push_back(node);
+    return static_cast<std::uint32_t>(nodes_.size() - 1);
+  }
+
+  // Two constants become one; anything else a new node.
+  std::uint32_t Make(ReadingKind kind, std::uint32_t x, std::uint32_t y) {
+    if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) {
+      return Constant(FoldPair(kind, x == kTrueNode, y == kTrueNode));
+    }
+    return Add({kind, x, y});
+  }
+  std::uint32_t MakeNot(std::uint32_t v) {
+    if (IsConstant(nodes_[v])) return Constant(v != kTrueNode);
+    return Add({ReadingKind::kNot, v});
+  }
+
+  // x op y with at least one constant: AND with 0 and OR with 1 give the constant, AND with
+  // 1, OR and XOR with 0 give the other operand, XOR with 1 its negation.
+  std::uint32_t FoldIdentity(ReadingKind kind, std::uint32_t x, std::uint32_t y) {
+    if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) return Make(kind, x, y);
+    const bool constant = IsConstant(nodes_[x]) ? x == kTrueNode : y == kTrueNode;
+    const std::uint32_t other = IsConstant(nodes_[x]) ? y : x;
+    switch (kind) {
+      case ReadingKind::kAnd:
+        return constant ? other : kFalseNode;
+      case ReadingKind::kOr:
+        return constant ? kTrueNode : other;
+      default:
+        return constant ? MakeNot(other) : other;
+    }
+  }
+
+  static std::string_view Operator(ReadingKind kind) {
+    return kind == ReadingKind::kOr ? "+" : kind == ReadingKind::kAnd ? "*" : "/";
+  }
+  static int Binding(ReadingKind kind) {
+    return kind == ReadingKind::kOr                                   ? 1
+           : (kind == ReadingKind::kAnd || kind == ReadingKind::kXor) ? 2
+                                                                      : 3;
+  }
+  const TokenList& tokens_;
+  std::vector<std::string> names_;
+  std::vector<TokenRule> rules_;
+  std::vector<ReadingNode> nodes_;
+  std::vector<std::pair<std::size_t, int>> missing_;
+  std::uint32_t variable_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Diagnostics.
+
+// Another tool's spelling and what this program writes for it.
+struct Spelling {
+  std::string_view typed;
+  std::string_view meaning;
+  std::string_view ours;
+  bool postfix;  // counts only after the first byte of a name
+};
+constexpr Spelling kSpellings[] = {
+    {"&&", "and", "*", false},
+    {"&", "and", "*", false},
+    {"\xe2\x88\xa7", "and", "*", false},  // U+2227 LOGICAL AND
+    {"||", "or", "+", false},
+    {"|", "or", "+", false},
+    {"\xe2\x88\xa8", "or", "+", false},  // U+2228 LOGICAL OR
+    {"!", "not", "not(...)", false},
+    {"~", "not", "not(...)", false},
+    {"\xc2\xac", "not", "not(...)", false},  // U+00AC NOT SIGN
+    {"'", "not", "not(...)", true},
+    {"^", "xor", "/", false},
+    {"\xe2\x8a\x95", "xor", "/", false},  // U+2295 CIRCLED PLUS
+};
+constexpr std::size_t kSpellingCount = std::size(kSpellings);
+
+// Marks in `found` the spellings that occur in the text; at each position the first that
+// matches, so "&&" is not also "&", and "!=" is the comparison, not "!".
+void FindSpellings(std::string_view text, std::vector<char>& found) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t step = 1;
+    for (std::size_t k = 0; k < kSpellingCount; ++k) {
+      const Spelling& s = kSpellings[k];
+      if (text.substr(pos, s.typed.size()) != s.typed) continue;
+      if (s.postfix && pos == 0) continue;
+      if (s.typed == "!" && text.substr(pos + 1, 1) == "=") continue;
+      found[k] = 1;
+      step = s.typed.size();
+      break;
+    }
+    pos += step;
+  }
+}
+
+// The parser's operator texts; ":" is not tagged, and the solver reads it as a name.
+constexpr std::string_view kOperatorTexts[] = {
+    "-", "^", "=", ">", "<", "==", "!=", ">=", "<=", "+", "*", "/"};
+
+// Why the solver passes over a token, from the token and whether its node has children.
+std::string_view PassedOverReason(std::string_view token, bool has_children) {
+  constexpr std::string_view kFunctionTag = " @F";
+  constexpr std::string_view kNumberTag = " @N";
+  const bool function_tagged = token.ends_with(kFunctionTag);
+  const std::string_view bare =
+      token.substr(0, token.size() - (function_tagged || token.ends_with(kNumberTag) ? 3 : 0));
+  if (has_children) {
+    if (function_tagged && std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
+                               std::end(kOperatorTexts)) {
+      return kOperator;
+    }
+    return kFunction;
+  }
+  if (token.ends_with(kNumberTag) && IsNumberText(bare))
+    return bare.empty() ? kEmptyOperand : kNumber;
+  if (function_tagged && bare.find_first_of(kOperatorBytes) != std::string_view::npos) {
+    return kNameWithOperator;
+  }
+  return kUnread;
+}
+
+// Groups equal items in order of first appearance, counting them.
+template <class Key>
+class Tally {
+ public:
+  void Add(const Key& key, std::size_t first_index) {
+    auto [it, inserted] = index_.try_emplace(key, items_.size());
+    if (inserted) items_.push_back({key, first_index, 0});
+    ++items_[it->second].count;
+  }
+  struct Item {
+    Key key;
+    std::size_t first_index;
+    std::size_t count;
+  };
+  std::vector<Item> Sorted() const {
+    std::vector<Item> items = items_;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.first_index < b.first_index; });
+    return items;
+  }
+
+ private:
+  std::map<Key, std::size_t> index_;
+  std::vector<Item> items_;
+};
+
+std::string TimesSuffix(std::size_t count) {
+  return count > 1 ? Fill(kTimes, count) : std::string();
+}
+
+class DiagnosticList {
+ public:
+  void Add(DiagnosticKind kind, std::string_view body) {
+    const std::string_view caption = kind == DiagnosticKind::kPassedOver ? kPassedOverCaption
+                                     : kind == DiagnosticKind::kNote     ? kNoteCaption
+                                                                         : kHintCaption;
+    std::string line(caption);
+    line += body;
+    all_.push_back({kind, std::move(line)});
+  }
+  std::vector<Diagnostic> Finish() {
+    if (all_.size() > kMaxDiagnostics) {
+      const std::size_t more = all_.size() - kMaxDiagnostics;
+      all_.resize(kMaxDiagnostics);
+      Add(DiagnosticKind::kNote, Fill(kMoreDiagnostics, more));
+    }
+    return std::move(all_);
+  }
+
+ private:
+  std::vector<Diagnostic> all_;
+};
+
+// The typed spellings of the names in the parsed tree, by the variable they become.
+using Spellings = std::map<std::string, std::vector<std::string>>;
+
+// Also keeps, of the cut leaves, those below the root: the others never reach the solver.
+void CollectSpellings(const TreeNode* root, std::vector<CutLeaf>& cuts, Spellings& spellings) {
+  std::unordered_map<const TreeNode*, const CutLeaf*> cut_of;
+  for (const CutLeaf& cut : cuts) cut_of.emplace(cut.node, &cut);
+  std::vector<CutLeaf> cuts_below;
+  WalkPreOrder(root, [&](const TreeNode* node, std::size_t /*level*/) {
+    if (node->Count() > 0) return;
+    const auto cut = cut_of.find(node);
+    if (cut != cut_of.end()) cuts_below.push_back(*cut->second);
+    const std::string token = TagToken(node->Text());
+    std::string name = NormalizeToken(token);
+    if (!IsVariableName(name)) return;
+    const std::string spelling(
+        Trimmed(cut == cut_of.end() ? std::string_view(node->Text()) : cut->second->typed));
+    std::vector<std::string>& known = spellings[std::move(name)];
+    if (known.size() < kMaxSpellingsShown + 1 &&
+        std::find(known.begin(), known.end(), spelling) == known.end()) {
+      known.push_back(spelling);
+    }
+  });
+  cuts = std::move(cuts_below);
+}
+
+}  // namespace
+
+std::string_view ExplainTitle() {
+  return kTitle;
+}
+
+std::string BooleanReading(const TokenList& tokens) {
+  ReadingBuilder builder(tokens);
+  const std::vector<std::uint32_t> stack = ReadTokenList<std::uint32_t>(tokens.size(), builder);
+  return builder.Write(builder.FoldForWriting({stack.front()}).front());
+}
+
+SideExplanation ExplainSide(std::string_view text, TreeStore& store,
+                            const ExplainOptions& options) {
+  SideExplanation out;
+  std::vector<CutLeaf> cuts;
+  Spellings spellings;
+  std::vector<char> has_children;  // per node of the simplified tree, in token order
+  CompileWatch watch;
+  watch.cut_leaves = &cuts;
+  watch.parsed = [&](const TreeNode* root) {
+    out.parsed = TreeText(root, options.max_lines);
+    CollectSpellings(root, cuts, spellings);
+  };
+  watch.differentiated = [&](const TreeNode* root) {
+    out.differentiated = TreeText(root, options.max_lines);
+  };
+  watch.simplified = [&](const TreeNode* root) {
+    out.simplified = TreeText(root, options.max_lines);
+    WalkPreOrder(root, [&has_children](const TreeNode* node, std::size_t /*level*/) {
+      has_children.push_back(node->Count() > 0 ? 1 : 0);
+    });
+  };
+  const TokenList tokens = CompileExpression(text, store, watch);
+
+  ReadingBuilder builder(tokens);
+  const std::vector<std::uint32_t> stack = ReadTokenList<std::uint32_t>(tokens.size(), builder);
+  const std::vector<std::uint32_t> roots = builder.FoldForWriting(stack);
+  out.reading = builder.Write(roots.front());
+  const std::vector<TokenRule>& rules = builder.Rules();
+
+  LineWriter token_lines(options.max_lines);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!token_lines.Room()) {
+      token_lines.Skip();
+      continue;
+    }
+    std::string line = "  " + Quote(tokens[i], kMaxTreeText);
+    if (rules[i] == TokenRule::kPassedOver) line += kPassedOverMark;
+    token_lines.Add(std::move(line));
+  }
+  out.tokens = token_lines.Finish();
+
+  DiagnosticList diagnostics;
+  std::vector<char> spelling_found(kSpellingCount, 0);
+  Tally<std::string> passed_over;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (rules[i] == TokenRule::kPassedOver) passed_over.Add(tokens[i], i);
+  }
+  for (const auto& item : passed_over.Sorted()) {
+    const bool children = item.first_index < has_children.size() && has_children[item.first_index];
+    std::string body = Quote(item.key, kMaxDiagnosticText);
+    body += PassedOverReason(item.key, children);
+    body += TimesSuffix(item.count);
+    diagnostics.Add(DiagnosticKind::kPassedOver, body);
+    FindSpellings(item.key, spelling_found);
+  }
+
+  Tally<std::pair<std::string, int>> missing;
+  for (const auto& [index, found] : builder.MissingValues())
+    missing.Add({tokens[index], found}, index);
+  for (const auto& item : missing.Sorted()) {
+    const auto& [token, found] = item.key;
+    std::string body = Quote(token, kMaxDiagnosticText);
+    body += OperandCount(FixedTokenRule(token)) == 1 ? kFindsNoneOfOne
+            : found == 1                             ? kFindsOneOfTwo
+                                                     : kFindsNoneOfTwo;
+    body += TimesSuffix(item.count);
+    diagnostics.Add(DiagnosticKind::kNote, body);
+  }
+
+  if (roots.size() > 1) {
+    std::string body(kLeftOver);
+    for (std::size_t k = 1; k < roots.size() && k <= kMaxLeftOversShown; ++k) {
+      if (k > 1) body += ", ";
+      body += builder.Write(roots[k], kMaxDiagnosticText);
+    }
+    if (roots.size() - 1 > kMaxLeftOversShown) body += ", ...";
+    diagnostics.Add(DiagnosticKind::kNote, body);
+  }
+
+  Tally<std::string> cut_texts;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    cut_texts.Add(Quote(cuts[k].typed, kMaxDiagnosticText), k);
+  }
+  for (const auto& item : cut_texts.Sorted()) {
+    const std::string_view kept =
+        std::string_view(cuts[item.first_index].typed).substr(0, kMaxLeafLength);
+    diagnostics.Add(DiagnosticKind::kNote, item.key + Fill(kCut, kMaxLeafLength) +
+                                               Quote(kept, kMaxDiagnosticText) +
+                                               TimesSuffix(item.count));
+  }
+
+  for (const auto& [name, typed] : spellings) {
+    if (typed.size() < 2) continue;
+    std::vector<std::string> sorted = typed;
+    std::sort(sorted.begin(), sorted.end());
+    std::string body;
+    for (std::size_t k = 0; k < sorted.size() && k < kMaxSpellingsShown; ++k) {
+      if (k > 0) body += ", ";
+      body += Quote(sorted[k], kMaxDiagnosticText);
+    }
+    if (sorted.size() > kMaxSpellingsShown) body += ", ...";
+    body += kOneVariable;
+    body += Quote(name, kMaxDiagnosticText);
+    diagnostics.Add(DiagnosticKind::kNote, body);
+  }
+
+  for (const std::string& name : builder.Names()) {
+    const std::string problem = ReadBackProblem(name);
+    if (!problem.empty()) {
+      diagnostics.Add(DiagnosticKind::kNote, Quote(name, kMaxDiagnosticText) + problem);
+    }
+  }
+  for (const std::string& name : builder.Names()) FindSpellings(name, spelling_found);
+  for (std::size_t k = 0; k < kSpellingCount; ++k) {
+    if (!spelling_found[k]) continue;
+    const Spelling& s = kSpellings[k];
+    std::string body(kHintFor);
+    body.append(s.meaning).append(kHintWrite).append(Quote(s.ours, kMaxDiagnosticText));
+    body.append(kHintInstead);
+    if (s.postfix) body.append(kHintPostfix);
+    body.append(Quote(s.typed, kMaxDiagnosticText));
+    diagnostics.Add(DiagnosticKind::kHint, body);
+  }
+  out.diagnostics = diagnostics.Finish();
+  return out;
+}
+
+std::string ExplanationText(const SideExplanation& explanation) {
+  std::string out;
+  for (const auto& [caption, section] :
+       {std::pair{kParsedCaption, &explanation.parsed},
+        std::pair{kDifferentiatedCaption, &explanation.differentiated},
+        std::pair{kSimplifiedCaption, &explanation.simplified},
+        std::pair{kTokensCaption, &explanation.tokens}}) {
+    out.append(caption).append("\n").append(*section);
+  }
+  out.append(kReadingCaption).append(explanation.reading).append("\n");
+  for (const Diagnostic& diagnostic : explanation.diagnostics) {
+    out.append(diagnostic.line).append("\n");
+  }
+  return out;
+}
+
+std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t max_lines) {
+  std::string out;
+  const std::size_t count = explanation.diagnostics.size();
+  const std::size_t shown = count > max_lines ? max_lines : count;
+  for (std::size_t k = 0; k < shown; ++k) {
+    if (k > 0) out += '\n';
+    out += explanation.diagnostics[k].line;
+  }
+  if (shown < count) out.append("\n").append(Fill(kMoreSummary, count - shown));
+  return out;
+}
+
+bool ReadsBackAsOneName(std::string_view name) {
+  return ReadBackProblem(name).empty();
+}
+
+}  // namespace boolequ
