@@ -21,6 +21,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@
 #include "frm_bool_equ/solve_models.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
+#include "solve/program_syntax.h"
 
 namespace boolequ {
 
@@ -151,7 +153,11 @@ void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
   legend_font.setStyleHint(QFont::Monospace);
   legend_font.setFixedPitch(true);
   M->setFont(legend_font);
-  M->setPlainText(QStringLiteral("+  or\n* and\n/ xor\n  not"));
+  QStringList legend;
+  for (const BoolOperatorRow& row : kBoolOperators) {
+    legend.append(QString::fromUtf8(row.legend.data(), static_cast<qsizetype>(row.legend.size())));
+  }
+  M->setPlainText(legend.join(QLatin1Char('\n')));
   M->setReadOnly(true);
   M->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
   M->setTabChangesFocus(true);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "solve/program_syntax.h"
+
 namespace boolequ {
 
 CoverGraph::CoverGraph(std::size_t variable_count) : variable_count_(variable_count) {
@@ -155,11 +157,17 @@ std::vector<Cube> CoverGraph::Cubes(CoverNode root) const {
 FormulaStyle ProgramStyle(const std::vector<std::string>& names, bool product_of_sums) {
   FormulaStyle style;
   for (const std::string& name : names) {
-    style.positive.push_back(name);
-    std::string negative = "not(";
-    negative.append(name).append(")");
-    style.negative.push_back(std::move(negative));
+    style.positive.push_back(ProgramName(name));
+    std::string& negative = style.negative.emplace_back(CallOpening(BoolOperator::kNot));
+    negative += style.positive.back();
+    negative += kCallClosing;
   }
+  style.and_text = std::string(RowOf(BoolOperator::kAnd).syntax);
+  style.or_text = std::string(RowOf(BoolOperator::kOr).syntax);
+  style.true_text = std::string(kTrueText);
+  style.false_text = std::string(kFalseText);
+  style.open_text = std::string(kGroupOpening);
+  style.close_text = std::string(kGroupClosing);
   style.product_of_sums = product_of_sums;
   return style;
 }
@@ -176,6 +184,8 @@ FormulaStyle LatexStyle(const std::vector<std::string>& names, bool product_of_s
   }
   style.and_text = " \\cdot ";
   style.or_text = " + ";
+  style.true_text = std::string("1");
+  style.false_text = std::string("0");
   style.open_text = "\\left(";
   style.close_text = "\\right)";
   style.product_of_sums = product_of_sums;

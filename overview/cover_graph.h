@@ -86,16 +86,17 @@ class CoverGraph {
 struct FormulaStyle {
   std::vector<std::string> positive;  // the text of X_v, by variable
   std::vector<std::string> negative;  // the text of not(X_v), by variable
-  std::string and_text = "*";
-  std::string or_text = "+";
-  std::string true_text = "1";
-  std::string false_text = "0";
-  std::string open_text = "(";
-  std::string close_text = ")";
+  std::string and_text;
+  std::string or_text;
+  std::string true_text;
+  std::string false_text;
+  std::string open_text;
+  std::string close_text;
   bool product_of_sums = false;
 };
 
-// This program's syntax: NAME, not(NAME), "*", "+".
+// This program's syntax (solve/program_syntax.h): names as ProgramName writes them,
+// not(NAME), "*", "+".
 FormulaStyle ProgramStyle(const std::vector<std::string>& names, bool product_of_sums);
 // LaTeX: \mathrm{NAME}, \overline{\mathrm{NAME}}, " \cdot ", " + "; the name's special
 // characters escaped.

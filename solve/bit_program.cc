@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <utility>
 
 #include "solve/evaluate_token_list.h"
 
@@ -97,15 +98,28 @@ class ProgramBuilder {
 }  // namespace
 
 NegationFreeStep RemoveOperandNegations(BoolOperator op, bool x_negated, bool y_negated) {
-  if (op == BoolOperator::kXor) return {Combine::kXor, false, x_negated != y_negated};
-  const bool is_and = op == BoolOperator::kAnd;
-  const bool neither = !x_negated && !y_negated;
-  if (neither || (x_negated && y_negated)) {
-    return {is_and == neither ? Combine::kAnd : Combine::kOr, false, !neither};
+  // The truth table of each Combine on (a, b), as kBoolOperators writes them.
+  constexpr std::pair<Combine, std::uint8_t> kCombineTruth[] = {{Combine::kAnd, 0b1000},
+                                                                {Combine::kOr, 0b1110},
+                                                                {Combine::kXor, 0b0110},
+                                                                {Combine::kNotAAndB, 0b0010}};
+  auto wanted = [&](bool x, bool y) { return Apply(op, x != x_negated, y != y_negated); };
+  for (const bool negate_result : {false, true}) {
+    for (const bool swap_operands : {false, true}) {
+      for (const auto& [kind, truth] : kCombineTruth) {
+        bool fits = true;
+        for (int row = 0; row < 4 && fits; ++row) {
+          const bool x = row >> 1;
+          const bool y = row & 1;
+          const int operands = swap_operands ? 2 * int{y} + int{x} : row;
+          fits = (((truth >> operands) & 1) != negate_result) == wanted(x, y);
+        }
+        if (fits) return {kind, swap_operands, negate_result};
+      }
+    }
   }
-  // ~x & y as it stands, x & ~y with the operands swapped; ~x | y == ~(~y & x).
-  const bool is_or = !is_and;
-  return {Combine::kNotAAndB, y_negated != is_or, is_or};
+  assert(false && "every operator of two operands is a Combine up to negations");
+  return {Combine::kXor, false, false};
 }
 
 namespace {
@@ -115,13 +129,20 @@ constexpr Entry kOnes{kOnesArray, false, -1};
 
 // Combines the top two stack values into the lower one's slot; with fewer values on the
 // stack, the missing ones read as false.
-void CompileOperator(ProgramBuilder& builder, std::vector<Entry>& stack, BoolOperator op) {
+void CompileTwoOperands(ProgramBuilder& builder, std::vector<Entry>& stack, BoolOperator op) {
   if (stack.empty()) {
-    stack.push_back(kZeros);  // false op false
+    stack.push_back(Apply(op, false, false) ? kOnes : kZeros);  // false op false
     return;
   }
   if (stack.size() == 1) {
-    if (op == BoolOperator::kAnd) stack[0] = kZeros;  // x OR false and x XOR false keep x
+    // x op false: a constant, x itself or its negation.
+    const bool if_false = Apply(op, false, false);
+    const bool if_true = Apply(op, true, false);
+    if (if_false == if_true) {
+      stack[0] = if_true ? kOnes : kZeros;
+    } else if (if_false) {
+      stack[0].inverted = !stack[0].inverted;
+    }
     return;
   }
   const Entry x = stack.back();
@@ -141,6 +162,19 @@ void CompileNot(std::vector<Entry>& stack) {
     stack.push_back(kOnes);
   } else {
     stack.back().inverted = !stack.back().inverted;
+  }
+}
+
+void CompileOperator(ProgramBuilder& builder, std::vector<Entry>& stack, BoolOperator op) {
+  switch (op) {
+    case BoolOperator::kOr:
+    case BoolOperator::kAnd:
+    case BoolOperator::kXor:
+      CompileTwoOperands(builder, stack, op);
+      return;
+    case BoolOperator::kNot:
+      CompileNot(stack);
+      return;
   }
 }
 
@@ -173,18 +207,13 @@ BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::str
   std::vector<Entry> stack;
   for (std::size_t i = tokens.size(); i-- > 0;) {
     const std::string& token = tokens[i];
-    switch (FixedTokenRule(token)) {
+    const TokenRule rule = FixedTokenRule(token);
+    switch (rule) {
       case TokenRule::kOr:
-        CompileOperator(builder, stack, BoolOperator::kOr);
-        break;
       case TokenRule::kAnd:
-        CompileOperator(builder, stack, BoolOperator::kAnd);
-        break;
       case TokenRule::kXor:
-        CompileOperator(builder, stack, BoolOperator::kXor);
-        break;
       case TokenRule::kNot:
-        CompileNot(stack);
+        CompileOperator(builder, stack, OperatorOf(rule));
         break;
       case TokenRule::kOne:
         stack.push_back(kOnes);

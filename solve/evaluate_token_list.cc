@@ -26,20 +26,31 @@ bool EqualsUpperCased(std::string_view stripped, std::string_view normalized) {
   return true;
 }
 
-// The six texts that the solver knows, with their rules.
+// The constants' texts; the operators' come from kBoolOperators.
 struct FixedText {
   std::string_view normalized;
   TokenRule rule;
 };
-constexpr FixedText kFixedTexts[] = {
-    {"+ @F", TokenRule::kOr},    {"* @F", TokenRule::kAnd}, {"/ @F", TokenRule::kXor},
-    {"NOT @F", TokenRule::kNot}, {"1 @N", TokenRule::kOne}, {"0 @N", TokenRule::kZero},
-};
+constexpr FixedText kConstantTexts[] = {{"1 @N", TokenRule::kOne}, {"0 @N", TokenRule::kZero}};
 
-// The rule of a token already stripped of its blanks; every fixed text has 4 or 6 bytes.
+// Bit k is set when a fixed text has k bytes (all are shorter than 32).
+constexpr std::uint32_t kFixedTextLengths = [] {
+  std::uint32_t lengths = 0;
+  for (const BoolOperatorRow& row : kBoolOperators) lengths |= std::uint32_t{1} << row.token.size();
+  for (const FixedText& fixed : kConstantTexts)
+    lengths |= std::uint32_t{1} << fixed.normalized.size();
+  return lengths;
+}();
+
+// The rule of a token already stripped of its blanks.
 TokenRule FixedRuleOfStripped(std::string_view stripped) {
-  if (stripped.size() != 4 && stripped.size() != 6) return TokenRule::kVariable;
-  for (const FixedText& fixed : kFixedTexts) {
+  if (stripped.size() >= 32 || ((kFixedTextLengths >> stripped.size()) & 1) == 0) {
+    return TokenRule::kVariable;
+  }
+  for (const BoolOperatorRow& row : kBoolOperators) {
+    if (EqualsUpperCased(stripped, row.token)) return static_cast<TokenRule>(row.op);
+  }
+  for (const FixedText& fixed : kConstantTexts) {
     if (EqualsUpperCased(stripped, fixed.normalized)) return fixed.rule;
   }
   return TokenRule::kVariable;
@@ -66,12 +77,8 @@ class TruthReader {
   }
   bool Variable(std::size_t /*i*/) const { return value_; }
   static bool Constant(bool b) { return b; }
-  static bool Combine(TokenRule op, bool first, bool second) {
-    return op == TokenRule::kOr    ? (first || second)
-           : op == TokenRule::kAnd ? (first && second)
-                                   : (first != second);
-  }
-  static bool Negate(bool v) { return !v; }
+  static bool Combine(BoolOperator op, bool first, bool second) { return Apply(op, first, second); }
+  static bool Negate(bool v) { return Apply(BoolOperator::kNot, v); }
   static void PassedOver(std::size_t /*i*/) {}
   static void Missing(std::size_t /*i*/, int /*found*/) {}
 
@@ -116,9 +123,8 @@ int OperandCount(TokenRule rule) {
     case TokenRule::kOr:
     case TokenRule::kAnd:
     case TokenRule::kXor:
-      return 2;
     case TokenRule::kNot:
-      return 1;
+      return RowOf(OperatorOf(rule)).operands;
     case TokenRule::kOne:
     case TokenRule::kZero:
     case TokenRule::kVariable:

@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "m_tree/serialize_tree.h"
+#include "solve/program_syntax.h"
 
 namespace boolequ {
-
-// The two-operand operators of a token list: "+ @F", "* @F" and "/ @F".
-enum class BoolOperator { kOr, kAnd, kXor };
 
 // The token without its leading and trailing bytes of code 32 or less, a to z upper-cased.
 std::string NormalizeToken(std::string_view token);
@@ -38,21 +36,33 @@ bool NormalizesTo(std::string_view token, std::string_view normalized);
 
 // What the solver does with a token.
 enum class TokenRule : std::uint8_t {
-  kOr,          // "+ @F": the top two values give their OR
-  kAnd,         // "* @F": ... their AND
-  kXor,         // "/ @F": ... their XOR
-  kNot,         // "NOT @F": the top value is negated
+  // The operator's token (kBoolOperators): its operands, taken from the top of the stack, are
+  // replaced by its value. The values are those of BoolOperator.
+  kOr,
+  kAnd,
+  kXor,
+  kNot,
   kOne,         // "1 @N": true is pushed
   kZero,        // "0 @N": false is pushed
   kVariable,    // a variable's name: its value is pushed
   kPassedOver,  // anything else: nothing happens
 };
 
+// Whether the rule is an operator's, and which.
+constexpr bool IsOperatorRule(TokenRule rule) {
+  return rule < TokenRule::kOne;
+}
+constexpr BoolOperator OperatorOf(TokenRule rule) {
+  return static_cast<BoolOperator>(rule);
+}
+static_assert(static_cast<std::size_t>(TokenRule::kOne) == kBoolOperators.size(),
+              "every operator has its token rule, numbered as BoolOperator");
+
 // The rule of a token (normalized or not) among the six fixed texts; kVariable for any other
 // text, which the caller looks up among the variables' names (kPassedOver when it is none).
 TokenRule FixedTokenRule(std::string_view token);
 
-// The values that a rule takes from the stack: 2 for OR, AND and XOR, 1 for NOT, else 0.
+// The values that a rule takes from the stack: its operator's operands, else 0.
 int OperandCount(TokenRule rule);
 
 // Reads the list with the evaluator's rules and returns the stack it leaves, bottom first:
@@ -62,10 +72,43 @@ int OperandCount(TokenRule rule);
 //   TokenRule Rule(std::size_t i)            the rule of token i
 //   Value Variable(std::size_t i)            the value of token i when its rule is kVariable
 //   Value Constant(bool b)
-//   Value Combine(TokenRule op, Value first, Value second)  first is the operand pushed last
-//   Value Negate(Value v)
+//   Value Combine(BoolOperator op, Value first, Value second)  an operator of two operands;
+//                                            first is the operand pushed last
+//   Value Negate(Value v)                    NOT
 //   void PassedOver(std::size_t i)
 //   void Missing(std::size_t i, int found)   token i found fewer values than it takes
+template <class Value, class Reader>
+void ReadOperator(BoolOperator op, std::size_t i, std::vector<Value>& stack, Reader& reader) {
+  switch (op) {
+    case BoolOperator::kOr:
+    case BoolOperator::kAnd:
+    case BoolOperator::kXor: {
+      if (stack.size() >= 2) {
+        Value first = std::move(stack.back());
+        stack.pop_back();
+        stack.back() = reader.Combine(op, std::move(first), std::move(stack.back()));
+        return;
+      }
+      reader.Missing(i, static_cast<int>(stack.size()));
+      Value first = reader.Constant(false);
+      if (!stack.empty()) {
+        first = std::move(stack.back());
+        stack.pop_back();
+      }
+      stack.push_back(reader.Combine(op, std::move(first), reader.Constant(false)));
+      return;
+    }
+    case BoolOperator::kNot:
+      if (stack.empty()) {
+        reader.Missing(i, 0);
+        stack.push_back(reader.Negate(reader.Constant(false)));
+      } else {
+        stack.back() = reader.Negate(std::move(stack.back()));
+      }
+      return;
+  }
+}
+
 template <class Value, class Reader>
 std::vector<Value> ReadTokenList(std::size_t token_count, Reader& reader) {
   std::vector<Value> stack;
@@ -74,29 +117,9 @@ std::vector<Value> ReadTokenList(std::size_t token_count, Reader& reader) {
     switch (rule) {
       case TokenRule::kOr:
       case TokenRule::kAnd:
-      case TokenRule::kXor: {
-        if (stack.size() >= 2) {
-          Value first = std::move(stack.back());
-          stack.pop_back();
-          stack.back() = reader.Combine(rule, std::move(first), std::move(stack.back()));
-          break;
-        }
-        reader.Missing(i, static_cast<int>(stack.size()));
-        Value first = reader.Constant(false);
-        if (!stack.empty()) {
-          first = std::move(stack.back());
-          stack.pop_back();
-        }
-        stack.push_back(reader.Combine(rule, std::move(first), reader.Constant(false)));
-        break;
-      }
+      case TokenRule::kXor:
       case TokenRule::kNot:
-        if (stack.empty()) {
-          reader.Missing(i, 0);
-          stack.push_back(reader.Negate(reader.Constant(false)));
-        } else {
-          stack.back() = reader.Negate(std::move(stack.back()));
-        }
+        ReadOperator<Value>(OperatorOf(rule), i, stack, reader);
         break;
       case TokenRule::kOne:
         stack.push_back(reader.Constant(true));

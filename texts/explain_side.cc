@@ -13,6 +13,7 @@
 #include "texts/explain_side.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -216,8 +217,28 @@ bool IsConstant(const ReadingNode& node) {
   return node.kind == ReadingKind::kFalse || node.kind == ReadingKind::kTrue;
 }
 
-bool FoldPair(ReadingKind op, bool x, bool y) {
-  return op == ReadingKind::kOr ? (x || y) : op == ReadingKind::kAnd ? (x && y) : (x != y);
+// The kind of a node of the operator, and back.
+ReadingKind KindOf(BoolOperator op) {
+  switch (op) {
+    case BoolOperator::kOr:
+      return ReadingKind::kOr;
+    case BoolOperator::kAnd:
+      return ReadingKind::kAnd;
+    case BoolOperator::kXor:
+      return ReadingKind::kXor;
+    case BoolOperator::kNot:
+      return ReadingKind::kNot;
+  }
+  return ReadingKind::kNot;
+}
+
+// The operator of an operator node's kind (kNot and later).
+BoolOperator OperatorOf(ReadingKind kind) {
+  for (const BoolOperatorRow& row : kBoolOperators) {
+    if (KindOf(row.op) == kind) return row.op;
+  }
+  assert(false && "only operator nodes have an operator");
+  return BoolOperator::kNot;
 }
 
 // The reader of ReadTokenList that builds the reading. Constants are two shared nodes; every
@@ -246,11 +267,8 @@ class ReadingBuilder {
   }
   std::uint32_t Variable(std::size_t /*i*/) { return Add({ReadingKind::kVariable, variable_}); }
   static std::uint32_t Constant(bool b) { return b ? kTrueNode : kFalseNode; }
-  std::uint32_t Combine(TokenRule op, std::uint32_t first, std::uint32_t second) {
-    const ReadingKind kind = op == TokenRule::kOr    ? ReadingKind::kOr
-                             : op == TokenRule::kAnd ? ReadingKind::kAnd
-                                                     : ReadingKind::kXor;
-    return Make(kind, first, second);
+  std::uint32_t Combine(BoolOperator op, std::uint32_t first, std::uint32_t second) {
+    return Make(KindOf(op), first, second);
   }
   std::uint32_t Negate(std::uint32_t v) { return MakeNot(v); }
   static void PassedOver(std::size_t /*i*/) {}
@@ -342,35 +360,32 @@ class ReadingBuilder {
         continue;
       }
       if (item.parens) {
-        out += '(';
-        pending.push_back({0, ")", false});
+        out += kGroupOpening;
+        pending.push_back({0, kGroupClosing, false});
         pending.push_back({item.node, {}, false});
         continue;
       }
       const ReadingNode& node = nodes_[item.node];
       switch (node.kind) {
         case ReadingKind::kFalse:
-          out += '0';
+          out += kFalseText;
           break;
         case ReadingKind::kTrue:
-          out += '1';
+          out += kTrueText;
           break;
-        case ReadingKind::kVariable: {
-          const std::string& name = names_[node.a];
-          if (IsNumberText(name)) out += ' ';  // " 1" is a name, "1" a number
-          out += name;
+        case ReadingKind::kVariable:
+          out += ProgramName(names_[node.a]);
           break;
-        }
         case ReadingKind::kNot:
-          out += "not(";
-          pending.push_back({0, ")", false});
+          out += CallOpening(BoolOperator::kNot);
+          pending.push_back({0, kCallClosing, false});
           pending.push_back({node.a, {}, false});
           break;
         case ReadingKind::kOr:
         case ReadingKind::kAnd:
         case ReadingKind::kXor:
           pending.push_back({node.b, {}, needs_parens(node.kind, node.b, true)});
-          pending.push_back({0, Operator(node.kind), false});
+          pending.push_back({0, RowOf(OperatorOf(node.kind)).syntax, false});
           pending.push_back({node.a, {}, needs_parens(node.kind, node.a, false)});
           break;
       }
@@ -387,7 +402,7 @@ class ReadingBuilder {
   // Two constants become one; anything else a new node.
   std::uint32_t Make(ReadingKind kind, std::uint32_t x, std::uint32_t y) {
     if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) {
-      return Constant(FoldPair(kind, x == kTrueNode, y == kTrueNode));
+      return Constant(Apply(OperatorOf(kind), x == kTrueNode, y == kTrueNode));
     }
     return Add({kind, x, y});
   }
@@ -396,29 +411,25 @@ class ReadingBuilder {
     return Add({ReadingKind::kNot, v});
   }
 
-  // x op y with at least one constant: AND with 0 and OR with 1 give the constant, AND with
-  // 1, OR and XOR with 0 give the other operand, XOR with 1 its negation.
+  // x op y with at least one constant: the operator's truth table with that operand fixed
+  // gives a constant, the other operand, or its negation (AND with 0 gives 0, OR with 0 the
+  // other operand, XOR with 1 its negation).
   std::uint32_t FoldIdentity(ReadingKind kind, std::uint32_t x, std::uint32_t y) {
     if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) return Make(kind, x, y);
-    const bool constant = IsConstant(nodes_[x]) ? x == kTrueNode : y == kTrueNode;
-    const std::uint32_t other = IsConstant(nodes_[x]) ? y : x;
-    switch (kind) {
-      case ReadingKind::kAnd:
-        return constant ? other : kFalseNode;
-      case ReadingKind::kOr:
-        return constant ? kTrueNode : other;
-      default:
-        return constant ? MakeNot(other) : other;
-    }
+    const BoolOperator op = OperatorOf(kind);
+    const bool x_constant = IsConstant(nodes_[x]);
+    const bool constant = (x_constant ? x : y) == kTrueNode;
+    const std::uint32_t other = x_constant ? y : x;
+    const bool if_false = x_constant ? Apply(op, constant, false) : Apply(op, false, constant);
+    const bool if_true = x_constant ? Apply(op, constant, true) : Apply(op, true, constant);
+    if (if_false == if_true) return Constant(if_true);
+    return if_false ? MakeNot(other) : other;
   }
 
-  static std::string_view Operator(ReadingKind kind) {
-    return kind == ReadingKind::kOr ? "+" : kind == ReadingKind::kAnd ? "*" : "/";
-  }
+  // How tightly our syntax binds the node: its operator's binding; leaves bind like calls.
   static int Binding(ReadingKind kind) {
-    return kind == ReadingKind::kOr                                   ? 1
-           : (kind == ReadingKind::kAnd || kind == ReadingKind::kXor) ? 2
-                                                                      : 3;
+    return kind >= ReadingKind::kNot ? RowOf(OperatorOf(kind)).binding
+                                     : RowOf(BoolOperator::kNot).binding;
   }
   const TokenList& tokens_;
   std::vector<std::string> names_;

@@ -8,7 +8,8 @@
 namespace boolequ {
 namespace {
 
-bool Apply(BoolOperator op, bool x, bool y) {
+// The operators written out, independently of their table.
+bool PlainValue(BoolOperator op, bool x, bool y) {
   switch (op) {
     case BoolOperator::kOr:
       return x || y;
@@ -16,6 +17,8 @@ bool Apply(BoolOperator op, bool x, bool y) {
       return x && y;
     case BoolOperator::kXor:
       return x != y;
+    case BoolOperator::kNot:
+      return !x;
   }
   return false;
 }
@@ -75,7 +78,7 @@ TEST(RemoveOperandNegations, EveryMixOfNegatedOperandsAndOperators) {
         const bool a = step.swap_operands ? y : x;
         const bool b = step.swap_operands ? x : y;
         EXPECT_EQ(Apply(step.kind, a, b) != step.negate_result,
-                  Apply(c.op, x != c.x_negated, y != c.y_negated))
+                  PlainValue(c.op, x != c.x_negated, y != c.y_negated))
             << name << ", x = " << x << ", y = " << y;
       }
     }

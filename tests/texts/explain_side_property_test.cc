@@ -9,6 +9,7 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/truth_table_solver.h"
+#include "tests/common/awkward_leaves.h"
 #include "texts/explain_side.h"
 
 namespace boolequ {
@@ -53,20 +54,7 @@ class TextMaker {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
   }
 
-  std::string Leaf() {
-    static const char* const kLeaves[] = {"a",   "b",
-                                          "c",   "A",
-                                          " b ", "d",
-                                          "0",   "1",
-                                          "0",   "1",
-                                          "2",   "0.5",
-                                          "1.0", "",
-                                          "x",   "a'",
-                                          "!b",  "c|d",
-                                          " 1",  "  ",
-                                          "1E5", "abcdefghijklmnopqrstuvwxyz"};
-    return kLeaves[Pick(std::size(kLeaves))];
-  }
+  std::string Leaf() { return std::string(kAwkwardLeaves[Pick(kAwkwardLeaves.size())]); }
 
   std::mt19937 random_;
 };
