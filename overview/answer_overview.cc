@@ -58,15 +58,13 @@ void Complement(std::vector<std::uint64_t>& table, std::size_t n) {
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
                                                               const OverviewControl& control) {
   const std::size_t n = result.VariableCount();
-  auto progress = [&](double done) {
-    if (control.progress) control.progress(done);
-  };
-  if (control.cancel != nullptr && control.cancel->load()) throw SolveCancelled();
+  auto progress = [&](double done) { control.Report(done); };
+  control.CheckCancel();
   std::shared_ptr<AnswerOverview> overview(new AnswerOverview(n));
   overview->names_ = result.Names();
   overview->agreeing_ = result.AgreeingCount();
 
-  FormulaDiagram diagram(n, control.node_limit, control.cancel);
+  FormulaDiagram diagram(n, control.node_limit, control);
   FormulaDiagram::Ref agree = FormulaDiagram::kFalse;
   if (const EquationDiagrams* diagrams = DiagramsOf(result)) {
     agree = diagram.FromFrozen(diagrams->diagram, diagrams->agree);

@@ -25,6 +25,7 @@
 #include "overview/cover_graph.h"
 #include "solve/big_count.h"
 #include "solve/solve_types.h"
+#include "solve/work_control.h"
 
 namespace boolequ {
 
@@ -41,11 +42,9 @@ std::string_view FormulaCaption(AnswerFormula formula);
 // Up to this many variables the minimum is always proven, however long it takes.
 inline constexpr std::size_t kAlwaysMinimalVariables = 8;
 
-struct OverviewControl {
-  // Checked often; when raised the computation throws SolveCancelled.
-  const std::atomic<bool>* cancel = nullptr;
-  // Called now and then with the fraction done, from 0 to 1, on the computing thread.
-  std::function<void(double)> progress;
+// The overview's control (cancel and progress; the proofs of the minima set their own
+// deadline from minimum_time) and its limits.
+struct OverviewControl : WorkControl {
   // The time that the proofs of both minima may take together above 8 variables.
   std::chrono::milliseconds minimum_time{1000};
   // The most nodes of the agreement's diagram and its covers; beyond, TooComplexError.

@@ -8,10 +8,10 @@
 namespace boolequ {
 
 FormulaDiagram::FormulaDiagram(std::size_t variable_count, std::size_t node_limit,
-                               const std::atomic<bool>* cancel)
+                               const WorkControl& control)
     : variable_count_(variable_count),
       node_limit_(node_limit),
-      cancel_(cancel),
+      control_(control),
       unique_(variable_count) {
   const auto n = static_cast<std::uint32_t>(variable_count);
   nodes_ = {{n, kFalse, kFalse}, {n, kTrue, kTrue}};
@@ -19,7 +19,7 @@ FormulaDiagram::FormulaDiagram(std::size_t variable_count, std::size_t node_limi
 
 void FormulaDiagram::Step() {
   if ((++steps_ & 0xFFF) != 0) return;
-  if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw SolveCancelled();
+  control_.CheckCancel();
 }
 
 // The caches only save work: emptied when they hold more entries than the node limit.

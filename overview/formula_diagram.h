@@ -14,6 +14,7 @@
 
 #include "overview/cover_graph.h"
 #include "solve/decision_diagram.h"
+#include "solve/work_control.h"
 
 namespace boolequ {
 
@@ -24,9 +25,9 @@ class FormulaDiagram {
   static constexpr Ref kTrue = 1;
 
   // Fails with TooComplexError when the diagram would pass `node_limit` nodes; throws
-  // SolveCancelled soon after `*cancel` is raised.
+  // SolveCancelled soon after the control's cancel flag is raised.
   FormulaDiagram(std::size_t variable_count, std::size_t node_limit,
-                 const std::atomic<bool>* cancel = nullptr);
+                 const WorkControl& control = {});
 
   std::size_t VariableCount() const { return variable_count_; }
   std::size_t NodeCount() const { return nodes_.size(); }
@@ -72,7 +73,7 @@ class FormulaDiagram {
 
   std::size_t variable_count_;
   std::size_t node_limit_;
-  const std::atomic<bool>* cancel_;
+  WorkControl control_;
   std::size_t steps_ = 0;
   std::vector<Node> nodes_;
   std::vector<std::unordered_map<std::uint64_t, Ref>> unique_;  // by variable: (low, high)

@@ -219,9 +219,7 @@ class ProgramInterpreter {
 
   // Called after every library operation.
   void Step() {
-    if (control_.cancel != nullptr && control_.cancel->load(std::memory_order_relaxed)) {
-      throw SolveCancelled();
-    }
+    control_.CheckCancel();
     if (control_.progress && ++done_ % report_every_ == 0) {
       // The copy into our arrays takes the rest.
       control_.progress(0.95 * static_cast<double>(done_) / total_);

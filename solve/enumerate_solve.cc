@@ -321,9 +321,7 @@ class BlockEvaluator {
   }
 
   void CheckCancel() const {
-    if (control_.cancel != nullptr && control_.cancel->load(std::memory_order_relaxed)) {
-      throw SolveCancelled();
-    }
+    control_.CheckCancel();
     if (stop_.load(std::memory_order_relaxed)) throw SolveCancelled();
   }
 

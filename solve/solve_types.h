@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solve/big_count.h"
+#include "solve/work_control.h"
 
 namespace boolequ {
 
@@ -20,12 +21,6 @@ inline constexpr std::size_t kMaxVariables = 64;
 inline constexpr std::size_t kMaxEnumeratedVariables = 30;
 
 enum class Side { kLeft, kRight };
-
-// Thrown by a solve whose cancel flag was raised; it is not an EngineError and shows no message.
-class SolveCancelled : public std::exception {
- public:
-  const char* what() const noexcept override { return "Solve cancelled"; }
-};
 
 // How a solve computes its result.
 enum class SolveEngine {
@@ -38,13 +33,9 @@ enum class SolveEngine {
   kEnumerate,
 };
 
-// Options and hooks of a long solve. The hooks are called from the thread that runs the solve.
-struct SolveControl {
-  // Checked often (at least every few milliseconds of work); when true the solve throws
-  // SolveCancelled.
-  const std::atomic<bool>* cancel = nullptr;
-  // Called now and then with the fraction of the evaluation done, from 0 to 1.
-  std::function<void(double)> progress;
+// Options of a long solve, beside its control (cancel and progress; the solve sets no
+// deadline of its own). The hooks are called from the thread that runs the solve.
+struct SolveControl : WorkControl {
   SolveEngine engine = SolveEngine::kAuto;
   // The most nodes the decision diagram may take; 0 chooses by the size of the work
   // (DefaultNodeBudget).
