@@ -94,12 +94,13 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
 // left for an open row; then it bounds by a set of open rows no two of which share a prime,
 // and by weights given to every open row that no prime's rows exceed, drops the primes that
 // cannot beat the best cover by those weights, and branches on the open row with the fewest
-// primes, excluding each tried prime from the later branches.
+// primes, excluding each tried prime from the later branches. Each step counts what it does in
+// the stats.
 class CoverSearch {
  public:
   CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
-              CoverCost known_cost, Limiter& limiter)
-      : limiter_(limiter), columns_(std::move(primes)), best_cost_(known_cost) {
+              CoverCost known_cost, Limiter& limiter, MinimumCoverStats& stats)
+      : limiter_(limiter), stats_(stats), columns_(std::move(primes)), best_cost_(known_cost) {
     const std::uint64_t full = (std::uint64_t{1} << n) - 1;
     std::vector<std::int32_t> row_of(full + 1, -1);
     std::size_t rows = 0;
@@ -277,6 +278,7 @@ class CoverSearch {
         alive.push_back(c);
       } else {
         Kill(c, trail);
+        ++stats_.empty_columns;
       }
     }
     return alive;
@@ -289,6 +291,7 @@ class CoverSearch {
       limiter_.Check();
       if (!Dominated(a)) continue;
       Kill(a, trail);
+      ++stats_.column_dominance;
     }
   }
 
@@ -330,6 +333,7 @@ class CoverSearch {
       for (std::size_t w = 0; w < words_; ++w) {
         if (inside[w] == 0) continue;
         open_[w] &= ~inside[w];
+        stats_.row_dominance += static_cast<std::size_t>(std::popcount(inside[w]));
         dropped = true;
       }
     }
@@ -370,6 +374,7 @@ class CoverSearch {
         for (const std::size_t c : row_columns_[r]) {
           if (!alive_[c]) continue;
           Take(c, trail);
+          ++stats_.essential;
           taken = true;
           break;
         }
@@ -530,6 +535,7 @@ class CoverSearch {
         for (const std::size_t c : row_columns_[independent_[only]]) {
           if (!alive_[c] || ((Bits(c)[r / 64] >> (r % 64)) & 1)) continue;
           Kill(c, trail);
+          ++stats_.one_prime_each;
           dropped = true;
         }
       }
@@ -544,6 +550,7 @@ class CoverSearch {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       if (!alive_[c] || dual + slack_[c] < best) continue;
       Kill(c, trail);
+      ++stats_.slack;
       dropped = true;
     }
     return dropped;
@@ -612,6 +619,7 @@ class CoverSearch {
     best_cost_ = current_;
     best_ = chosen_;
     found_ = true;
+    ++stats_.covers;
   }
 
   // Reduces and bounds the node until the bounds drop no prime. Returns the row to branch on,
@@ -620,19 +628,33 @@ class CoverSearch {
   std::optional<std::size_t> ReduceAndBound(Trail& trail) {
     std::vector<std::pair<std::size_t, std::size_t>> by_blocked;
     while (true) {
-      if (!Reduce(trail) || !(current_ < best_cost_)) return std::nullopt;
+      if (!Reduce(trail)) {
+        ++stats_.dead_ends;
+        return std::nullopt;
+      }
+      if (!(current_ < best_cost_)) {
+        ++stats_.cost_cuts;
+        return std::nullopt;
+      }
       const std::vector<OpenRow> rows = OpenRows();
       if (rows.empty()) {
         KeepAsBest();
         return std::nullopt;
       }
       const CoverCost bound = Bound(rows, by_blocked);
-      if (!(bound < best_cost_)) return std::nullopt;
+      if (!(bound < best_cost_)) {
+        ++stats_.independent_rows_cuts;
+        return std::nullopt;
+      }
       const std::uint64_t best = WeightOf(best_cost_);
       const std::uint64_t dual = DualBound(by_blocked);
-      if (dual >= best) return std::nullopt;
+      if (dual >= best) {
+        ++stats_.dual_bound_cuts;
+        return std::nullopt;
+      }
       bool dropped = DropPrimesBySlack(dual, best, trail);
       if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(trail, dropped)) {
+        ++stats_.dead_ends;
         return std::nullopt;
       }
       if (!dropped) return BranchRow(rows);
@@ -658,6 +680,7 @@ class CoverSearch {
   // Takes each live prime of the row in turn and searches on; every cover with a tried prime
   // has been seen, so the later branches go without it.
   void Branch(std::size_t row, Trail& trail) {
+    ++stats_.branches;
     for (const std::size_t c : BranchOrder(row)) {
       Trail branch{{}, {}, open_, current_};
       Take(c, branch);
@@ -669,12 +692,14 @@ class CoverSearch {
 
   void Search() {
     limiter_.Check();
+    ++stats_.nodes;
     Trail trail{{}, {}, open_, current_};
     if (const std::optional<std::size_t> row = ReduceAndBound(trail)) Branch(*row, trail);
     Undo(trail);
   }
 
   Limiter& limiter_;
+  MinimumCoverStats& stats_;
   std::vector<Cube> columns_;
   std::vector<std::size_t> literals_;
   std::size_t words_ = 1;
@@ -706,12 +731,16 @@ class CoverSearch {
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<Cube>& known,
-                                              const MinimumCoverLimits& limits) {
+                                              const MinimumCoverLimits& limits,
+                                              MinimumCoverStats* stats) {
   if (n > kMaxMinimisedVariables) return std::nullopt;
   Limiter limiter(limits);
+  MinimumCoverStats uncounted;
+  MinimumCoverStats& counts = stats != nullptr ? *stats : uncounted;
   try {
     std::vector<Cube> primes = PrimeImplicants(n, table, limiter);
-    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter);
+    counts.primes += primes.size();
+    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter, counts);
     std::optional<std::vector<Cube>> better = search.Run();
     if (better) return better;
     return known;
