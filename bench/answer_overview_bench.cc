@@ -96,16 +96,31 @@ Table8 RandomTable8(std::uint64_t seed, std::uint64_t percent) {
 }
 
 // The exact minimum of a random function of 8 variables with about `percent` % true rows.
+// Counters also: the search's counts of one search (primes, nodes, nodes that branch, and the
+// primes or rows that each reduction removed or took).
 void BM_MinimumCover8(benchmark::State& state) {
   const auto percent = static_cast<std::uint64_t>(state.range(0));
   const Table8 t = RandomTable8(percent, percent);
   std::size_t products = 0;
+  boolequ::MinimumCoverStats stats;
   for (auto _ : state) {
-    const auto minimum = boolequ::MinimumCover(8, t.table, t.known, {});
+    const auto minimum = boolequ::MinimumCover(8, t.table, t.known, {}, &stats);
     products = minimum ? minimum->size() : 0;
   }
   state.counters["irredundant_products"] = static_cast<double>(t.known.size());
   state.counters["minimal_products"] = static_cast<double>(products);
+  auto per_search = [](std::size_t count) {
+    return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["primes"] = per_search(stats.primes);
+  state.counters["nodes"] = per_search(stats.nodes);
+  state.counters["branches"] = per_search(stats.branches);
+  state.counters["essential"] = per_search(stats.essential);
+  state.counters["row_dominance"] = per_search(stats.row_dominance);
+  state.counters["column_dominance"] = per_search(stats.column_dominance);
+  state.counters["empty_columns"] = per_search(stats.empty_columns);
+  state.counters["slack"] = per_search(stats.slack);
+  state.counters["one_prime_each"] = per_search(stats.one_prime_each);
 }
 
 // The exact minima of 44 random dense functions of 8 variables (85 to 95 % true rows, four

@@ -94,12 +94,13 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
 // left for an open row; then it bounds by a set of open rows no two of which share a prime,
 // and by weights given to every open row that no prime's rows exceed, drops the primes that
 // cannot beat the best cover by those weights, and branches on the open row with the fewest
-// primes, excluding each tried prime from the later branches.
+// primes, excluding each tried prime from the later branches. Each step counts what it does in
+// the stats.
 class CoverSearch {
  public:
   CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
-              CoverCost known_cost, Limiter& limiter)
-      : limiter_(limiter), columns_(std::move(primes)), best_cost_(known_cost) {
+              CoverCost known_cost, Limiter& limiter, MinimumCoverStats& stats)
+      : limiter_(limiter), stats_(stats), columns_(std::move(primes)), best_cost_(known_cost) {
     const std::uint64_t full = (std::uint64_t{1} << n) - 1;
     std::vector<std::int32_t> row_of(full + 1, -1);
     std::size_t rows = 0;
@@ -253,74 +254,69 @@ class CoverSearch {
     current_ = trail.cost;
   }
 
-  // Returns false when an open row has no prime left.
+  // The reductions of a node, pass after pass while a pass takes a prime (or the first closes
+  // a row). Returns false when an open row has no prime left.
   bool Reduce(Trail& trail) {
     bool first_pass = true;
-    for (bool changed = true; changed;) {
-      changed = false;
-      std::vector<std::size_t> alive;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c]) continue;
-        if (CoversOpen(c)) {
-          alive.push_back(c);
-        } else {
-          Kill(c, trail);
-        }
-      }
-      for (const std::size_t a : alive) {
-        limiter_.Check();
-        // A prime that holds a's open rows holds its first open row.
-        std::size_t first = 0;
-        for (std::size_t w = 0; w < words_; ++w) {
-          if (const std::uint64_t bits = Bits(a)[w] & open_[w]; bits != 0) {
-            first = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            break;
-          }
-        }
-        for (const std::size_t b : row_columns_[first]) {
-          if (a == b || !alive_[b] || literals_[b] > literals_[a]) continue;
-          if (!OpenInside(a, b)) continue;
-          // Equal open rows at equal cost: keep the first.
-          if (literals_[b] == literals_[a] && OpenInside(b, a) && b > a) continue;
-          Kill(a, trail);
-          break;
-        }
-      }
-      if (first_pass && DropDominatedRows()) changed = true;
-      first_pass = false;
-      // The open rows that one live prime covers (once) and that two or more cover (twice).
-      std::fill(once_.begin(), once_.end(), 0);
-      std::fill(twice_.begin(), twice_.end(), 0);
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c]) continue;
-        for (std::size_t w = 0; w < words_; ++w) {
-          twice_[w] |= once_[w] & Bits(c)[w];
-          once_[w] |= Bits(c)[w];
-        }
-      }
-      for (std::size_t w = 0; w < words_; ++w) {
-        if (open_[w] & ~once_[w]) return false;  // no prime left for an open row
-      }
-      for (std::size_t w = 0; w < words_; ++w) {
-        for (std::uint64_t bits = once_[w] & ~twice_[w]; bits != 0; bits &= bits - 1) {
-          const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-          if (!Open(r)) continue;  // covered by a prime taken just now
-          for (const std::size_t c : row_columns_[r]) {
-            if (!alive_[c]) continue;
-            Take(c, trail);
-            changed = true;
-            break;
-          }
-        }
-      }
+    for (bool changed = true; changed; first_pass = false) {
+      DropDominatedColumns(DropEmptyColumns(trail), trail);
+      // Rows are compared on the first pass only: the rows it would close later are few.
+      changed = first_pass && DropDominatedRows();
+      CountLivePrimesOfRows();
+      if (AnOpenRowHasNoPrime()) return false;
+      if (TakeEssentialPrimes(trail)) changed = true;
     }
     return true;
   }
 
-  // Closes the open rows whose live primes include all live primes of another open row: a
-  // cover of that row covers them. Of rows with the same live primes one stays open. Only
-  // for tables of few true rows, where it is cheap against the search it saves, and once a
-  // reduction (the rows it would close later are few); returns whether it closed a row.
+  // column c covers no open row -> drop c. Returns the live columns left.
+  std::vector<std::size_t> DropEmptyColumns(Trail& trail) {
+    std::vector<std::size_t> alive;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c]) continue;
+      if (CoversOpen(c)) {
+        alive.push_back(c);
+      } else {
+        Kill(c, trail);
+        ++stats_.empty_columns;
+      }
+    }
+    return alive;
+  }
+
+  // column a's open rows all in column b, b of no more literals -> drop a (of columns with the
+  // same open rows and literals, the first stays). `columns` cover open rows.
+  void DropDominatedColumns(const std::vector<std::size_t>& columns, Trail& trail) {
+    for (const std::size_t a : columns) {
+      limiter_.Check();
+      if (!Dominated(a)) continue;
+      Kill(a, trail);
+      ++stats_.column_dominance;
+    }
+  }
+
+  // Whether a live column dominates column a, which covers an open row.
+  bool Dominated(std::size_t a) const {
+    // A prime that holds a's open rows holds its first open row.
+    std::size_t first = 0;
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (const std::uint64_t bits = Bits(a)[w] & open_[w]; bits != 0) {
+        first = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        break;
+      }
+    }
+    for (const std::size_t b : row_columns_[first]) {
+      if (a == b || !alive_[b] || literals_[b] > literals_[a]) continue;
+      if (!OpenInside(a, b)) continue;
+      if (literals_[b] == literals_[a] && OpenInside(b, a) && b > a) continue;
+      return true;
+    }
+    return false;
+  }
+
+  // every live prime of open row r covers open row s -> close s (a cover of r covers s; of
+  // rows with the same live primes one stays open). Only for tables of few true rows, where
+  // it is cheap against the search it saves; returns whether it closed a row.
   bool DropDominatedRows() {
     if (words_ > kMaxRowDominanceWords) return false;
     bool dropped = false;
@@ -337,10 +333,54 @@ class CoverSearch {
       for (std::size_t w = 0; w < words_; ++w) {
         if (inside[w] == 0) continue;
         open_[w] &= ~inside[w];
+        stats_.row_dominance += static_cast<std::size_t>(std::popcount(inside[w]));
         dropped = true;
       }
     }
     return dropped;
+  }
+
+  // The rows (open or not) that one live prime covers, in once_, and that two or more
+  // cover, in twice_.
+  void CountLivePrimesOfRows() {
+    std::fill(once_.begin(), once_.end(), 0);
+    std::fill(twice_.begin(), twice_.end(), 0);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c]) continue;
+      for (std::size_t w = 0; w < words_; ++w) {
+        twice_[w] |= once_[w] & Bits(c)[w];
+        once_[w] |= Bits(c)[w];
+      }
+    }
+  }
+
+  // an open row without a live prime -> no cover completes the choice. After
+  // CountLivePrimesOfRows.
+  bool AnOpenRowHasNoPrime() const {
+    for (std::size_t w = 0; w < words_; ++w) {
+      if (open_[w] & ~once_[w]) return true;
+    }
+    return false;
+  }
+
+  // an open row with one live prime -> take that prime. After CountLivePrimesOfRows; returns
+  // whether it took a prime.
+  bool TakeEssentialPrimes(Trail& trail) {
+    bool taken = false;
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = once_[w] & ~twice_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (!Open(r)) continue;  // covered by a prime taken just now
+        for (const std::size_t c : row_columns_[r]) {
+          if (!alive_[c]) continue;
+          Take(c, trail);
+          ++stats_.essential;
+          taken = true;
+          break;
+        }
+      }
+    }
+    return taken;
   }
 
   // The bound of the current choice and a set of open rows, picked in the given order, no
@@ -469,11 +509,11 @@ class CoverSearch {
     return total;
   }
 
-  // When the bound has as many products as the best cover, a better cover takes exactly one
-  // prime for each row of the independent set and nothing else; the primes of no row of the
-  // set, and those too dear for their row, are gone by their slack already. For an open row
-  // that the primes of only one row of the set cover, drops that row's primes that miss it.
-  // Returns false when an open row is left without a prime; sets `dropped` when it drops one.
+  // open row r that only the primes of set row i cover -> drop i's primes that miss r. Holds
+  // when the bound has as many products as the best cover: a better cover then takes exactly
+  // one prime for each row of the independent set and nothing else (the primes of no row of
+  // the set, and those too dear for their row, are gone by their slack already). Returns
+  // false when an open row is left without a prime; sets `dropped` when it drops one.
   bool NarrowToOnePrimeEach(Trail& trail, bool& dropped) {
     for (std::size_t w = 0; w < words_; ++w) {
       for (std::uint64_t bits = open_[w] & ~in_set_[w]; bits != 0; bits &= bits - 1) {
@@ -495,6 +535,7 @@ class CoverSearch {
         for (const std::size_t c : row_columns_[independent_[only]]) {
           if (!alive_[c] || ((Bits(c)[r / 64] >> (r % 64)) & 1)) continue;
           Kill(c, trail);
+          ++stats_.one_prime_each;
           dropped = true;
         }
       }
@@ -502,102 +543,163 @@ class CoverSearch {
     return true;
   }
 
-  void Search() {
-    limiter_.Check();
-    Trail trail{{}, {}, open_, current_};
-    // Open rows with the number of open rows that their live primes cover.
-    std::vector<std::pair<std::size_t, std::size_t>> open_rows;
-    std::vector<std::pair<std::size_t, std::size_t>> open_rows_by_count;
-    std::size_t branch_row = 0;  // an open row with the fewest live primes
+  // dual bound + slack of prime c >= the best cover -> drop c: a cover with c weighs at least
+  // that. Returns whether it dropped a prime.
+  bool DropPrimesBySlack(std::uint64_t dual, std::uint64_t best, Trail& trail) {
+    bool dropped = false;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c] || dual + slack_[c] < best) continue;
+      Kill(c, trail);
+      ++stats_.slack;
+      dropped = true;
+    }
+    return dropped;
+  }
+
+  // An open row, its number of live primes, and the number of open rows that those cover
+  // (summed over the primes): the rows that taking one of its primes may close.
+  struct OpenRow {
+    std::size_t row;
+    std::size_t primes;
+    std::size_t blocked;
+  };
+
+  // The open rows in order.
+  std::vector<OpenRow> OpenRows() {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (alive_[c]) open_count_[c] = OpenCount(c);
+    }
+    std::vector<OpenRow> rows;
+    for (std::size_t r = 0; r < row_columns_.size(); ++r) {
+      if (!Open(r)) continue;
+      OpenRow open{r, 0, 0};
+      for (const std::size_t c : row_columns_[r]) {
+        if (!alive_[c]) continue;
+        ++open.primes;
+        open.blocked += open_count_[c];
+      }
+      rows.push_back(open);
+    }
+    return rows;
+  }
+
+  // The bound of the node: the larger of the independent rows' bounds of two orders of the
+  // open rows, those whose primes cover the fewest open rows first (they block the fewest
+  // others), and those with the fewest live primes first. Fills `by_blocked` with the first
+  // order.
+  CoverCost Bound(const std::vector<OpenRow>& rows,
+                  std::vector<std::pair<std::size_t, std::size_t>>& by_blocked) {
+    std::vector<std::pair<std::size_t, std::size_t>> by_primes;
+    by_blocked.clear();
+    for (const OpenRow& open : rows) {
+      by_blocked.push_back({open.blocked, open.row});
+      by_primes.push_back(
+          {open.primes * kCountScale + std::min(open.blocked, kCountScale - 1), open.row});
+    }
+    std::sort(by_blocked.begin(), by_blocked.end());
+    std::sort(by_primes.begin(), by_primes.end());
+    return LargerIndependentRowsBound(by_blocked, by_primes);
+  }
+
+  // The row to branch on: the open row with the fewest live primes, of those the one that
+  // blocks the most rows, of those the first. `rows` is not empty.
+  static std::size_t BranchRow(const std::vector<OpenRow>& rows) {
+    const OpenRow* branch = &rows.front();
+    for (const OpenRow& open : rows) {
+      if (open.primes < branch->primes ||
+          (open.primes == branch->primes && open.blocked > branch->blocked)) {
+        branch = &open;
+      }
+    }
+    return branch->row;
+  }
+
+  // The choice covers every row and, cheaper than the best cover, becomes it.
+  void KeepAsBest() {
+    best_cost_ = current_;
+    best_ = chosen_;
+    found_ = true;
+    ++stats_.covers;
+  }
+
+  // Reduces and bounds the node until the bounds drop no prime. Returns the row to branch on,
+  // or nothing when the node is done: no cover completes the choice, none beats the best
+  // cover, or the choice covers every row (it is kept as the best cover).
+  std::optional<std::size_t> ReduceAndBound(Trail& trail) {
+    std::vector<std::pair<std::size_t, std::size_t>> by_blocked;
     while (true) {
-      if (!Reduce(trail) || !(current_ < best_cost_)) {
-        Undo(trail);
-        return;
+      if (!Reduce(trail)) {
+        ++stats_.dead_ends;
+        return std::nullopt;
       }
-      open_rows.clear();
-      open_rows_by_count.clear();
-      std::size_t fewest = std::numeric_limits<std::size_t>::max();
-      std::size_t branch_blocked = 0;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (alive_[c]) open_count_[c] = OpenCount(c);
+      if (!(current_ < best_cost_)) {
+        ++stats_.cost_cuts;
+        return std::nullopt;
       }
-      for (std::size_t r = 0; r < row_columns_.size(); ++r) {
-        if (!Open(r)) continue;
-        std::size_t count = 0;
-        std::size_t blocked = 0;
-        for (const std::size_t c : row_columns_[r]) {
-          if (!alive_[c]) continue;
-          ++count;
-          blocked += open_count_[c];
-        }
-        open_rows.push_back({blocked, r});
-        open_rows_by_count.push_back({count * kCountScale + std::min(blocked, kCountScale - 1), r});
-        if (count < fewest || (count == fewest && blocked > branch_blocked)) {
-          fewest = count;
-          branch_row = r;
-          branch_blocked = blocked;
-        }
+      const std::vector<OpenRow> rows = OpenRows();
+      if (rows.empty()) {
+        KeepAsBest();
+        return std::nullopt;
       }
-      if (open_rows.empty()) {
-        best_cost_ = current_;
-        best_ = chosen_;
-        found_ = true;
-        Undo(trail);
-        return;
-      }
-      // Open rows no two of which share a live prime each need a prime of their own; the
-      // rows whose primes cover the fewest open rows are picked first (they block the fewest
-      // others), and again those with the fewest live primes first.
-      std::sort(open_rows.begin(), open_rows.end());
-      std::sort(open_rows_by_count.begin(), open_rows_by_count.end());
-      const CoverCost bound = LargerIndependentRowsBound(open_rows, open_rows_by_count);
+      const CoverCost bound = Bound(rows, by_blocked);
       if (!(bound < best_cost_)) {
-        Undo(trail);
-        return;
+        ++stats_.independent_rows_cuts;
+        return std::nullopt;
       }
       const std::uint64_t best = WeightOf(best_cost_);
-      const std::uint64_t dual = DualBound(open_rows);
+      const std::uint64_t dual = DualBound(by_blocked);
       if (dual >= best) {
-        Undo(trail);
-        return;
+        ++stats_.dual_bound_cuts;
+        return std::nullopt;
       }
-      // A cover with a prime weighs at least the bound and the prime's slack: a prime that
-      // cannot beat the best cover so is dropped here, and the node reduces again.
-      bool dropped = false;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c] || dual + slack_[c] < best) continue;
-        Kill(c, trail);
-        dropped = true;
-      }
+      bool dropped = DropPrimesBySlack(dual, best, trail);
       if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(trail, dropped)) {
-        Undo(trail);
-        return;
+        ++stats_.dead_ends;
+        return std::nullopt;
       }
-      if (!dropped) break;
+      if (!dropped) return BranchRow(rows);
     }
+  }
+
+  // The live primes of the row to branch on, those that cover the most open rows first (good
+  // covers are found early), then those of the fewest literals.
+  std::vector<std::size_t> BranchOrder(std::size_t row) const {
     std::vector<std::size_t> candidates;
-    for (const std::size_t c : row_columns_[branch_row]) {
+    for (const std::size_t c : row_columns_[row]) {
       if (alive_[c]) candidates.push_back(c);
     }
-    // The primes that cover the most open rows first: good covers are found early.
     std::vector<std::size_t> gain(columns_.size(), 0);
     for (const std::size_t c : candidates) gain[c] = OpenCount(c);
     std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
       if (gain[a] != gain[b]) return gain[a] > gain[b];
       return literals_[a] < literals_[b];
     });
-    for (const std::size_t c : candidates) {
+    return candidates;
+  }
+
+  // Takes each live prime of the row in turn and searches on; every cover with a tried prime
+  // has been seen, so the later branches go without it.
+  void Branch(std::size_t row, Trail& trail) {
+    ++stats_.branches;
+    for (const std::size_t c : BranchOrder(row)) {
       Trail branch{{}, {}, open_, current_};
       Take(c, branch);
       Search();
       Undo(branch);
-      // Every cover with this prime has been seen: the next branches go without it.
       Kill(c, trail);
     }
+  }
+
+  void Search() {
+    limiter_.Check();
+    ++stats_.nodes;
+    Trail trail{{}, {}, open_, current_};
+    if (const std::optional<std::size_t> row = ReduceAndBound(trail)) Branch(*row, trail);
     Undo(trail);
   }
 
   Limiter& limiter_;
+  MinimumCoverStats& stats_;
   std::vector<Cube> columns_;
   std::vector<std::size_t> literals_;
   std::size_t words_ = 1;
@@ -629,12 +731,16 @@ class CoverSearch {
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<Cube>& known,
-                                              const MinimumCoverLimits& limits) {
+                                              const MinimumCoverLimits& limits,
+                                              MinimumCoverStats* stats) {
   if (n > kMaxMinimisedVariables) return std::nullopt;
   Limiter limiter(limits);
+  MinimumCoverStats uncounted;
+  MinimumCoverStats& counts = stats != nullptr ? *stats : uncounted;
   try {
     std::vector<Cube> primes = PrimeImplicants(n, table, limiter);
-    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter);
+    counts.primes += primes.size();
+    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter, counts);
     std::optional<std::vector<Cube>> better = search.Run();
     if (better) return better;
     return known;

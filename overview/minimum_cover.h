@@ -26,14 +26,43 @@ struct MinimumCoverLimits {
   const std::atomic<bool>* cancel = nullptr;  // throws SolveCancelled when raised
 };
 
+// What the search did: the primes or rows that each reduction removed or took, summed over
+// all nodes, and the nodes of the branch and bound. Counts are added to what the struct holds.
+struct MinimumCoverStats {
+  std::size_t primes = 0;  // prime implicants of the function
+  // Primes dropped that cover no open row.
+  std::size_t empty_columns = 0;
+  // Primes dropped whose open rows a prime of no more literals covers.
+  std::size_t column_dominance = 0;
+  // Open rows closed that every live prime of another open row covers.
+  std::size_t row_dominance = 0;
+  // Primes taken as the only one left for an open row.
+  std::size_t essential = 0;
+  // Primes dropped because a cover with them weighs no less than the best cover.
+  std::size_t slack = 0;
+  // Primes dropped when the bound leaves one prime per independent row: those that miss an
+  // open row which only the primes of their row cover.
+  std::size_t one_prime_each = 0;
+
+  std::size_t nodes = 0;                  // of the branch and bound
+  std::size_t branches = 0;               // nodes that branch on a row
+  std::size_t dead_ends = 0;              // nodes with an open row that no prime is left for
+  std::size_t cost_cuts = 0;              // nodes whose choice costs no less than the best
+  std::size_t independent_rows_cuts = 0;  // nodes cut by the independent rows' bound
+  std::size_t dual_bound_cuts = 0;        // nodes cut by the weights of the open rows
+  std::size_t covers = 0;                 // nodes whose choice covers every row: a new best
+};
+
 // `table` holds bit r (of word r / 64) for row r of 2^n rows; variable v is bit n - 1 - v of
 // the row number; n <= kMaxMinimisedVariables. `known` is a cover of the function (any will
 // do; the better it is, the faster the search): it is returned itself when no cover is
 // better. Returns nothing when the limits stop the search or the primes are too many to hold.
+// Counts what the search did into `stats` when given, also when it stops.
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<Cube>& known,
-                                              const MinimumCoverLimits& limits);
+                                              const MinimumCoverLimits& limits,
+                                              MinimumCoverStats* stats = nullptr);
 
 // The cost order of covers: fewer products, then fewer literals.
 struct CoverCost {

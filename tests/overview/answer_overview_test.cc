@@ -1,22 +1,18 @@
 // The answer overview: verdicts, the three formulas checked by solving them again with our
-// own engine, minimality against a brute-force search, irredundancy, the covers of the
-// 64-variable families, and the JSON string escapes.
+// own engine, irredundancy, the covers of the 64-variable families, and the JSON string
+// escapes. The exact minimum's tests are in minimum_cover_test.cc.
 #include "overview/answer_overview.h"
 #include "solve/truth_table_solver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
-#include "overview/formula_diagram.h"
-#include "overview/minimum_cover.h"
 
 namespace boolequ {
 namespace {
@@ -220,95 +216,6 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
     const std::vector<Cube> cubes = overview->AgreeProducts(1u << 20);
     ExpectIrredundant(names.size(), cubes, agree);
   }
-}
-
-// The fewest products, then literals, by trying every set of primes; nothing when there are
-// too many primes to try them all.
-std::optional<CoverCost> BruteForceMinimum(std::size_t n, std::uint32_t function) {
-  const std::uint32_t rows = 1u << n;
-  std::vector<std::pair<std::uint32_t, std::size_t>> primes;  // rows covered, literals
-  std::vector<std::uint32_t> implicants;
-  std::vector<Cube> cubes;
-  std::uint32_t codes = 1;
-  for (std::size_t v = 0; v < n; ++v) codes *= 3;
-  for (std::uint32_t code = 0; code < codes; ++code) {
-    Cube cube;
-    std::uint32_t rest = code;
-    for (std::size_t v = 0; v < n; ++v, rest /= 3) {
-      if (rest % 3 == 2) continue;
-      cube.care |= 1u << v;
-      cube.value |= (rest % 3) << v;
-    }
-    std::uint32_t covered = 0;
-    for (std::uint32_t row = 0; row < rows; ++row) {
-      if (((row ^ cube.value) & cube.care) == 0) covered |= 1u << row;
-    }
-    if ((covered & ~function) == 0 && covered != 0) {
-      cubes.push_back(cube);
-      implicants.push_back(covered);
-    }
-  }
-  for (std::size_t i = 0; i < cubes.size(); ++i) {
-    bool prime = true;
-    for (std::size_t j = 0; j < cubes.size() && prime; ++j) {
-      prime = !(j != i && (implicants[i] & ~implicants[j]) == 0 && implicants[j] != implicants[i]);
-    }
-    if (prime) primes.push_back({implicants[i], std::popcount(cubes[i].care)});
-  }
-  if (function == 0) return CoverCost{0, 0};
-  CoverCost best{100, 1000};
-  const std::size_t count = primes.size();
-  if (count > 18) return std::nullopt;
-  for (std::uint64_t set = 1; set < (std::uint64_t{1} << count); ++set) {
-    std::uint32_t covered = 0;
-    CoverCost cost;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!((set >> i) & 1)) continue;
-      covered |= primes[i].first;
-      ++cost.products;
-      cost.literals += primes[i].second;
-    }
-    if (covered == function && cost < best) best = cost;
-  }
-  return best;
-}
-
-TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
-  std::mt19937 random(4);
-  std::vector<std::pair<std::size_t, std::uint32_t>> functions;
-  for (std::uint32_t f = 0; f < 256; ++f) functions.push_back({3, f});
-  for (int i = 0; i < 150; ++i)
-    functions.push_back({4, static_cast<std::uint32_t>(random() & 0xFFFF)});
-  functions.push_back({4, 0x6996});  // parity: eight products of four literals
-  // Five variables, dense and sparse: where the search's bounds and reductions all work.
-  for (int i = 0; i < 300; ++i) {
-    const std::uint32_t a = static_cast<std::uint32_t>(random());
-    const std::uint32_t b = static_cast<std::uint32_t>(random());
-    functions.push_back({5, i % 2 ? (a | b) : (a & b)});
-  }
-  functions.push_back({2, 0x6});
-  std::size_t checked = 0;
-  for (const auto& [n, function] : functions) {
-    SCOPED_TRACE(testing::Message() << n << " variables, function " << function);
-    const std::optional<CoverCost> brute_force = BruteForceMinimum(n, function);
-    if (!brute_force) continue;
-    ++checked;
-    FormulaDiagram diagram(n, 1 << 16);
-    const FormulaDiagram::Ref f =
-        diagram.FromRows([&](std::uint64_t row) { return ((function >> row) & 1) != 0; });
-    CoverGraph graph(n);
-    const std::vector<Cube> known = graph.Cubes(diagram.IrredundantCover(f, graph));
-    const auto minimum = MinimumCover(n, {function}, known, {});
-    ASSERT_TRUE(minimum.has_value());
-    EXPECT_EQ(CostOf(*minimum), *brute_force);
-    for (std::uint32_t row = 0; row < (1u << n); ++row) {
-      bool covered = false;
-      for (const Cube& cube : *minimum) covered = covered || ((row ^ cube.value) & cube.care) == 0;
-      EXPECT_EQ(covered, ((function >> row) & 1) != 0) << "row " << row;
-    }
-  }
-  // Most of the functions have few enough primes for the brute force.
-  EXPECT_GT(checked, 256u + 100u + 100u);
 }
 
 TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {

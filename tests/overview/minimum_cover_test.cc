@@ -1,0 +1,194 @@
+// The exact minimum cover: minima against a brute-force search, and each reduction and the
+// branching of the search on a function built to need it, seen in the search's counts.
+#include "overview/minimum_cover.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "overview/cover_graph.h"
+#include "overview/formula_diagram.h"
+
+namespace boolequ {
+namespace {
+
+// The fewest products, then literals, by trying every set of primes; nothing when there are
+// too many primes to try them all.
+std::optional<CoverCost> BruteForceMinimum(std::size_t n, std::uint32_t function) {
+  const std::uint32_t rows = 1u << n;
+  std::vector<std::pair<std::uint32_t, std::size_t>> primes;  // rows covered, literals
+  std::vector<std::uint32_t> implicants;
+  std::vector<Cube> cubes;
+  std::uint32_t codes = 1;
+  for (std::size_t v = 0; v < n; ++v) codes *= 3;
+  for (std::uint32_t code = 0; code < codes; ++code) {
+    Cube cube;
+    std::uint32_t rest = code;
+    for (std::size_t v = 0; v < n; ++v, rest /= 3) {
+      if (rest % 3 == 2) continue;
+      cube.care |= 1u << v;
+      cube.value |= (rest % 3) << v;
+    }
+    std::uint32_t covered = 0;
+    for (std::uint32_t row = 0; row < rows; ++row) {
+      if (((row ^ cube.value) & cube.care) == 0) covered |= 1u << row;
+    }
+    if ((covered & ~function) == 0 && covered != 0) {
+      cubes.push_back(cube);
+      implicants.push_back(covered);
+    }
+  }
+  for (std::size_t i = 0; i < cubes.size(); ++i) {
+    bool prime = true;
+    for (std::size_t j = 0; j < cubes.size() && prime; ++j) {
+      prime = !(j != i && (implicants[i] & ~implicants[j]) == 0 && implicants[j] != implicants[i]);
+    }
+    if (prime) primes.push_back({implicants[i], std::popcount(cubes[i].care)});
+  }
+  if (function == 0) return CoverCost{0, 0};
+  CoverCost best{100, 1000};
+  const std::size_t count = primes.size();
+  if (count > 18) return std::nullopt;
+  for (std::uint64_t set = 1; set < (std::uint64_t{1} << count); ++set) {
+    std::uint32_t covered = 0;
+    CoverCost cost;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!((set >> i) & 1)) continue;
+      covered |= primes[i].first;
+      ++cost.products;
+      cost.literals += primes[i].second;
+    }
+    if (covered == function && cost < best) best = cost;
+  }
+  return best;
+}
+
+TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
+  std::mt19937 random(4);
+  std::vector<std::pair<std::size_t, std::uint32_t>> functions;
+  for (std::uint32_t f = 0; f < 256; ++f) functions.push_back({3, f});
+  for (int i = 0; i < 150; ++i)
+    functions.push_back({4, static_cast<std::uint32_t>(random() & 0xFFFF)});
+  functions.push_back({4, 0x6996});  // parity: eight products of four literals
+  // Five variables, dense and sparse: where the search's bounds and reductions all work.
+  for (int i = 0; i < 300; ++i) {
+    const std::uint32_t a = static_cast<std::uint32_t>(random());
+    const std::uint32_t b = static_cast<std::uint32_t>(random());
+    functions.push_back({5, i % 2 ? (a | b) : (a & b)});
+  }
+  functions.push_back({2, 0x6});
+  std::size_t checked = 0;
+  for (const auto& [n, function] : functions) {
+    SCOPED_TRACE(testing::Message() << n << " variables, function " << function);
+    const std::optional<CoverCost> brute_force = BruteForceMinimum(n, function);
+    if (!brute_force) continue;
+    ++checked;
+    FormulaDiagram diagram(n, 1 << 16);
+    const FormulaDiagram::Ref f =
+        diagram.FromRows([&](std::uint64_t row) { return ((function >> row) & 1) != 0; });
+    CoverGraph graph(n);
+    const std::vector<Cube> known = graph.Cubes(diagram.IrredundantCover(f, graph));
+    const auto minimum = MinimumCover(n, {function}, known, {});
+    ASSERT_TRUE(minimum.has_value());
+    EXPECT_EQ(CostOf(*minimum), *brute_force);
+    for (std::uint32_t row = 0; row < (1u << n); ++row) {
+      bool covered = false;
+      for (const Cube& cube : *minimum) covered = covered || ((row ^ cube.value) & cube.care) == 0;
+      EXPECT_EQ(covered, ((function >> row) & 1) != 0) << "row " << row;
+    }
+  }
+  // Most of the functions have few enough primes for the brute force.
+  EXPECT_GT(checked, 256u + 100u + 100u);
+}
+
+// The rows (bit r for row r) that the cubes cover.
+std::uint32_t RowsOf(std::size_t n, const std::vector<Cube>& cubes) {
+  std::uint32_t rows = 0;
+  for (std::uint32_t row = 0; row < (1u << n); ++row) {
+    for (const Cube& cube : cubes) {
+      if (((row ^ cube.value) & cube.care) == 0) rows |= 1u << row;
+    }
+  }
+  return rows;
+}
+
+// The true rows of the function as products of n literals: the poorest known cover, which
+// leaves the search all the work.
+std::vector<Cube> Minterms(std::size_t n, std::uint32_t function) {
+  std::vector<Cube> cubes;
+  for (std::uint32_t row = 0; row < (1u << n); ++row) {
+    if ((function >> row) & 1) cubes.push_back({(1u << n) - 1, row});
+  }
+  return cubes;
+}
+
+// Rows are numbered with a as their highest bit: over a, b, c row 4a + 2b + c.
+TEST(MinimumCover, EachReductionFiresOnAFunctionThatNeedsIt) {
+  struct Case {
+    const char* what;
+    std::size_t n;
+    std::uint32_t function;
+    std::size_t primes;
+    std::size_t MinimumCoverStats::*count;  // must be above zero
+    bool branches;                          // whether the search may branch
+  };
+  const Case cases[] = {
+      // Both primes are essential.
+      {"a'b' + ab", 3, 0xC3, 2, &MinimumCoverStats::essential, false},
+      // Rows 0, 1 and 3: the only prime of row 0, a'b', also covers row 1.
+      {"a'b' + a'c", 3, 0x0B, 2, &MinimumCoverStats::row_dominance, false},
+      // The consensus a'b' covers no row that the essential a'c and b'c' leave open.
+      {"a'c + b'c'", 3, 0x1B, 3, &MinimumCoverStats::empty_columns, false},
+      // Rows 0, 2, 3, 4 and 5: the essential a'b and ab' leave row 0 to a'c' and b'c', of
+      // which one dominates the other.
+      {"a'b + ab' + a'c'", 3, 0x3D, 4, &MinimumCoverStats::column_dominance, false},
+      // Rows 1 to 6: six primes of two literals, each row covered by two, none essential.
+      {"cyclic", 3, 0x7E, 6, &MinimumCoverStats::branches, true},
+      // Found among the functions of four variables, in order.
+      {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::slack, false},
+      {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::one_prime_each, false},
+      {"rows 1 to 6, 8 and 9", 4, 0x037E, 8, &MinimumCoverStats::independent_rows_cuts, false},
+      {"rows 1, 3 and 5 to 14", 4, 0x7FEA, 8, &MinimumCoverStats::dual_bound_cuts, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MinimumCoverStats stats;
+    const auto minimum = MinimumCover(c.n, {c.function}, Minterms(c.n, c.function), {}, &stats);
+    ASSERT_TRUE(minimum.has_value());
+    EXPECT_EQ(CostOf(*minimum), BruteForceMinimum(c.n, c.function));
+    EXPECT_EQ(RowsOf(c.n, *minimum), c.function);
+    EXPECT_EQ(stats.primes, c.primes);
+    EXPECT_GT(stats.*c.count, 0u);
+    EXPECT_GT(stats.nodes, 0u);
+    if (!c.branches) {
+      EXPECT_EQ(stats.branches, 0u);
+    }
+  }
+}
+
+// Counting leaves the cover as it is, products in the same order, and adds to the counts.
+TEST(MinimumCover, CountsAddUpAndChangeNoCover) {
+  for (const std::uint32_t function : {0x7Eu, 0x7FEAu, 0x6996u}) {
+    SCOPED_TRACE(testing::Message() << "function " << function);
+    const std::vector<Cube> known = Minterms(4, function);
+    const auto uncounted = MinimumCover(4, {function}, known, {});
+    MinimumCoverStats once;
+    const auto counted = MinimumCover(4, {function}, known, {}, &once);
+    ASSERT_TRUE(uncounted.has_value());
+    ASSERT_TRUE(counted.has_value());
+    EXPECT_EQ(*counted, *uncounted);
+    MinimumCoverStats twice = once;
+    MinimumCover(4, {function}, known, {}, &twice);
+    EXPECT_EQ(twice.primes, 2 * once.primes);
+    EXPECT_EQ(twice.nodes, 2 * once.nodes);
+    EXPECT_EQ(twice.essential, 2 * once.essential);
+    EXPECT_EQ(twice.row_dominance, 2 * once.row_dominance);
+  }
+}
+
+}  // namespace
+}  // namespace boolequ
