@@ -1,24 +1,23 @@
 #include "frm_bool_equ/answer_overview_dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QColor>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <fstream>
-
-#include "frm_bool_equ/frm_boolean_equ.h"
+#include <filesystem>
+#include <stdexcept>
 
 namespace boolequ {
 namespace {
@@ -141,8 +140,10 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
 }
 
 AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview> overview,
-                                           QWidget* parent)
-    : QDialog(parent), overview_(std::move(overview)) {
+                                           QWidget* parent, BackgroundWork* work)
+    : QDialog(parent),
+      overview_(std::move(overview)),
+      work_(work != nullptr ? work : new BackgroundWork(this)) {
   setObjectName(QStringLiteral("answerOverview"));
   setWindowTitle(QStringLiteral("Answer overview"));
   ask_file = [this](const QString& caption, const QString& filter) {
@@ -254,24 +255,11 @@ void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
   const QString path = ask_file(QStringLiteral("Save whole formula"),
                                 QStringLiteral("Text files (*.txt);;All files (*)"));
   if (path.isEmpty()) return;
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  const double total = static_cast<double>(overview_->Length(formula, FormulaSyntax::kProgram));
-  QProgressDialog progress(QStringLiteral("Saving..."), QStringLiteral("Cancel"), 0, 1000, this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
-  double written = 0;
-  const bool done =
-      out && overview_->Write(formula, FormulaSyntax::kProgram, [&](std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        written += static_cast<double>(piece.size());
-        progress.setValue(static_cast<int>(1000 * written / total));
-        QCoreApplication::processEvents();
-        return static_cast<bool>(out) && !progress.wasCanceled();
-      });
-  out.close();
-  if (!done && !progress.wasCanceled()) {
-    QMessageBox::critical(this, windowTitle(), CannotWriteFileMessage(path.toStdString()));
-  }
+  work_->Save(std::filesystem::path(QFile::encodeName(path).toStdString()),
+              overview_->Length(formula, FormulaSyntax::kProgram),
+              [overview = overview_, formula](const std::function<bool(std::string_view)>& sink) {
+                return overview->Write(formula, FormulaSyntax::kProgram, sink);
+              });
 }
 
 void AnswerOverviewDialog::SavePicture() {
@@ -282,9 +270,16 @@ void AnswerOverviewDialog::SavePicture() {
   QImage image(map_->size(), QImage::Format_ARGB32);
   image.fill(Qt::white);
   map_->render(&image);
-  if (!image.save(path, "PNG")) {
-    QMessageBox::critical(this, windowTitle(), CannotWriteFileMessage(path.toStdString()));
-  }
+  // Encoded on the worker thread; its size is known only then.
+  work_->Save(
+      std::filesystem::path(QFile::encodeName(path).toStdString()), 0,
+      [image](const std::function<bool(std::string_view)>& sink) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) throw std::runtime_error("Cannot encode the picture");
+        return sink(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+      });
 }
 
 }  // namespace boolequ

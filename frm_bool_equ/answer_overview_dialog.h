@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "frm_bool_equ/background_work.h"
 #include "overview/answer_overview.h"
 #include "overview/karnaugh_layout.h"
 
@@ -51,7 +52,9 @@ class AnswerOverviewDialog : public QDialog {
   Q_OBJECT
 
  public:
-  AnswerOverviewDialog(std::shared_ptr<const AnswerOverview> overview, QWidget* parent = nullptr);
+  // Saves run through `work` (the window's runner); without one the dialog has its own.
+  AnswerOverviewDialog(std::shared_ptr<const AnswerOverview> overview, QWidget* parent = nullptr,
+                       BackgroundWork* work = nullptr);
 
   // Asks for the name of a file to save into (caption, filter); an empty name cancels.
   // Tests replace it.
@@ -64,13 +67,16 @@ class AnswerOverviewDialog : public QDialog {
 
   // Copies the whole formula to the clipboard (when it is shown whole).
   void CopyFormula(AnswerFormula formula, FormulaSyntax syntax);
-  // Asks for a file and writes the whole formula, with progress and Cancel.
+  // Asks for a file and writes the whole formula in the background, with progress and Cancel.
   void SaveFormula(AnswerFormula formula);
-  // Asks for a file and writes the map as PNG.
+  // Asks for a file and writes the map as PNG in the background.
   void SavePicture();
+  // The runner of the dialog's saves.
+  BackgroundWork& Work() const { return *work_; }
 
  private:
   std::shared_ptr<const AnswerOverview> overview_;
+  BackgroundWork* work_;
   QLabel* verdict_;
   QLabel* form_;
   QPlainTextEdit* formulas_[3];

@@ -49,32 +49,10 @@ constexpr int kClientHeight = 673;
 constexpr int kAnswerItemHeight = 13;
 // A QLineEdit holds at most 32767 characters unless told otherwise.
 constexpr int kMaxExpressionLength = 1 << 30;
-constexpr int kProgressDelayMs = 500;
-constexpr int kProgressSteps = 1000;
 // The Answer list's accessible description; after a solve the verdict follows it, as the
 // tooltip shows it to the eye.
 constexpr char kAnswerDescription[] =
     "Every assignment of the variables under which both sides agree.";
-
-// A count in the locale's digit grouping; beyond 2^64 - 1 in plain digits.
-QString CountText(BigCount count) {
-  if (count <= ~std::uint64_t{0}) return QLocale().toString(static_cast<qulonglong>(count));
-  return QString::fromStdString(BigCountText(count));
-}
-
-// A size in bytes with a binary unit and one decimal ("1.5 GiB").
-QString SizeText(BigCount bytes) {
-  static const char* const kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB",
-                                       "PiB",   "EiB", "ZiB", "YiB"};
-  auto size = static_cast<double>(bytes);
-  std::size_t unit = 0;
-  while (size >= 1024 && unit + 1 < std::size(kUnits)) {
-    size /= 1024;
-    ++unit;
-  }
-  const QString number = unit == 0 ? CountText(bytes) : QLocale().toString(size, 'f', 1);
-  return QStringLiteral("%1 %2").arg(number, QLatin1String(kUnits[unit]));
-}
 
 // Diagnostics listed in the tooltip of a field's warning icon; the dialog shows them all.
 constexpr std::size_t kMaxToolTipDiagnostics = 12;
@@ -108,10 +86,6 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-QString CannotWriteFileMessage(const std::filesystem::path& path) {
-  return QStringLiteral("Cannot write the file '%1'").arg(QString::fromStdString(path.string()));
-}
-
 Tfrm_boolean_equ* frm_boolean_equ = nullptr;
 
 Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
@@ -119,7 +93,9 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       solve_(
           [](std::string_view left, std::string_view right, TreeStore& store,
-             const SolveControl& control) { return SolveEquation(left, right, store, control); }) {
+             const SolveControl& control) { return SolveEquation(left, right, store, control); }),
+      work_(new BackgroundWork(this)) {
+  connect(work_, &BackgroundWork::Started, this, &Tfrm_boolean_equ::WorkStarted);
   ApplyFormSettings();
   CreateEditsLegendAndButton();
   CreateViews();
@@ -296,6 +272,14 @@ void Tfrm_boolean_equ::InstallDefaultDialogs() {
                                  QMessageBox::Save | QMessageBox::Cancel,
                                  QMessageBox::Save) == QMessageBox::Save;
   };
+  dialogs_.confirm_large_file = work_->Dialogs().confirm_large_file;
+  // The runner's saves report and ask through the window's dialogs, which tests replace.
+  work_->Dialogs().report_error = [this](const QString& message) {
+    dialogs_.report_error(message);
+  };
+  work_->Dialogs().confirm_large_file = [this](BigCount bytes) {
+    return dialogs_.confirm_large_file(bytes);
+  };
   dialogs_.show_explanation = [this](const QString& explanation) {
     QDialog dialog(this);
     dialog.setWindowTitle(Title());
@@ -332,6 +316,9 @@ void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
   if (dialogs.confirm_large_save) {
     dialogs_.confirm_large_save = std::move(dialogs.confirm_large_save);
   }
+  if (dialogs.confirm_large_file) {
+    dialogs_.confirm_large_file = std::move(dialogs.confirm_large_file);
+  }
   if (dialogs.show_explanation) dialogs_.show_explanation = std::move(dialogs.show_explanation);
 }
 
@@ -345,29 +332,24 @@ void Tfrm_boolean_equ::FormCreate() {
 }
 
 void Tfrm_boolean_equ::Button1Click() {
-  if (busy_) return;
+  if (Busy()) return;
   const std::string left = e1->text().toStdString();
   const std::string right = e2->text().toStdString();
   std::shared_ptr<const SolveResult> result;
   std::shared_ptr<const SideExplanation> left_explained;
   std::shared_ptr<const SideExplanation> right_explained;
-  std::atomic<bool> cancel{false};
-  std::atomic<double> progress{0.0};
-  SolveControl control;
-  control.cancel = &cancel;
-  control.progress = [&progress](double fraction) { progress.store(fraction); };
-  const QString error = RunInBackground(
-      QStringLiteral("Solving..."), cancel, [&progress] { return progress.load(); },
-      [&] {
-        result = solve_(left, right, defTV, control);
-        left_explained = ExplainQuietly(left, defTV);
-        right_explained = ExplainQuietly(right, defTV);
-      });
+  const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
+    SolveControl control;
+    static_cast<WorkControl&>(control) = work;
+    result = solve_(left, right, defTV, control);
+    left_explained = ExplainQuietly(left, defTV);
+    right_explained = ExplainQuietly(right, defTV);
+  });
   if (!error.isEmpty()) {
     dialogs_.report_error(error);
     return;
   }
-  if (!result || cancel.load()) return;
+  if (!result || work_->Cancelled()) return;
   left_model_->SetResult(result);
   right_model_->SetResult(result);
   answer_model_->SetResult(result);
@@ -396,18 +378,17 @@ void Tfrm_boolean_equ::ShowReading(SideReading& reading) {
 }
 
 void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
-  if (busy_) return;
+  if (Busy()) return;
   const SideReading& reading = ReadingOf(field);
   const std::string text = field->text().toStdString();
   std::shared_ptr<const SideExplanation> explanation;
   if (reading.explanation && reading.text == text) {
     explanation = reading.explanation;
   } else {
-    std::atomic<bool> cancel{false};
-    const QString error = RunInBackground(
-        QStringLiteral("Reading..."), cancel, [] { return 0.0; },
-        [&] { explanation = Explain(text, defTV); });
-    if (cancel.load()) return;
+    const QString error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl&) {
+      explanation = Explain(text, defTV);
+    });
+    if (work_->Cancelled()) return;
     if (!error.isEmpty()) {
       dialogs_.report_error(error);
       return;
@@ -420,64 +401,13 @@ QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   QMenu* menu = field->createStandardContextMenu();
   menu->addSeparator();
   QAction* explain = menu->addAction(Title());
-  explain->setEnabled(!busy_);
+  explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
   return menu;
 }
 
 void Tfrm_boolean_equ::CancelWork() {
-  if (active_cancel_) active_cancel_->store(true);
-}
-
-QString Tfrm_boolean_equ::RunInBackground(const QString& label, std::atomic<bool>& cancel,
-                                          const std::function<double()>& fraction,
-                                          const std::function<void()>& work) {
-  busy_ = true;
-  active_cancel_ = &cancel;
-  QEventLoop loop;
-  std::atomic<bool> done{false};
-  QString error;
-  std::thread worker([&] {
-    try {
-      work();
-    } catch (const SolveCancelled&) {
-    } catch (const std::bad_alloc&) {
-      error = QString::fromLatin1(kOutOfMemoryMessage);
-    } catch (const std::exception& failure) {
-      error = QString::fromStdString(failure.what());
-    }
-    done.store(true);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  emit WorkStarted();
-
-  QElapsedTimer elapsed;
-  elapsed.start();
-  QPointer<QProgressDialog> dialog;
-  QTimer poll;
-  poll.setInterval(50);
-  connect(&poll, &QTimer::timeout, this, [&] {
-    if (!dialog && elapsed.elapsed() >= kProgressDelayMs && !done.load()) {
-      dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, kProgressSteps, this);
-      dialog->setWindowModality(Qt::WindowModal);
-      dialog->setAutoClose(false);
-      dialog->setAutoReset(false);
-      dialog->setMinimumDuration(0);
-      connect(dialog, &QProgressDialog::canceled, this, [&cancel] { cancel.store(true); });
-      dialog->show();
-    }
-    if (dialog) dialog->setValue(static_cast<int>(fraction() * kProgressSteps));
-  });
-  poll.start();
-  if (!done.load()) loop.exec();
-  // The loop also ends when the application quits; the work is then stopped.
-  if (!done.load()) cancel.store(true);
-  worker.join();
-  poll.stop();
-  delete dialog.data();
-  active_cancel_ = nullptr;
-  busy_ = false;
-  return error;
+  work_->Cancel();
 }
 
 TableText Tfrm_boolean_equ::TextOf(RowView* view) const {
@@ -488,7 +418,7 @@ TableText Tfrm_boolean_equ::TextOf(RowView* view) const {
 
 void Tfrm_boolean_equ::CopySelection(RowView* view) {
   const RowSelection& rows = view->Selection();
-  if (busy_ || rows.Empty()) return;
+  if (Busy() || rows.Empty()) return;
   if (rows.Count() > kMaxCopyRows) {
     if (dialogs_.offer_save_instead(rows.Count())) SaveCsv(view, rows);
     return;
@@ -499,46 +429,24 @@ void Tfrm_boolean_equ::CopySelection(RowView* view) {
 
 void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
   const TableText text = TextOf(view);
-  if (busy_ || text.RowCount() == 0) return;
+  if (Busy() || text.RowCount() == 0) return;
   RowSelection chosen = rows;
   if (chosen.Empty()) {
     chosen.Add(0, static_cast<std::uint64_t>(std::min<BigCount>(text.RowCount() - 1, ~0ull)));
   }
-  if (chosen.Count() > kMaxUnaskedCsvRows &&
-      !dialogs_.confirm_large_save(chosen.Count(), CsvByteCount(text, chosen))) {
+  const BigCount bytes = CsvByteCount(text, chosen);
+  if ((chosen.Count() > kMaxUnaskedCsvRows || bytes > kMaxUnaskedSaveBytes) &&
+      !dialogs_.confirm_large_save(chosen.Count(), bytes)) {
     return;
   }
   const QString name = dialogs_.ask_csv_file();
   if (name.isEmpty()) return;
-  const std::filesystem::path path(QFile::encodeName(name).toStdString());
-  std::filesystem::path part = path;
-  part += ".part";
-  const double total = static_cast<double>(chosen.Count());
-  std::atomic<bool> cancel{false};
-  std::atomic<std::uint64_t> rows_done{0};
-  bool saved = false;
-  RunInBackground(
-      QStringLiteral("Saving..."), cancel,
-      [&] { return static_cast<double>(rows_done.load()) / total; },
-      [&] {
-        std::error_code ignored;
-        try {
-          std::ofstream out(part, std::ios::binary | std::ios::trunc);
-          saved = out && WriteCsv(text, chosen, out, cancel, rows_done);
-          out.close();
-          saved = saved && !out.fail();
-        } catch (const std::exception&) {
-          saved = false;
-        }
-        if (saved) {
-          std::filesystem::rename(part, path, ignored);
-          saved = !ignored;
-        }
-        if (!saved) std::filesystem::remove(part, ignored);
-      });
-  if (!saved && !cancel.load()) {
-    dialogs_.report_error(CannotWriteFileMessage(path));
-  }
+  work_->Save(
+      std::filesystem::path(QFile::encodeName(name).toStdString()), bytes,
+      [&](const std::function<bool(std::string_view)>& sink) {
+        return WriteCsv(text, chosen, sink);
+      },
+      /*confirmed=*/true);
 }
 
 void Tfrm_boolean_equ::UpdateAnswerToolTip() {
@@ -558,17 +466,12 @@ void Tfrm_boolean_equ::UpdateAnswerToolTip() {
 
 void Tfrm_boolean_equ::ShowAnswerOverview() {
   const std::shared_ptr<const SolveResult> result = answer_model_->Result();
-  if (!result || busy_) return;
-  std::atomic<bool> cancel{false};
-  std::atomic<double> progress{0};
+  if (!result || Busy()) return;
   std::shared_ptr<const AnswerOverview> overview;
-  const QString error = RunInBackground(
-      QStringLiteral("Computing the answer overview..."), cancel,
-      [&progress] { return progress.load(); },
-      [&] {
+  const QString error =
+      work_->Run(QStringLiteral("Computing the answer overview..."), [&](const WorkControl& work) {
         OverviewControl control;
-        control.cancel = &cancel;
-        control.progress = [&progress](double done) { progress.store(done); };
+        static_cast<WorkControl&>(control) = work;
         overview = AnswerOverview::Compute(*result, control);
       });
   if (!error.isEmpty()) {
@@ -576,7 +479,7 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
     return;
   }
   if (!overview) return;
-  auto* dialog = new AnswerOverviewDialog(overview, this);
+  auto* dialog = new AnswerOverviewDialog(overview, this, work_);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();
 }

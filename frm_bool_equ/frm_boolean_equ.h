@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "frm_bool_equ/background_work.h"
 #include "frm_bool_equ/row_view.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
@@ -43,9 +44,12 @@ class Tfrm_boolean_equ : public QWidget {
     std::function<bool(BigCount rows)> offer_save_instead;
     // Asks for the file to save a CSV into; an empty name cancels.
     std::function<QString()> ask_csv_file;
-    // A save of more than kMaxUnaskedCsvRows rows would write `bytes` bytes: returns
-    // whether to go on.
+    // A CSV save of more than kMaxUnaskedCsvRows rows, or of more than kMaxUnaskedSaveBytes
+    // bytes, would write `bytes` bytes: returns whether to go on.
     std::function<bool(BigCount rows, BigCount bytes)> confirm_large_save;
+    // Any other save would write more than kMaxUnaskedSaveBytes bytes: returns whether to go
+    // on.
+    std::function<bool(BigCount bytes)> confirm_large_file;
     // Shows "How this side is read" with the explanation's plain text.
     std::function<void(const QString& explanation)> show_explanation;
   };
@@ -65,7 +69,9 @@ class Tfrm_boolean_equ : public QWidget {
   TruthTableModel* RightModel() const { return right_model_; }
   AnswerListModel* AnswerModel() const { return answer_model_; }
   // Whether a solve or a save is running.
-  bool Busy() const { return busy_; }
+  bool Busy() const { return work_->Busy(); }
+  // The one runner of the window's and its dialogs' background work and saves.
+  BackgroundWork& Work() const { return *work_; }
 
   // Copies the view's selected rows to the clipboard as tab-separated text, a table with its
   // header line; beyond kMaxCopyRows rows it offers to save them as CSV instead.
@@ -132,13 +138,6 @@ class Tfrm_boolean_equ : public QWidget {
   void InstallDefaultDialogs();
   void CenterOnScreen();
 
-  // Runs `work` on a worker thread and returns when it has ended; after half a second shows
-  // a progress dialog whose Cancel raises `cancel`. Returns the message of the exception that
-  // ended the work ("Out of memory" for std::bad_alloc), or nothing when it ended well or was
-  // cancelled (SolveCancelled).
-  QString RunInBackground(const QString& label, std::atomic<bool>& cancel,
-                          const std::function<double()>& fraction,
-                          const std::function<void()>& work);
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
@@ -158,14 +157,10 @@ class Tfrm_boolean_equ : public QWidget {
   Dialogs dialogs_;
   SolveFunction solve_;
   QAction* overview_action_;
-  bool busy_ = false;
-  std::atomic<bool>* active_cancel_ = nullptr;
+  BackgroundWork* work_;
   SideReading left_reading_;
   SideReading right_reading_;
 };
-
-// The message of a failed save: "Cannot write the file '%1'".
-QString CannotWriteFileMessage(const std::filesystem::path& path);
 
 // The main window of the running program, set by start-up; nullptr outside it.
 extern Tfrm_boolean_equ* frm_boolean_equ;

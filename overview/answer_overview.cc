@@ -84,10 +84,11 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
   overview->differ_minimal_ = ProvenMinimalByShape(graph, overview->differ_);
 
   if (n <= kMaxMinimisedVariables) {
-    MinimumCoverLimits limits;
-    limits.cancel = control.cancel;
+    // The proofs share the overview's cancel flag; above 8 variables they have a deadline.
+    WorkControl proof;
+    proof.cancel = control.cancel;
     if (n > kAlwaysMinimalVariables) {
-      limits.deadline = std::chrono::steady_clock::now() + control.minimum_time;
+      proof.deadline = std::chrono::steady_clock::now() + control.minimum_time;
     }
     std::vector<std::uint64_t> table = TruthTable(diagram, agree);
     for (const bool complement : {false, true}) {
@@ -96,7 +97,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
       bool& minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
       if (minimal) continue;
       const std::optional<std::vector<Cube>> minimum =
-          MinimumCover(n, table, graph.Cubes(root), limits);
+          MinimumCover(n, table, graph.Cubes(root), proof);
       if (minimum) {
         root = graph.FromCubes(*minimum);
         minimal = true;

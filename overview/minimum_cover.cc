@@ -33,17 +33,15 @@ struct GiveUp {};
 
 class Limiter {
  public:
-  explicit Limiter(const MinimumCoverLimits& limits) : limits_(limits) {}
+  explicit Limiter(const WorkControl& control) : control_(control) {}
   void Check() {
     if ((++calls_ & 0xFF) != 0) return;
-    if (limits_.cancel != nullptr && limits_.cancel->load(std::memory_order_relaxed)) {
-      throw SolveCancelled();
-    }
-    if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline) throw GiveUp();
+    control_.CheckCancel();
+    if (control_.PastDeadline()) throw GiveUp();
   }
 
  private:
-  const MinimumCoverLimits& limits_;
+  const WorkControl& control_;
   std::size_t calls_ = 0;
 };
 
@@ -731,10 +729,10 @@ class CoverSearch {
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<Cube>& known,
-                                              const MinimumCoverLimits& limits,
+                                              const WorkControl& control,
                                               MinimumCoverStats* stats) {
   if (n > kMaxMinimisedVariables) return std::nullopt;
-  Limiter limiter(limits);
+  Limiter limiter(control);
   MinimumCoverStats uncounted;
   MinimumCoverStats& counts = stats != nullptr ? *stats : uncounted;
   try {

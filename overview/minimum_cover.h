@@ -14,17 +14,12 @@
 #include <vector>
 
 #include "overview/cover_graph.h"
+#include "solve/work_control.h"
 
 namespace boolequ {
 
 // Truth tables up to this many variables are minimised exactly (when time allows).
 inline constexpr std::size_t kMaxMinimisedVariables = 16;
-
-struct MinimumCoverLimits {
-  // Give up (no result) when this time has passed; none: never.
-  std::optional<std::chrono::steady_clock::time_point> deadline;
-  const std::atomic<bool>* cancel = nullptr;  // throws SolveCancelled when raised
-};
 
 // What the search did: the primes or rows that each reduction removed or took, summed over
 // all nodes, and the nodes of the branch and bound. Counts are added to what the struct holds.
@@ -56,12 +51,13 @@ struct MinimumCoverStats {
 // `table` holds bit r (of word r / 64) for row r of 2^n rows; variable v is bit n - 1 - v of
 // the row number; n <= kMaxMinimisedVariables. `known` is a cover of the function (any will
 // do; the better it is, the faster the search): it is returned itself when no cover is
-// better. Returns nothing when the limits stop the search or the primes are too many to hold.
+// better. Returns nothing when the control's deadline passes (the search gives up) or the
+// primes are too many to hold; throws SolveCancelled when it is cancelled.
 // Counts what the search did into `stats` when given, also when it stops.
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<Cube>& known,
-                                              const MinimumCoverLimits& limits,
+                                              const WorkControl& control,
                                               MinimumCoverStats* stats = nullptr);
 
 // The cost order of covers: fewer products, then fewer literals.

@@ -226,29 +226,22 @@ BigCount CsvByteCount(const TableText& text, const RowSelection& rows) {
   return bytes;
 }
 
-bool WriteCsv(const TableText& text, const RowSelection& rows, std::ostream& out,
-              const std::atomic<bool>& cancel, std::atomic<std::uint64_t>& rows_done) {
+bool WriteCsv(const TableText& text, const RowSelection& rows,
+              const std::function<bool(std::string_view piece)>& sink) {
   RowLineWriter writer(text, TextForm::kCsv);
   std::string chunk;
   writer.AppendHeader(chunk);
-  std::uint64_t done = 0;
   for (const RowRange& range : rows.Ranges()) {
     for (std::uint64_t row = range.first;;) {
-      if (cancel.load(std::memory_order_relaxed) || !out) return false;
       const std::uint64_t wanted = RowsFrom(range, row, kCsvChunkRows);
       const std::uint64_t written = writer.AppendRows(row, wanted, chunk);
-      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      if (!sink(chunk)) return false;
       chunk.clear();
-      done += written;
-      rows_done.store(done, std::memory_order_relaxed);
       if (written < wanted || range.last - row < written) break;
       row += written;
     }
   }
-  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-  out.flush();
-  rows_done.store(done, std::memory_order_relaxed);
-  return static_cast<bool>(out) && !cancel.load();
+  return chunk.empty() || sink(chunk);
 }
 
 }  // namespace boolequ

@@ -4,10 +4,9 @@
 // immutable result, so any thread may produce them.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,10 +107,9 @@ std::string CsvLine(const std::vector<std::string>& cells);
 // first of a table or list has the same length, only its digits change.
 BigCount CsvByteCount(const TableText& text, const RowSelection& rows);
 
-// Writes the header line (tables only) and the given rows as CSV. Stores the number of rows
-// written so far in `rows_done` now and then; returns false, having stopped, when `cancel`
-// is raised or the stream fails.
-bool WriteCsv(const TableText& text, const RowSelection& rows, std::ostream& out,
-              const std::atomic<bool>& cancel, std::atomic<std::uint64_t>& rows_done);
+// Writes the header line (tables only) and the given rows as CSV to the sink, in pieces of a
+// few thousand lines; returns false, having stopped, as soon as the sink returns false.
+bool WriteCsv(const TableText& text, const RowSelection& rows,
+              const std::function<bool(std::string_view piece)>& sink);
 
 }  // namespace boolequ

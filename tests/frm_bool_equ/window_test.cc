@@ -556,6 +556,7 @@ TEST_F(WindowTest, SaveAsCsvWritesTheWholeTable) {
   form_.SaveCsv(form_.RET);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].startsWith("Cannot write the file '")) << errors_[0].toStdString();
+  EXPECT_TRUE(errors_[0].endsWith("': No such file or directory")) << errors_[0].toStdString();
 }
 
 TEST_F(WindowTest, CopyBeyondTheClipboardBoundOffersCsvInstead) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
 
 #include "m_tree/tree_store.h"
 
@@ -40,24 +40,26 @@ TEST(CsvLineTest, QuotesOnlyCellsThatNeedIt) {
   EXPECT_EQ(CsvLine({"X,Y", "say \"1\"", ""}), "\"X,Y\",\"say \"\"1\"\"\",\r\n");
 }
 
-TEST_F(TableTextTest, CsvWritesTheChosenRowsAndStopsOnCancel) {
-  std::ostringstream out;
-  std::atomic<bool> cancel{false};
-  std::atomic<std::uint64_t> done{0};
-  EXPECT_TRUE(WriteCsv(TableText(result_, ShownList::kLeftTable), Rows(6, 7), out, cancel, done));
-  EXPECT_EQ(out.str(), "A,B,C,Result\r\n1,1,0,1\r\n1,1,1,1\r\n");
-  EXPECT_EQ(done.load(), 2u);
+// The CSV text of the rows, all of it.
+std::string Csv(const TableText& text, const RowSelection& rows) {
+  std::string out;
+  EXPECT_TRUE(WriteCsv(text, rows, [&out](std::string_view piece) {
+    out += piece;
+    return true;
+  }));
+  return out;
+}
 
-  std::ostringstream answer;
-  EXPECT_TRUE(
-      WriteCsv(TableText(result_, ShownList::kAnswerList), Rows(0, 6), answer, cancel, done));
-  EXPECT_EQ(answer.str().substr(0, 27), "Answer\r\n\"A=0  B=0  C=0  \"\r\n");
-  EXPECT_EQ(done.load(), 7u);
+TEST_F(TableTextTest, CsvWritesTheChosenRowsAndStopsWhenTheSinkDoes) {
+  EXPECT_EQ(Csv(TableText(result_, ShownList::kLeftTable), Rows(6, 7)),
+            "A,B,C,Result\r\n1,1,0,1\r\n1,1,1,1\r\n");
+  EXPECT_EQ(Csv(TableText(result_, ShownList::kAnswerList), Rows(0, 6)).substr(0, 27),
+            "Answer\r\n\"A=0  B=0  C=0  \"\r\n");
 
-  std::ostringstream stopped;
-  cancel = true;
-  EXPECT_FALSE(
-      WriteCsv(TableText(result_, ShownList::kLeftTable), Rows(0, 7), stopped, cancel, done));
+  int pieces = 0;
+  EXPECT_FALSE(WriteCsv(TableText(result_, ShownList::kLeftTable), Rows(0, 7),
+                        [&pieces](std::string_view) { return ++pieces < 1; }));
+  EXPECT_EQ(pieces, 1);
 }
 
 // The size that a save announces is the size it writes, for every list and selection.
@@ -72,12 +74,9 @@ TEST_F(TableTextTest, CsvByteCountIsTheSizeThatWriteCsvWrites) {
     for (ShownList list : {ShownList::kLeftTable, ShownList::kRightTable, ShownList::kAnswerList}) {
       for (const RowSelection& rows : selections) {
         const TableText text(result, list);
-        std::ostringstream out;
-        std::atomic<bool> cancel{false};
-        std::atomic<std::uint64_t> done{0};
-        ASSERT_TRUE(WriteCsv(text, rows, out, cancel, done));
-        EXPECT_EQ(BigCountText(CsvByteCount(text, rows)), std::to_string(out.str().size()))
-            << static_cast<int>(list) << " " << rows.Ranges().front().first << " " << out.str();
+        const std::string out = Csv(text, rows);
+        EXPECT_EQ(BigCountText(CsvByteCount(text, rows)), std::to_string(out.size()))
+            << static_cast<int>(list) << " " << rows.Ranges().front().first << " " << out;
       }
     }
   }

@@ -1,0 +1,82 @@
+// The window's one background runner: every computation and every save of the window and its
+// dialogs runs through it on a worker thread, while the window's event loop goes on, with a
+// progress dialog and Cancel when it takes longer than half a second.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+
+#include "frm_bool_equ/save_file.h"
+#include "solve/big_count.h"
+#include "solve/work_control.h"
+
+class QWidget;
+
+namespace boolequ {
+
+class BackgroundWork : public QObject {
+  Q_OBJECT
+
+ public:
+  // The dialogs of a save; the owner may replace them (tests do).
+  struct SaveDialogs {
+    // Shows the message of a failed save.
+    std::function<void(const QString& message)> report_error;
+    // A save would write more than kMaxUnaskedSaveBytes bytes: returns whether to go on.
+    std::function<bool(BigCount bytes)> confirm_large_file;
+  };
+
+  // Progress dialogs and message boxes are shown over `window`.
+  explicit BackgroundWork(QWidget* window);
+
+  SaveDialogs& Dialogs() { return dialogs_; }
+  // Replaces the way saves open their part files (tests make the file system fail).
+  void SetOpenPartFile(OpenPartFile open) { open_ = std::move(open); }
+
+  // Whether work is running.
+  bool Busy() const { return busy_; }
+
+  // Runs `work` on a worker thread with a control whose cancel flag Cancel (or the progress
+  // dialog's Cancel) raises and whose progress the dialog shows, and returns when it has
+  // ended. Returns the message of the exception that ended the work ("Out of memory" for
+  // std::bad_alloc), or nothing when it ended well or was cancelled (SolveCancelled).
+  // Refused (returning nothing at once) while other work runs.
+  QString Run(const QString& label, const std::function<void(const WorkControl&)>& work);
+  // Whether the last run was cancelled.
+  bool Cancelled() const { return cancel_.load(); }
+
+  // Saves `bytes` bytes of content to `path` through SaveFile: asks first when they are more
+  // than kMaxUnaskedSaveBytes (unless `confirmed`), then writes in the background with
+  // progress and Cancel; a failure is reported as "Cannot write the file 'PATH': REASON".
+  // Returns whether the file was saved.
+  bool Save(const std::filesystem::path& path, BigCount bytes, const ContentWriter& write,
+            bool confirmed = false);
+
+ public slots:
+  // Asks the running work to stop.
+  void Cancel();
+
+ signals:
+  // The worker of a run has started.
+  void Started();
+
+ private:
+  QWidget* window_;
+  SaveDialogs dialogs_;
+  OpenPartFile open_ = OpenForWriting;
+  bool busy_ = false;
+  std::atomic<bool> cancel_{false};
+};
+
+// The message of a failed save: "Cannot write the file 'PATH': REASON".
+QString CannotWriteFileMessage(const std::filesystem::path& path, const std::string& reason);
+
+// A count in the locale's digit grouping; beyond 2^64 - 1 in plain digits.
+QString CountText(BigCount count);
+// A size in bytes with a binary unit and one decimal ("1.5 GiB").
+QString SizeText(BigCount bytes);
+
+}  // namespace boolequ
