@@ -64,20 +64,12 @@ QString Title() {
   return QString::fromUtf8(ExplainTitle().data(), static_cast<qsizetype>(ExplainTitle().size()));
 }
 
-// The explanation of a side, as long as the dialog shows; compile failures propagate.
-std::shared_ptr<const SideExplanation> Explain(const std::string& text, TreeStore& store) {
+// How much of a side the explanations show: as long as the dialog shows.
+ExplainOptions ExplanationOptions(const WorkControl& control) {
   ExplainOptions options;
   options.max_lines = kMaxExplanationLines;
-  return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
-}
-
-// The explanation of a side, or nothing when the text does not compile.
-std::shared_ptr<const SideExplanation> ExplainQuietly(const std::string& text, TreeStore& store) {
-  try {
-    return Explain(text, store);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  options.control = &control;
+  return options;
 }
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
@@ -91,9 +83,7 @@ Tfrm_boolean_equ* frm_boolean_equ = nullptr;
 Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      solve_(
-          [](std::string_view left, std::string_view right, TreeStore& store,
-             const SolveControl& control) { return SolveEquation(left, right, store, control); }),
+      solve_(&SolveEquation),
       work_(new BackgroundWork(this)) {
   connect(work_, &BackgroundWork::Started, this, &Tfrm_boolean_equ::WorkStarted);
   ApplyFormSettings();
@@ -341,9 +331,17 @@ void Tfrm_boolean_equ::Button1Click() {
   const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
     SolveControl control;
     static_cast<WorkControl&>(control) = work;
-    result = solve_(left, right, defTV, control);
-    left_explained = ExplainQuietly(left, defTV);
-    right_explained = ExplainQuietly(right, defTV);
+    // The solve's own compiles explain the sides: each side is compiled once.
+    SideExplainer left_explainer(ExplanationOptions(work));
+    SideExplainer right_explainer(ExplanationOptions(work));
+    result = solve_(left, right, defTV, control,
+                    SolveWatches{&left_explainer.Watch(), &right_explainer.Watch()});
+    if (left_explainer.Compiled()) {
+      left_explained = std::make_shared<const SideExplanation>(left_explainer.Explain());
+    }
+    if (right_explainer.Compiled()) {
+      right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain());
+    }
   });
   if (!error.isEmpty()) {
     dialogs_.report_error(error);
@@ -385,8 +383,9 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
   if (reading.explanation && reading.text == text) {
     explanation = reading.explanation;
   } else {
-    const QString error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl&) {
-      explanation = Explain(text, defTV);
+    const QString error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl& work) {
+      explanation = std::make_shared<const SideExplanation>(
+          ExplainSide(text, defTV, ExplanationOptions(work)));
     });
     if (work_->Cancelled()) return;
     if (!error.isEmpty()) {

@@ -54,15 +54,16 @@ class Tfrm_boolean_equ : public QWidget {
     std::function<void(const QString& explanation)> show_explanation;
   };
   using SolveFunction = std::function<std::shared_ptr<const SolveResult>(
-      std::string_view left, std::string_view right, TreeStore& store,
-      const SolveControl& control)>;
+      std::string_view left, std::string_view right, TreeStore& store, const SolveControl& control,
+      const SolveWatches& watches)>;
 
   explicit Tfrm_boolean_equ(QWidget* parent = nullptr);
   ~Tfrm_boolean_equ() override;
 
   // Replaces the dialogs whose functions are set.
   void SetDialogs(Dialogs dialogs);
-  // Replaces the solve (SolveEquation by default); it runs on the worker thread.
+  // Replaces the solve (SolveEquation by default); it runs on the worker thread. Its compiles
+  // explain the sides under the watches; a solve that does not use them explains nothing.
   void SetSolveFunction(SolveFunction solve);
 
   TruthTableModel* LeftModel() const { return left_model_; }

@@ -20,6 +20,7 @@ TokenList CompileExpression(std::string_view text, TreeStore& store, const Compi
   if (watch.simplified) watch.simplified(store.GetNodeFromIndex(0));
   TokenList list;
   SerializeTree(store, store.GetNodeFromIndex(0), list);
+  if (watch.serialized) watch.serialized(list);
   return list;
 }
 

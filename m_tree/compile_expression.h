@@ -26,6 +26,8 @@ struct CompileWatch {
   std::function<void(const TreeNode* root)> simplified;
   // Receives the leaves that the parser cut (their nodes are valid until `parsed` returns).
   std::vector<CutLeaf>* cut_leaves = nullptr;
+  // Called with the token list that the compile returns.
+  std::function<void(const TokenList& tokens)> serialized;
 };
 
 // The same compile, showing its stages to the watch.

@@ -93,9 +93,13 @@ std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const 
 }
 
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
-                                                 TreeStore& store, const SolveControl& control) {
-  const TokenList left_tokens = CompileExpression(left, store);
-  const TokenList right_tokens = CompileExpression(right, store);
+                                                 TreeStore& store, const SolveControl& control,
+                                                 const SolveWatches& watches) {
+  static const CompileWatch kNoWatch;
+  const TokenList left_tokens =
+      CompileExpression(left, store, watches.left != nullptr ? *watches.left : kNoWatch);
+  const TokenList right_tokens =
+      CompileExpression(right, store, watches.right != nullptr ? *watches.right : kNoWatch);
   return SolveTokenLists(left_tokens, right_tokens, control);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "m_tree/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 #include "solve/solve_types.h"
@@ -21,14 +22,20 @@ namespace boolequ {
 // a tenth of the enumeration that follows; beyond, the most that the machine should give.
 std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count);
 
+// What a solve lets readers see of the compiles of its two sides; either may be null.
+struct SolveWatches {
+  const CompileWatch* left = nullptr;
+  const CompileWatch* right = nullptr;
+};
+
 // Solves LEFT = RIGHT: compiles both texts with the store (the second compile clears the
-// first's tree), then evaluates. Compile failures propagate as EngineError; more than
-// kMaxVariables variables fail with TooManyVariablesError before any evaluation, and so do
-// more than kMaxEnumeratedVariables with SolveEngine::kEnumerate. A diagram over its budget
-// with no way left fails with TooComplexError.
+// first's tree), each under its watch when one is given, then evaluates. Compile failures propagate
+// as EngineError; more than kMaxVariables variables fail with TooManyVariablesError before any
+// evaluation, and so do more than kMaxEnumeratedVariables with SolveEngine::kEnumerate. A diagram
+// over its budget with no way left fails with TooComplexError.
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
-                                                 TreeStore& store,
-                                                 const SolveControl& control = {});
+                                                 TreeStore& store, const SolveControl& control = {},
+                                                 const SolveWatches& watches = {});
 
 // The variables of a solve: the normalized tokens of the left list, then of the right list
 // (each from its last token to its first) that contain neither "@N" nor "@F", without

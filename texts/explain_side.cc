@@ -184,9 +184,14 @@ class LineWriter {
   std::string out_;
 };
 
-std::string TreeText(const TreeNode* root, std::size_t max_lines) {
+// Nodes written between two looks at the cancel flag.
+constexpr std::size_t kNodesPerCancelCheck = 4096;
+
+std::string TreeText(const TreeNode* root, std::size_t max_lines, const WorkControl* control) {
   LineWriter writer(max_lines);
-  WalkPreOrder(root, [&writer](const TreeNode* node, std::size_t level) {
+  std::size_t nodes = 0;
+  WalkPreOrder(root, [&](const TreeNode* node, std::size_t level) {
+    if (control != nullptr && ++nodes % kNodesPerCancelCheck == 0) control->CheckCancel();
     if (!writer.Room()) {
       writer.Skip();
       return;
@@ -588,6 +593,161 @@ void CollectSpellings(const TreeNode* root, std::vector<CutLeaf>& cuts, Spelling
   cuts = std::move(cuts_below);
 }
 
+// The token list, one line per token, the passed-over ones marked.
+std::string TokenLines(const TokenList& tokens, const std::vector<TokenRule>& rules,
+                       std::size_t max_lines) {
+  LineWriter lines(max_lines);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!lines.Room()) {
+      lines.Skip();
+      continue;
+    }
+    std::string line = "  " + Quote(tokens[i], kMaxTreeText);
+    if (rules[i] == TokenRule::kPassedOver) line += kPassedOverMark;
+    lines.Add(std::move(line));
+  }
+  return lines.Finish();
+}
+
+// What the diagnostic passes read: the compile seen and the reading built from its tokens;
+// and the list that they write.
+struct ReadingContext {
+  ReadingContext(const TokenList& tokens, const std::vector<char>& has_children,
+                 const std::vector<CutLeaf>& cuts, const Spellings& spellings,
+                 const ReadingBuilder& builder, const std::vector<std::uint32_t>& roots)
+      : tokens(tokens),
+        has_children(has_children),
+        cuts(cuts),
+        spellings(spellings),
+        builder(builder),
+        roots(roots) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (builder.Rules()[i] == TokenRule::kPassedOver) passed_over.Add(tokens[i], i);
+    }
+  }
+
+  const TokenList& tokens;
+  const std::vector<char>& has_children;
+  const std::vector<CutLeaf>& cuts;
+  const Spellings& spellings;
+  const ReadingBuilder& builder;
+  // The values of the stack: the reading first, then the values left over.
+  const std::vector<std::uint32_t>& roots;
+  // The distinct passed-over tokens, by first appearance.
+  Tally<std::string> passed_over;
+  DiagnosticList diagnostics;
+};
+
+// Each passed-over token, with why the solver passes over it and how often.
+void NotePassedOverTokens(ReadingContext& context) {
+  for (const auto& item : context.passed_over.Sorted()) {
+    const bool children =
+        item.first_index < context.has_children.size() && context.has_children[item.first_index];
+    std::string body = Quote(item.key, kMaxDiagnosticText);
+    body += PassedOverReason(item.key, children);
+    body += TimesSuffix(item.count);
+    context.diagnostics.Add(DiagnosticKind::kPassedOver, body);
+  }
+}
+
+// Each operator that finds fewer values than it takes, and what it reads instead.
+void NoteMissingValues(ReadingContext& context) {
+  Tally<std::pair<std::string, int>> missing;
+  for (const auto& [index, found] : context.builder.MissingValues()) {
+    missing.Add({context.tokens[index], found}, index);
+  }
+  for (const auto& item : missing.Sorted()) {
+    const auto& [token, found] = item.key;
+    std::string body = Quote(token, kMaxDiagnosticText);
+    body += OperandCount(FixedTokenRule(token)) == 1 ? kFindsNoneOfOne
+            : found == 1                             ? kFindsOneOfTwo
+                                                     : kFindsNoneOfTwo;
+    body += TimesSuffix(item.count);
+    context.diagnostics.Add(DiagnosticKind::kNote, body);
+  }
+}
+
+// The values that the reading leaves on the stack unused.
+void NoteLeftOverValues(ReadingContext& context) {
+  const std::vector<std::uint32_t>& roots = context.roots;
+  if (roots.size() <= 1) return;
+  std::string body(kLeftOver);
+  for (std::size_t k = 1; k < roots.size() && k <= kMaxLeftOversShown; ++k) {
+    if (k > 1) body += ", ";
+    body += context.builder.Write(roots[k], kMaxDiagnosticText);
+  }
+  if (roots.size() - 1 > kMaxLeftOversShown) body += ", ...";
+  context.diagnostics.Add(DiagnosticKind::kNote, body);
+}
+
+// Each leaf that the parser cut, with what it kept.
+void NoteCutNames(ReadingContext& context) {
+  const std::vector<CutLeaf>& cuts = context.cuts;
+  Tally<std::string> cut_texts;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    cut_texts.Add(Quote(cuts[k].typed, kMaxDiagnosticText), k);
+  }
+  for (const auto& item : cut_texts.Sorted()) {
+    const std::string_view kept =
+        std::string_view(cuts[item.first_index].typed).substr(0, kMaxLeafLength);
+    context.diagnostics.Add(DiagnosticKind::kNote, item.key + Fill(kCut, kMaxLeafLength) +
+                                                       Quote(kept, kMaxDiagnosticText) +
+                                                       TimesSuffix(item.count));
+  }
+}
+
+// Spellings that differ but name one variable (case, blanks, cut names).
+void NoteMergedSpellings(ReadingContext& context) {
+  for (const auto& [name, typed] : context.spellings) {
+    if (typed.size() < 2) continue;
+    std::vector<std::string> sorted = typed;
+    std::sort(sorted.begin(), sorted.end());
+    std::string body;
+    for (std::size_t k = 0; k < sorted.size() && k < kMaxSpellingsShown; ++k) {
+      if (k > 0) body += ", ";
+      body += Quote(sorted[k], kMaxDiagnosticText);
+    }
+    if (sorted.size() > kMaxSpellingsShown) body += ", ...";
+    body += kOneVariable;
+    body += Quote(name, kMaxDiagnosticText);
+    context.diagnostics.Add(DiagnosticKind::kNote, body);
+  }
+}
+
+// Names that the reading, typed in again, would not read as the same one name.
+void NoteNamesThatDoNotReadBack(ReadingContext& context) {
+  for (const std::string& name : context.builder.Names()) {
+    const std::string problem = ReadBackProblem(name);
+    if (!problem.empty()) {
+      context.diagnostics.Add(DiagnosticKind::kNote, Quote(name, kMaxDiagnosticText) + problem);
+    }
+  }
+}
+
+// Other tools' spellings in passed-over tokens and in names, with this program's.
+void HintOtherSyntaxes(ReadingContext& context) {
+  std::vector<char> found(kSpellingCount, 0);
+  for (const auto& item : context.passed_over.Sorted()) FindSpellings(item.key, found);
+  for (const std::string& name : context.builder.Names()) FindSpellings(name, found);
+  for (std::size_t k = 0; k < kSpellingCount; ++k) {
+    if (!found[k]) continue;
+    const Spelling& s = kSpellings[k];
+    std::string body(kHintFor);
+    body.append(s.meaning).append(kHintWrite).append(Quote(s.ours, kMaxDiagnosticText));
+    body.append(kHintInstead);
+    if (s.postfix) body.append(kHintPostfix);
+    body.append(Quote(s.typed, kMaxDiagnosticText));
+    context.diagnostics.Add(DiagnosticKind::kHint, body);
+  }
+}
+
+// The diagnostics, in the order they are listed: one pass per kind.
+using DiagnosticPass = void (*)(ReadingContext&);
+constexpr DiagnosticPass kDiagnosticPasses[] = {
+    NotePassedOverTokens, NoteMissingValues,          NoteLeftOverValues, NoteCutNames,
+    NoteMergedSpellings,  NoteNamesThatDoNotReadBack, HintOtherSyntaxes,
+};
+
 }  // namespace
 
 std::string_view ExplainTitle() {
@@ -600,131 +760,70 @@ std::string BooleanReading(const TokenList& tokens) {
   return builder.Write(builder.FoldForWriting({stack.front()}).front());
 }
 
-SideExplanation ExplainSide(std::string_view text, TreeStore& store,
-                            const ExplainOptions& options) {
-  SideExplanation out;
+// What a compile showed of a side, kept while it ran: the store holds another tree after it.
+struct SideExplainer::Seen {
+  SideExplanation out;  // the trees so far
   std::vector<CutLeaf> cuts;
   Spellings spellings;
   std::vector<char> has_children;  // per node of the simplified tree, in token order
-  CompileWatch watch;
-  watch.cut_leaves = &cuts;
-  watch.parsed = [&](const TreeNode* root) {
-    out.parsed = TreeText(root, options.max_lines);
-    CollectSpellings(root, cuts, spellings);
+  TokenList tokens;
+  bool compiled = false;
+};
+
+SideExplainer::SideExplainer(const ExplainOptions& options)
+    : options_(options), seen_(std::make_shared<Seen>()) {
+  Seen* seen = seen_.get();
+  const std::size_t max_lines = options_.max_lines;
+  const WorkControl* control = options_.control;
+  watch_.cut_leaves = &seen->cuts;
+  watch_.parsed = [seen, max_lines, control](const TreeNode* root) {
+    seen->out.parsed = TreeText(root, max_lines, control);
+    CollectSpellings(root, seen->cuts, seen->spellings);
   };
-  watch.differentiated = [&](const TreeNode* root) {
-    out.differentiated = TreeText(root, options.max_lines);
+  watch_.differentiated = [seen, max_lines, control](const TreeNode* root) {
+    seen->out.differentiated = TreeText(root, max_lines, control);
   };
-  watch.simplified = [&](const TreeNode* root) {
-    out.simplified = TreeText(root, options.max_lines);
-    WalkPreOrder(root, [&has_children](const TreeNode* node, std::size_t /*level*/) {
-      has_children.push_back(node->Count() > 0 ? 1 : 0);
+  watch_.simplified = [seen, max_lines, control](const TreeNode* root) {
+    seen->out.simplified = TreeText(root, max_lines, control);
+    WalkPreOrder(root, [seen](const TreeNode* node, std::size_t /*level*/) {
+      seen->has_children.push_back(node->Count() > 0 ? 1 : 0);
     });
   };
-  const TokenList tokens = CompileExpression(text, store, watch);
+  watch_.serialized = [seen](const TokenList& tokens) {
+    seen->tokens = tokens;
+    seen->compiled = true;
+  };
+}
 
+bool SideExplainer::Compiled() const {
+  return seen_->compiled;
+}
+
+SideExplanation SideExplainer::Explain() {
+  assert(seen_->compiled && "a side is explained after its compile");
+  Seen& seen = *seen_;
+  SideExplanation out = std::move(seen.out);
+  const TokenList& tokens = seen.tokens;
   ReadingBuilder builder(tokens);
   const std::vector<std::uint32_t> stack = ReadTokenList<std::uint32_t>(tokens.size(), builder);
   const std::vector<std::uint32_t> roots = builder.FoldForWriting(stack);
   out.reading = builder.Write(roots.front());
-  const std::vector<TokenRule>& rules = builder.Rules();
+  out.tokens = TokenLines(tokens, builder.Rules(), options_.max_lines);
 
-  LineWriter token_lines(options.max_lines);
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!token_lines.Room()) {
-      token_lines.Skip();
-      continue;
-    }
-    std::string line = "  " + Quote(tokens[i], kMaxTreeText);
-    if (rules[i] == TokenRule::kPassedOver) line += kPassedOverMark;
-    token_lines.Add(std::move(line));
+  ReadingContext context{tokens, seen.has_children, seen.cuts, seen.spellings, builder, roots};
+  for (const DiagnosticPass pass : kDiagnosticPasses) {
+    if (options_.control != nullptr) options_.control->CheckCancel();
+    pass(context);
   }
-  out.tokens = token_lines.Finish();
-
-  DiagnosticList diagnostics;
-  std::vector<char> spelling_found(kSpellingCount, 0);
-  Tally<std::string> passed_over;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (rules[i] == TokenRule::kPassedOver) passed_over.Add(tokens[i], i);
-  }
-  for (const auto& item : passed_over.Sorted()) {
-    const bool children = item.first_index < has_children.size() && has_children[item.first_index];
-    std::string body = Quote(item.key, kMaxDiagnosticText);
-    body += PassedOverReason(item.key, children);
-    body += TimesSuffix(item.count);
-    diagnostics.Add(DiagnosticKind::kPassedOver, body);
-    FindSpellings(item.key, spelling_found);
-  }
-
-  Tally<std::pair<std::string, int>> missing;
-  for (const auto& [index, found] : builder.MissingValues())
-    missing.Add({tokens[index], found}, index);
-  for (const auto& item : missing.Sorted()) {
-    const auto& [token, found] = item.key;
-    std::string body = Quote(token, kMaxDiagnosticText);
-    body += OperandCount(FixedTokenRule(token)) == 1 ? kFindsNoneOfOne
-            : found == 1                             ? kFindsOneOfTwo
-                                                     : kFindsNoneOfTwo;
-    body += TimesSuffix(item.count);
-    diagnostics.Add(DiagnosticKind::kNote, body);
-  }
-
-  if (roots.size() > 1) {
-    std::string body(kLeftOver);
-    for (std::size_t k = 1; k < roots.size() && k <= kMaxLeftOversShown; ++k) {
-      if (k > 1) body += ", ";
-      body += builder.Write(roots[k], kMaxDiagnosticText);
-    }
-    if (roots.size() - 1 > kMaxLeftOversShown) body += ", ...";
-    diagnostics.Add(DiagnosticKind::kNote, body);
-  }
-
-  Tally<std::string> cut_texts;
-  for (std::size_t k = 0; k < cuts.size(); ++k) {
-    cut_texts.Add(Quote(cuts[k].typed, kMaxDiagnosticText), k);
-  }
-  for (const auto& item : cut_texts.Sorted()) {
-    const std::string_view kept =
-        std::string_view(cuts[item.first_index].typed).substr(0, kMaxLeafLength);
-    diagnostics.Add(DiagnosticKind::kNote, item.key + Fill(kCut, kMaxLeafLength) +
-                                               Quote(kept, kMaxDiagnosticText) +
-                                               TimesSuffix(item.count));
-  }
-
-  for (const auto& [name, typed] : spellings) {
-    if (typed.size() < 2) continue;
-    std::vector<std::string> sorted = typed;
-    std::sort(sorted.begin(), sorted.end());
-    std::string body;
-    for (std::size_t k = 0; k < sorted.size() && k < kMaxSpellingsShown; ++k) {
-      if (k > 0) body += ", ";
-      body += Quote(sorted[k], kMaxDiagnosticText);
-    }
-    if (sorted.size() > kMaxSpellingsShown) body += ", ...";
-    body += kOneVariable;
-    body += Quote(name, kMaxDiagnosticText);
-    diagnostics.Add(DiagnosticKind::kNote, body);
-  }
-
-  for (const std::string& name : builder.Names()) {
-    const std::string problem = ReadBackProblem(name);
-    if (!problem.empty()) {
-      diagnostics.Add(DiagnosticKind::kNote, Quote(name, kMaxDiagnosticText) + problem);
-    }
-  }
-  for (const std::string& name : builder.Names()) FindSpellings(name, spelling_found);
-  for (std::size_t k = 0; k < kSpellingCount; ++k) {
-    if (!spelling_found[k]) continue;
-    const Spelling& s = kSpellings[k];
-    std::string body(kHintFor);
-    body.append(s.meaning).append(kHintWrite).append(Quote(s.ours, kMaxDiagnosticText));
-    body.append(kHintInstead);
-    if (s.postfix) body.append(kHintPostfix);
-    body.append(Quote(s.typed, kMaxDiagnosticText));
-    diagnostics.Add(DiagnosticKind::kHint, body);
-  }
-  out.diagnostics = diagnostics.Finish();
+  out.diagnostics = context.diagnostics.Finish();
   return out;
+}
+
+SideExplanation ExplainSide(std::string_view text, TreeStore& store,
+                            const ExplainOptions& options) {
+  SideExplainer explainer(options);
+  CompileExpression(text, store, explainer.Watch());
+  return explainer.Explain();
 }
 
 std::string ExplanationText(const SideExplanation& explanation) {

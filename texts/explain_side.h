@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "m_tree/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
+#include "solve/work_control.h"
 
 namespace boolequ {
 
@@ -30,6 +33,9 @@ struct ExplainOptions {
   // Lines of each tree and of the token list after which the rest is summed up in one line;
   // 0 shows every line.
   std::size_t max_lines = 0;
+  // When given, its cancel flag is checked while the trees are written and the diagnostics
+  // found (SolveCancelled).
+  const WorkControl* control = nullptr;
 };
 
 struct SideExplanation {
@@ -42,6 +48,28 @@ struct SideExplanation {
   // The expression that the solver evaluates, in the program's syntax.
   std::string reading;
   std::vector<Diagnostic> diagnostics;
+};
+
+// Watches one compile of a side and explains it from what it saw, so a solve that compiles
+// the side anyway needs no second compile: hand Watch() to the compile (CompileExpression,
+// or SolveEquation's watches), then call Explain once it has succeeded.
+class SideExplainer {
+ public:
+  explicit SideExplainer(const ExplainOptions& options = {});
+  SideExplainer(const SideExplainer&) = delete;
+  SideExplainer& operator=(const SideExplainer&) = delete;
+
+  const CompileWatch& Watch() const { return watch_; }
+  // Whether a compile under the watch has succeeded.
+  bool Compiled() const;
+  // The explanation of the compile watched (its trees, tokens, reading and diagnostics).
+  SideExplanation Explain();
+
+ private:
+  struct Seen;
+  ExplainOptions options_;
+  std::shared_ptr<Seen> seen_;
+  CompileWatch watch_;
 };
 
 // Compiles the text with the store, watching the stages, and explains how the solver reads

@@ -406,9 +406,8 @@ TEST_F(WindowTest, SolveOfSixtyFourVariables) {
 }
 
 TEST_F(WindowTest, ResultOfSixtyFourVariables) {
-  form_.SetSolveFunction([](std::string_view, std::string_view, TreeStore&, const SolveControl&) {
-    return std::make_shared<ParityResult>(64);
-  });
+  form_.SetSolveFunction([](std::string_view, std::string_view, TreeStore&, const SolveControl&,
+                            const SolveWatches&) { return std::make_shared<ParityResult>(64); });
   form_.Button1Click();
   ASSERT_TRUE(errors_.isEmpty());
   RowView* answers = form_.RET;
@@ -480,7 +479,8 @@ TEST(ModelTest, ModelsOverAResultWithoutVariablesOrWithMany) {
 
 // Blocks until its cancel flag is raised, as a long solve would.
 std::shared_ptr<const SolveResult> SolveUntilCancelled(std::string_view, std::string_view,
-                                                       TreeStore&, const SolveControl& control) {
+                                                       TreeStore&, const SolveControl& control,
+                                                       const SolveWatches&) {
   while (!control.cancel->load()) {
     if (control.progress) control.progress(0.25);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -623,6 +623,24 @@ TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {
   EXPECT_FALSE(left->isVisible());
   EXPECT_TRUE(right->isVisible());
   EXPECT_TRUE(right->toolTip().contains("note: values left over and not used: A"));
+}
+
+// The warning icons come from the solve's own compiles, not from compiles of their own: a
+// solve that compiles other texts than the fields' shows what it compiled.
+TEST_F(WindowTest, TheIconsExplainTheCompilesOfTheSolveItself) {
+  int solves = 0;
+  form_.SetSolveFunction([&solves](std::string_view, std::string_view, TreeStore& store,
+                                   const SolveControl& control, const SolveWatches& watches) {
+    ++solves;
+    return SolveEquation("a&b", "a", store, control, watches);
+  });
+  Solve("a", "a");
+  EXPECT_EQ(solves, 1);
+  ASSERT_TRUE(errors_.isEmpty());
+  QAction* left = form_.ReadingAction(form_.e1);
+  EXPECT_TRUE(left->isVisible());
+  EXPECT_TRUE(left->toolTip().contains("passed over: \"a&b @F\"")) << left->toolTip().toStdString();
+  EXPECT_FALSE(form_.ReadingAction(form_.e2)->isVisible());
 }
 
 TEST_F(WindowTest, TheFieldsContextMenuShowsHowItsCurrentTextIsRead) {
