@@ -422,8 +422,19 @@ void Tfrm_boolean_equ::CopySelection(RowView* view) {
     if (dialogs_.offer_save_instead(rows.Count())) SaveCsv(view, rows);
     return;
   }
-  QGuiApplication::clipboard()->setText(
-      QString::fromStdString(TabSeparatedText(TextOf(view), rows)));
+  // Up to a million lines are written on the worker thread; only the clipboard is the
+  // window's.
+  const TableText text = TextOf(view);
+  const RowSelection chosen = rows;
+  QString copied;
+  const QString error = work_->Run(QStringLiteral("Copying..."), [&](const WorkControl&) {
+    copied = QString::fromStdString(TabSeparatedText(text, chosen));
+  });
+  if (!error.isEmpty()) {
+    dialogs_.report_error(error);
+    return;
+  }
+  if (!work_->Cancelled()) QGuiApplication::clipboard()->setText(copied);
 }
 
 void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
