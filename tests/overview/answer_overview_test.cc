@@ -2,7 +2,6 @@
 // own engine, irredundancy, the covers of the 64-variable families, and the JSON string
 // escapes. The exact minimum's tests are in minimum_cover_test.cc.
 #include "overview/answer_overview.h"
-#include "solve/truth_table_solver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,8 @@
 
 #include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
+#include "solve/truth_table_solver.h"
+#include "tests/common/formula_rows.h"
 
 namespace boolequ {
 namespace {
@@ -123,27 +124,6 @@ std::string RandomSide(std::mt19937& random, const std::vector<std::string>& nam
       .append(RandomSide(random, names, leaves - left))
       .append(")");
   return random() % 5 == 0 ? "not" + text : text;
-}
-
-// The rows (over `names`) in which the formula, solved against "1", is true.
-std::vector<bool> FormulaRows(const std::string& formula, const std::vector<std::string>& names) {
-  TreeStore store;
-  const auto result = SolveEquation(formula, "1", store);
-  const std::vector<std::string>& sub = result->Names();
-  std::vector<std::size_t> position;
-  for (const std::string& name : sub) {
-    position.push_back(
-        static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin()));
-    EXPECT_LT(position.back(), names.size()) << name << " is no variable of the equation";
-  }
-  const std::size_t n = names.size();
-  std::vector<bool> rows;
-  for (std::uint64_t row = 0; row < (std::uint64_t{1} << n); ++row) {
-    std::uint64_t sub_row = 0;
-    for (const std::size_t p : position) sub_row = (sub_row << 1) | ((row >> (n - 1 - p)) & 1);
-    rows.push_back(result->Value(Side::kLeft, sub_row));
-  }
-  return rows;
 }
 
 // No product can be dropped and no literal removed from a product.

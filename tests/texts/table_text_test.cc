@@ -1,11 +1,11 @@
 #include "texts/table_text.h"
-#include "solve/truth_table_solver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "m_tree/tree_store.h"
+#include "solve/truth_table_solver.h"
 
 namespace boolequ {
 namespace {
