@@ -138,7 +138,9 @@ struct Settings {
 };
 
 // An option or a positional text of the subcommands: the one declaration from which the
-// parser is made, and with it the options that ArgumentsWithTextsMarked passes over.
+// parser is made, and with it the options that ArgumentsWithTextsMarked passes over. The
+// bash completion app/completion/boolequ-cli.bash is held to the help that these give by
+// tests/package/check_completion.sh.
 struct OptionDecl {
   std::string name;       // "--count"; a positional text's name has no dashes
   unsigned commands = 0;  // the subcommands that have it, a set of Command

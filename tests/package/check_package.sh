@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build tree with CPack, unpacks it and checks what a
 # desktop and a package manager look for: both programs, the menu entry, the icons, the
-# AppStream metadata, the manual pages and the copyright and changelog; the validators
-# and `man --warnings` must report nothing. The copyright and the metadata name the licence
-# of LICENSE, MIT (Debian's name: Expat), and the copyright holds its text.
+# AppStream metadata, the manual pages, the bash completion of boolequ-cli and the copyright
+# and changelog; the validators and `man --warnings` must report nothing. The copyright and
+# the metadata name the licence of LICENSE, MIT (Debian's name: Expat), and the copyright
+# holds its text.
 # The README's install command must name the package that this build makes.
 # Usage: check_package.sh CPACK BUILD_DIR VERSION SCRATCH_DIR "ICON_SIZES..." README LICENSE
 set -euo pipefail
@@ -93,6 +94,15 @@ for page in boolequ boolequ-cli; do
     fail "man $page failed"
   [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
 done
+
+completion=$usr/share/bash-completion/completions/boolequ-cli
+if [ -f "$completion" ]; then
+  # shellcheck disable=SC2016 # expanded by the inner bash
+  bash -c 'source "$1" && complete -p boolequ-cli' bash "$completion" >/dev/null 2>&1 ||
+    fail "the bash completion does not complete boolequ-cli"
+else
+  fail "no bash completion of boolequ-cli"
+fi
 
 doc=$usr/share/doc/boolequ
 if [ -f "$doc/copyright" ]; then
