@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,20 +61,190 @@ class OutputBuffer {
   bool closed_ = false;
 };
 
-// Adds --decimal-separator to a subcommand; the default is the locale's separator.
-void AddDecimalSeparatorOption(CLI::App& command, std::string& separator) {
-  command
-      .add_option("--decimal-separator", separator,
-                  "Decimal separator of number texts, one byte (default: the separator of the "
-                  "LC_NUMERIC locale, \".\" when it gives none)")
-      ->check([](const std::string& value) {
-        return value.size() == 1 ? std::string() : std::string("must be exactly one byte");
-      });
-}
-
 void ApplyDecimalSeparator(const std::string& separator) {
   boolequ::SetDecimalSeparator(separator.empty() ? boolequ::LocaleDecimalSeparator()
                                                  : separator[0]);
+}
+
+// The values of --engine. The first, auto, is the default, and the help describes it alone.
+struct EngineChoice {
+  const char* name;
+  boolequ::SolveEngine engine;
+};
+constexpr EngineChoice kEngineChoices[] = {
+    {"auto", boolequ::SolveEngine::kAuto},
+    {"diagram", boolequ::SolveEngine::kDiagram},
+    {"enumerate", boolequ::SolveEngine::kEnumerate},
+};
+static_assert(kEngineChoices[0].engine == boolequ::SolveEngine::kAuto);
+
+boolequ::SolveEngine EngineNamed(const std::string& name) {
+  for (const EngineChoice& choice : kEngineChoices) {
+    if (name == choice.name) return choice.engine;
+  }
+  return kEngineChoices[0].engine;
+}
+
+std::string EngineHelp() {
+  std::string help = std::string("How to solve: ") + kEngineChoices[0].name +
+                     " (the default) builds decision diagrams and enumerates every row (up to 30 "
+                     "variables) when they grow too large; ";
+  for (std::size_t i = 1; i < std::size(kEngineChoices); ++i) {
+    if (i > 1) help += i + 1 < std::size(kEngineChoices) ? ", " : " and ";
+    help += kEngineChoices[i].name;
+  }
+  return help + " force one way";
+}
+
+CLI::Validator EngineCheck() {
+  std::vector<std::string> names;
+  for (const EngineChoice& choice : kEngineChoices) names.emplace_back(choice.name);
+  return CLI::IsMember(names);
+}
+
+CLI::Validator OneByteCheck() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        return value.size() == 1 ? std::string() : std::string("must be exactly one byte");
+      },
+      "");
+}
+
+// The subcommands; a set of them is a bit mask.
+enum Command : unsigned { kCompile = 1u << 0, kExplain = 1u << 1, kSolve = 1u << 2 };
+
+// The output flags of solve; a set of them is a bit mask, and the empty set prints the Answer
+// lines alone.
+enum Output : unsigned { kTables = 1u << 0, kCount = 1u << 1, kSummary = 1u << 2, kJson = 1u << 3 };
+
+// The sets of output flags that make one output together: --summary --json prints the lines,
+// then the JSON object. Any other two output flags contradict each other.
+constexpr unsigned kJointOutputs[] = {kSummary | kJson};
+
+bool Contradict(Output a, Output b) {
+  return a != b && std::none_of(std::begin(kJointOutputs), std::end(kJointOutputs),
+                                [&](unsigned joint) { return ((a | b) & ~joint) == 0; });
+}
+
+// What the command line asks of the one subcommand that runs.
+struct Settings {
+  std::string decimal_separator;  // empty: the locale's
+  bool from_file = false;
+  std::string engine = kEngineChoices[0].name;
+  unsigned outputs = 0;  // a set of Output
+  std::string text;      // compile's and explain's
+  std::string left;
+  std::string right;
+};
+
+// An option or a positional text of the subcommands: the one declaration from which the
+// parser is made, and with it the options that ArgumentsWithTextsMarked passes over. The
+// bash completion app/completion/boolequ-cli.bash is held to the help that these give by
+// tests/package/check_completion.sh.
+struct OptionDecl {
+  std::string name;       // "--count"; a positional text's name has no dashes
+  unsigned commands = 0;  // the subcommands that have it, a set of Command
+  std::string help;
+  std::string help_in_solve = {};  // when solve's two texts need other words
+  // Where it goes, exactly one of: a flag's variable, an output flag's Output, or the
+  // variable of an option's value or of a text.
+  bool Settings::*flag = nullptr;
+  Output output = {};
+  std::string Settings::*value = nullptr;
+  std::optional<CLI::Validator> check = {};
+};
+
+const std::vector<OptionDecl>& OptionDecls() {
+  static const std::vector<OptionDecl> decls = {
+      {.name = "--decimal-separator",
+       .commands = kCompile | kExplain | kSolve,
+       .help = "Decimal separator of number texts, one byte (default: the separator of the "
+               "LC_NUMERIC locale, \".\" when it gives none)",
+       .value = &Settings::decimal_separator,
+       .check = OneByteCheck()},
+      {.name = "--tables",
+       .commands = kSolve,
+       .help = "First print the left and the right truth table (tab-separated, each followed by "
+               "an empty line)",
+       .output = kTables},
+      {.name = "--count",
+       .commands = kSolve,
+       .help = "Print only the number of agreeing assignments (exact, up to 2^64)",
+       .output = kCount},
+      {.name = "--engine",
+       .commands = kSolve,
+       .help = EngineHelp(),
+       .value = &Settings::engine,
+       .check = EngineCheck()},
+      {.name = "--from-file",
+       .commands = kCompile | kExplain | kSolve,
+       .help = "Read the text from the file TEXT names (\"-\": standard input)",
+       .help_in_solve = "Read LEFT and RIGHT from the files they name (\"-\": standard input, for "
+                        "one of them)",
+       .flag = &Settings::from_file},
+      {.name = "--summary",
+       .commands = kSolve,
+       .help = "Print the verdict, the formulas \"agree\", \"agree as product of sums\" and "
+               "\"differ\", and whether they are minimal, one per line",
+       .output = kSummary},
+      {.name = "--json",
+       .commands = kSolve,
+       .help = "Print the same as --summary as one JSON object (names, count, verdict, agree, "
+               "agree_product_of_sums, differ, form)",
+       .output = kJson},
+      {.name = "TEXT",
+       .commands = kCompile | kExplain,
+       .help = "The expression text",
+       .value = &Settings::text},
+      {.name = "LEFT",
+       .commands = kSolve,
+       .help = "The left-hand expression",
+       .value = &Settings::left},
+      {.name = "RIGHT",
+       .commands = kSolve,
+       .help = "The right-hand expression",
+       .value = &Settings::right},
+  };
+  return decls;
+}
+
+void DeclareOptions(CLI::App& command, Command which, Settings& settings) {
+  for (const OptionDecl& decl : OptionDecls()) {
+    if ((decl.commands & which) == 0) continue;
+    const std::string& help =
+        which == kSolve && !decl.help_in_solve.empty() ? decl.help_in_solve : decl.help;
+    if (decl.flag != nullptr) {
+      command.add_flag(decl.name, settings.*decl.flag, help);
+    } else if (decl.output != 0) {
+      // Read from the order of the arguments, by OutputsGiven.
+      command.add_flag(decl.name, help);
+    } else {
+      CLI::Option* option = command.add_option(decl.name, settings.*decl.value, help);
+      if (decl.check) option->check(*decl.check);
+      if (!decl.name.starts_with('-')) option->required();
+    }
+  }
+}
+
+// The output flags given to the parsed subcommand. Two that contradict each other are a
+// usage error that names them in the order given.
+unsigned OutputsGiven(const CLI::App& command) {
+  std::vector<const OptionDecl*> given;
+  unsigned outputs = 0;
+  for (const CLI::Option* option : command.parse_order()) {
+    for (const OptionDecl& decl : OptionDecls()) {
+      if (decl.output == 0 || !option->check_name(decl.name)) continue;
+      for (const OptionDecl* earlier : given) {
+        if (Contradict(earlier->output, decl.output)) {
+          throw CLI::ValidationError(earlier->name + " and " + decl.name +
+                                     " cannot be used together");
+        }
+      }
+      given.push_back(&decl);
+      outputs |= decl.output;
+    }
+  }
+  return outputs;
 }
 
 // The text of an argument: the argument itself, or with --from-file the file it names.
@@ -81,10 +252,11 @@ std::string TextOf(const std::string& argument, bool from_file) {
   return from_file ? boolequ::ReadTextFile(argument, boolequ::kMaxTextLength) : argument;
 }
 
-int RunCompile(const std::string& argument, bool from_file) {
+int RunCompile(const Settings& settings) {
   boolequ::TreeStore store;
   OutputBuffer out;
-  for (const std::string& token : boolequ::CompileExpression(TextOf(argument, from_file), store)) {
+  for (const std::string& token :
+       boolequ::CompileExpression(TextOf(settings.text, settings.from_file), store)) {
     out.Text().append(token).append(1, '\n');
     out.FlushIfFull();
   }
@@ -93,10 +265,10 @@ int RunCompile(const std::string& argument, bool from_file) {
 
 // The stage trees, the token list, the Boolean reading and the diagnostics of TEXT; exit 0
 // even with diagnostics.
-int RunExplain(const std::string& argument, bool from_file) {
+int RunExplain(const Settings& settings) {
   boolequ::TreeStore store;
   const boolequ::SideExplanation explanation =
-      boolequ::ExplainSide(TextOf(argument, from_file), store);
+      boolequ::ExplainSide(TextOf(settings.text, settings.from_file), store);
   OutputBuffer out;
   out.Text() = boolequ::ExplanationText(explanation);
   return 0;
@@ -115,39 +287,19 @@ void WriteList(const boolequ::TableText& text, OutputBuffer& out) {
   }
 }
 
-// The values of --engine, in the order of SolveEngine.
-constexpr const char* kEngineNames[] = {"auto", "diagram", "enumerate"};
-
-boolequ::SolveEngine EngineNamed(const std::string& name) {
-  for (std::size_t i = 0; i < std::size(kEngineNames); ++i) {
-    if (name == kEngineNames[i]) return static_cast<boolequ::SolveEngine>(i);
-  }
-  return boolequ::SolveEngine::kAuto;
-}
-
-struct SolveOptions {
-  std::string left;
-  std::string right;
-  bool tables = false;
-  bool count = false;
-  bool from_file = false;
-  std::string engine = kEngineNames[0];
-  bool summary = false;
-  bool json = false;
-};
-
-int RunSolve(const SolveOptions& options) {
+// settings.outputs holds no two output flags that contradict each other.
+int RunSolve(const Settings& settings) {
   using boolequ::ShownList;
   using boolequ::TableText;
   boolequ::TreeStore store;
-  const std::string left = TextOf(options.left, options.from_file);
-  const std::string right = TextOf(options.right, options.from_file);
+  const std::string left = TextOf(settings.left, settings.from_file);
+  const std::string right = TextOf(settings.right, settings.from_file);
   boolequ::SolveControl control;
-  control.engine = EngineNamed(options.engine);
-  control.count_only = options.count;
+  control.engine = EngineNamed(settings.engine);
+  control.count_only = (settings.outputs & kCount) != 0;
   const auto result = boolequ::SolveEquation(left, right, store, control);
   OutputBuffer out;
-  if (options.summary || options.json) {
+  if ((settings.outputs & (kSummary | kJson)) != 0) {
     const auto overview = boolequ::AnswerOverview::Compute(*result);
     // Stops when the reader has gone.
     const auto sink = [&out](std::string_view piece) {
@@ -155,15 +307,15 @@ int RunSolve(const SolveOptions& options) {
       out.FlushIfFull();
       return !out.Closed();
     };
-    if (options.summary) boolequ::WriteSummary(*overview, sink);
-    if (options.json) boolequ::WriteJson(*overview, sink);
+    if ((settings.outputs & kSummary) != 0) boolequ::WriteSummary(*overview, sink);
+    if ((settings.outputs & kJson) != 0) boolequ::WriteJson(*overview, sink);
     return 0;
   }
-  if (options.count) {
+  if ((settings.outputs & kCount) != 0) {
     out.Text().append(boolequ::BigCountText(result->AgreeingCount())).append(1, '\n');
     return 0;
   }
-  if (options.tables) {
+  if ((settings.outputs & kTables) != 0) {
     WriteList(TableText(result, ShownList::kLeftTable), out);
     out.Text().append(1, '\n');
     WriteList(TableText(result, ShownList::kRightTable), out);
@@ -174,35 +326,51 @@ int RunSolve(const SolveOptions& options) {
   return 0;
 }
 
+struct CommandDecl {
+  Command command;
+  const char* name;
+  const char* description;
+  int (*run)(const Settings&);
+};
+constexpr CommandDecl kCommands[] = {
+    {kCompile, "compile", "Print the tagged token list of TEXT, one token per line.", RunCompile},
+    {kExplain, "explain",
+     "Print how the solver reads TEXT: the tree after parsing, differentiation and "
+     "simplification, the tagged tokens with the passed-over ones marked, the Boolean reading, "
+     "and what was passed over or may be read unexpectedly.",
+     RunExplain},
+    {kSolve, "solve",
+     "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
+     "shows it, trailing blanks included), as they are found.",
+     RunSolve},
+};
+
 // Expression texts may begin with "-" ("-(a+b)", "-1"), which CLI11 would take for an option:
-// the first argument after the subcommand that begins with "-" and is none of its options
-// starts the texts, so a "--" is put before it.
-std::vector<char*> ArgumentsWithTextsMarked(int argc, char** argv) {
+// the first argument after the subcommand that begins with "-" and is none of the options
+// that the parser knows for it starts the texts, so a "--" is put before it.
+std::vector<char*> ArgumentsWithTextsMarked(const CLI::App& app, int argc, char** argv) {
   static char end_of_options[] = "--";
   std::vector<char*> args(argv, argv + argc);
   if (args.size() < 2) return args;
-  const std::string_view command = args[1];
-  if (command != "compile" && command != "solve" && command != "explain") return args;
+  const std::string_view name = args[1];
+  const std::vector<const CLI::App*> commands =
+      app.get_subcommands([name](const CLI::App* command) { return command->get_name() == name; });
+  if (commands.empty()) return args;
   for (auto it = args.begin() + 2; it != args.end(); ++it) {
     const std::string_view arg = *it;
     if (arg == "--") break;
-    if (arg == "-h" || arg == "--help" || arg == "--from-file" ||
-        arg.starts_with("--decimal-separator=")) {
-      continue;
-    }
-    if (command == "solve" && (arg == "--tables" || arg == "--count" || arg == "--summary" ||
-                               arg == "--json" || arg.starts_with("--engine="))) {
-      continue;
-    }
-    if (arg == "--decimal-separator" || (command == "solve" && arg == "--engine")) {
-      if (++it == args.end()) break;
-      continue;
-    }
     // A lone "-" is a text (or, with --from-file, standard input), never an option.
-    if (arg.starts_with('-') && arg != "-") {
+    if (!arg.starts_with('-') || arg == "-") continue;
+    // "--name=value" is an option that takes a value, with its value.
+    const std::size_t equals = arg.find('=');
+    const CLI::Option* option =
+        commands.front()->get_option_no_throw(std::string(arg.substr(0, equals)));
+    const bool takes_value = option != nullptr && option->get_expected_min() > 0;
+    if (option == nullptr || (equals != std::string_view::npos && !takes_value)) {
       args.insert(it, end_of_options);
       break;
     }
+    if (takes_value && equals == std::string_view::npos && ++it == args.end()) break;
   }
   return args;
 }
@@ -219,62 +387,21 @@ int Run(int argc, char** argv) {
       "standard input, at most once); one final line break of the file is dropped.\n"
       "Exit status: 0 done, 1 a failure (message on stderr), 2 usage error.");
 
-  std::string separator;
-  std::string compile_text;
-  bool compile_from_file = false;
-  CLI::App* compile =
-      app.add_subcommand("compile", "Print the tagged token list of TEXT, one token per line.");
-  AddDecimalSeparatorOption(*compile, separator);
-  compile->add_flag("--from-file", compile_from_file,
-                    "Read the text from the file TEXT names (\"-\": standard input)");
-  compile->add_option("TEXT", compile_text, "The expression text")->required();
-
-  std::string explain_text;
-  bool explain_from_file = false;
-  CLI::App* explain = app.add_subcommand(
-      "explain",
-      "Print how the solver reads TEXT: the tree after parsing, differentiation and "
-      "simplification, the tagged tokens with the passed-over ones marked, the Boolean reading, "
-      "and what was passed over or may be read unexpectedly.");
-  AddDecimalSeparatorOption(*explain, separator);
-  explain->add_flag("--from-file", explain_from_file,
-                    "Read the text from the file TEXT names (\"-\": standard input)");
-  explain->add_option("TEXT", explain_text, "The expression text")->required();
-
-  SolveOptions solve_options;
-  CLI::App* solve = app.add_subcommand(
-      "solve",
-      "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
-      "shows it, trailing blanks included), as they are found.");
-  AddDecimalSeparatorOption(*solve, separator);
-  solve->add_flag("--tables", solve_options.tables,
-                  "First print the left and the right truth table (tab-separated, each followed "
-                  "by an empty line)");
-  solve->add_flag("--count", solve_options.count,
-                  "Print only the number of agreeing assignments (exact, up to 2^64)");
-  solve
-      ->add_option("--engine", solve_options.engine,
-                   "How to solve: auto (the default) builds decision diagrams and enumerates "
-                   "every row (up to 30 variables) when they grow too large; diagram and "
-                   "enumerate force one way")
-      ->check(CLI::IsMember({kEngineNames[0], kEngineNames[1], kEngineNames[2]}));
-  solve->add_flag("--from-file", solve_options.from_file,
-                  "Read LEFT and RIGHT from the files they name (\"-\": standard input, for one "
-                  "of them)");
-  solve->add_flag("--summary", solve_options.summary,
-                  "Print the verdict, the formulas \"agree\", \"agree as product of sums\" and "
-                  "\"differ\", and whether they are minimal, one per line");
-  solve->add_flag("--json", solve_options.json,
-                  "Print the same as --summary as one JSON object (names, count, verdict, agree, "
-                  "agree_product_of_sums, differ, form)");
-  solve->add_option("LEFT", solve_options.left, "The left-hand expression")->required();
-  solve->add_option("RIGHT", solve_options.right, "The right-hand expression")->required();
+  Settings settings;
+  std::vector<CLI::App*> commands;
+  for (const CommandDecl& decl : kCommands) {
+    commands.push_back(app.add_subcommand(decl.name, decl.description));
+    DeclareOptions(*commands.back(), decl.command, settings);
+  }
 
   try {
-    std::vector<char*> args = ArgumentsWithTextsMarked(argc, argv);
+    std::vector<char*> args = ArgumentsWithTextsMarked(app, argc, argv);
     app.parse(static_cast<int>(args.size()), args.data());
-    if (solve_options.from_file && solve_options.left == "-" && solve_options.right == "-") {
+    if (settings.from_file && settings.left == "-" && settings.right == "-") {
       throw CLI::ValidationError("--from-file", "standard input (\"-\") can be read only once");
+    }
+    for (const CLI::App* command : commands) {
+      if (*command) settings.outputs = OutputsGiven(*command);
     }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
@@ -287,10 +414,10 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
-  ApplyDecimalSeparator(separator);
-  if (*compile) return RunCompile(compile_text, compile_from_file);
-  if (*solve) return RunSolve(solve_options);
-  if (*explain) return RunExplain(explain_text, explain_from_file);
+  ApplyDecimalSeparator(settings.decimal_separator);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (*commands[i]) return kCommands[i].run(settings);
+  }
   return kExitUsage;
 }
 

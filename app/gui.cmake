@@ -18,3 +18,6 @@ install(TARGETS boolequ boolequ-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/boolequ.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/boolequ.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Read by bash-completion when boolequ-cli is first completed.
+install(FILES completion/boolequ-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME boolequ-cli)

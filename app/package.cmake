@@ -34,8 +34,11 @@ set_property(GLOBAL PROPERTY BOOLEQU_ICON_SIZES ${BOOLEQU_ICON_SIZES})  # read b
 find_program(BOOLEQU_RSVG_CONVERT rsvg-convert REQUIRED)  # Debian: librsvg2-bin
 set(icons)
 foreach(size ${BOOLEQU_ICON_SIZES})
-  set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/boolequ.png)
+  set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size})
+  set(icon ${icon_dir}/boolequ.png)
+  # rsvg-convert makes no folders, and only Ninja makes the folders of outputs itself.
   add_custom_command(OUTPUT ${icon}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
                      COMMAND ${BOOLEQU_RSVG_CONVERT} --width ${size} --height ${size}
                              --output ${icon} ${CMAKE_CURRENT_SOURCE_DIR}/resources/boolequ.svg
                      DEPENDS resources/boolequ.svg

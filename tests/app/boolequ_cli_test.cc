@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,6 +164,38 @@ TEST(BoolequCliSolve, EveryEngineGivesTheSameAnswer) {
   EXPECT_EQ(RunCli("solve --engine bogus a b").status, 2);
 }
 
+TEST(BoolequCliSolve, ContradictoryOutputFlagsAreAUsageErrorThatNamesBoth) {
+  const std::pair<std::string, std::string> contradictions[] = {
+      {"--tables", "--count"},  {"--tables", "--summary"}, {"--tables", "--json"},
+      {"--count", "--summary"}, {"--count", "--json"},
+  };
+  for (const auto& [one, other] : contradictions) {
+    for (const auto& [first, second] : {std::pair(one, other), std::pair(other, one)}) {
+      const CliRun run = RunCli("solve " + first + " " + second + " 'a+b*c' 'b+a*c'");
+      EXPECT_EQ(run.status, 2) << first << " " << second;
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(run.err.starts_with("boolequ-cli: " + first + " and " + second +
+                                      " cannot be used together\n"))
+          << run.err;
+    }
+  }
+  // With --summary --json, which go together, a third output flag still contradicts.
+  EXPECT_TRUE(RunCli("solve --summary --json --count a b")
+                  .err.starts_with("boolequ-cli: --summary and --count cannot be used together\n"));
+}
+
+TEST(BoolequCliSolve, SummaryWithJsonPrintsTheLinesThenTheObjectAndARepeatedFlagCountsOnce) {
+  const std::string summary = RunCli("solve --summary 'a+b*c' 'b+a*c'").out;
+  const std::string json = RunCli("solve --json 'a+b*c' 'b+a*c'").out;
+  ASSERT_TRUE(json.starts_with("{")) << json;
+  for (const char* flags : {"--summary --json", "--json --summary"}) {
+    const CliRun run = RunCli(std::string("solve ") + flags + " 'a+b*c' 'b+a*c'");
+    EXPECT_EQ(run.status, 0) << flags;
+    EXPECT_EQ(run.out, summary + json) << flags;
+  }
+  EXPECT_EQ(RunCli("solve --count --count 'a+b*c' 'b+a*c'").out, "6\n");
+}
+
 TEST(BoolequCliSolve, FailuresExitOneAndUsageErrorsTwo) {
   const CliRun failed = RunCli("solve '" + Joined("v", "+", 65) + "' 1");
   EXPECT_EQ(failed.status, 1);
@@ -168,6 +203,95 @@ TEST(BoolequCliSolve, FailuresExitOneAndUsageErrorsTwo) {
   EXPECT_EQ(failed.err, "Too many variables: 65 (at most 64)\n");
   EXPECT_EQ(RunCli("solve a").status, 2);
   EXPECT_EQ(RunCli("solve --bogus a b").status, 2);
+}
+
+// The first word of each line of a section of CLI11's help ("Subcommands:") up to its end.
+std::vector<std::string> SectionOfHelp(const std::string& help, const std::string& title) {
+  std::vector<std::string> words;
+  std::istringstream lines(help);
+  std::string line;
+  while (std::getline(lines, line) && line != title) {
+  }
+  while (std::getline(lines, line) && line.starts_with("  ")) {
+    if (line[2] != ' ') words.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return words;
+}
+
+// An option name of a subcommand's help and, when the option takes a value, one that it
+// accepts: the first of the help's "{...}", else ".".
+struct HelpOption {
+  std::string name;
+  std::string value;  // empty for a flag
+};
+
+std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
+  std::vector<HelpOption> options;
+  std::istringstream lines(help);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("  -")) continue;
+    // "  -h,--help   Print ..." or "  --engine TEXT:{auto,diagram}" (a column, then blanks).
+    const std::string column = line.substr(2, line.find("  ", 2) - 2);
+    const std::size_t blank = column.find(' ');
+    std::string value;
+    if (blank != std::string::npos) {
+      const std::size_t choices = column.find(":{", blank);
+      value = choices == std::string::npos
+                  ? "."
+                  : column.substr(choices + 2, column.find_first_of(",}", choices) - choices - 2);
+    }
+    std::istringstream names(column.substr(0, blank));
+    for (std::string name; std::getline(names, name, ',');) options.push_back({name, value});
+  }
+  return options;
+}
+
+// Each option that a subcommand's help lists is read as an option when a text that begins
+// with "-" follows it: the run is the one with "--" between them.
+TEST(BoolequCli, EveryOptionOfTheHelpIsReadAsAnOptionBeforeATextThatBeginsWithAMinus) {
+  const std::vector<std::string> commands = SectionOfHelp(RunCli("--help").out, "Subcommands:");
+  ASSERT_NE(std::find(commands.begin(), commands.end(), "solve"), commands.end());
+  for (const std::string& command : commands) {
+    const std::string help = RunCli(command + " --help").out;
+    // "Usage: boolequ-cli solve [OPTIONS] LEFT RIGHT": one "-1" for each text.
+    const std::size_t usage_at = help.find("\nUsage: ") + 1;
+    const std::string usage = help.substr(usage_at, help.find('\n', usage_at) - usage_at);
+    std::string texts;
+    std::istringstream words(usage.substr(usage.find("[OPTIONS]") + 9));
+    for (std::string word; words >> word;) texts += " -1";
+    ASSERT_FALSE(texts.empty()) << usage;
+    const std::vector<HelpOption> options = OptionsOfHelp(help);
+    ASSERT_GE(options.size(), 2u) << help;
+    EXPECT_EQ(options[0].name + options[1].name, "-h--help");
+    for (const HelpOption& option : options) {
+      std::vector<std::string> forms = {option.name};
+      if (!option.value.empty()) {
+        forms = {option.name + " " + option.value, option.name + "=" + option.value};
+      }
+      for (const std::string& form : forms) {
+        const CliRun marked = RunCli(command + " " + form + texts);
+        const CliRun explicitly = RunCli(command + " " + form + " --" + texts);
+        EXPECT_NE(explicitly.status, 2) << command << " " << form << ": " << explicitly.err;
+        EXPECT_EQ(marked.status, explicitly.status) << command << " " << form << ": " << marked.err;
+        EXPECT_EQ(marked.out, explicitly.out) << command << " " << form;
+        EXPECT_EQ(marked.err, explicitly.err) << command << " " << form;
+      }
+    }
+  }
+}
+
+// The reading of the help that the test above relies on.
+TEST(BoolequCli, TheOptionsOfTheHelpAreReadWithTheirValues) {
+  const std::vector<HelpOption> options = OptionsOfHelp(RunCli("solve --help").out);
+  const auto named = [&options](const std::string& name) {
+    const auto it = std::find_if(options.begin(), options.end(),
+                                 [&name](const HelpOption& option) { return option.name == name; });
+    return it == options.end() ? std::string("(none)") : it->value;
+  };
+  EXPECT_EQ(named("--count"), "");
+  EXPECT_EQ(named("--engine"), "auto");
+  EXPECT_EQ(named("--decimal-separator"), ".");
 }
 
 TEST(BoolequCli, VersionNamesTheProgramAndItsVersion) {

@@ -33,12 +33,8 @@ has_entry() { grep -qxF -- "$1" <<<"$entries"; }
 # Whether the text holds the name as a word of its own ("--count" is no word of "--counts").
 names() { grep -qE -- "(^|[^A-Za-z0-9_-])$1([^A-Za-z0-9_-]|\$)" <<<"$2"; }
 
-# CLI11's help: sections headed "Name:", options indented by two blanks and a dash.
-options_of() { awk '/^  -/ { n = split($1, names, ","); for (i = 1; i <= n; ++i) print names[i] }' <<<"$1"; }
-section_of() {
-  awk -v title="$2" '/^[^ ].*:$/ { inside = ($0 == title); next }
-                     inside && /^  [^ -]/ { print $1 }' <<<"$1"
-}
+# shellcheck source=tests/package/cli_help.sh
+source "$(dirname "$0")/cli_help.sh"
 
 failures=0
 fail() {

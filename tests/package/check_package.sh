@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build tree with CPack, unpacks it and checks what a
 # desktop and a package manager look for: both programs, the menu entry, the icons, the
-# AppStream metadata, the manual pages and the copyright and changelog; the validators
-# and `man --warnings` must report nothing.
+# AppStream metadata, the manual pages, the bash completion of boolequ-cli and the copyright
+# and changelog; the validators and `man --warnings` must report nothing. The copyright and
+# the metadata name the licence of LICENSE, MIT (Debian's name: Expat), and the copyright
+# holds its text.
 # The README's install command must name the package that this build makes.
-# Usage: check_package.sh CPACK BUILD_DIR VERSION SCRATCH_DIR "ICON_SIZES..." README
+# Usage: check_package.sh CPACK BUILD_DIR VERSION SCRATCH_DIR "ICON_SIZES..." README LICENSE
 set -euo pipefail
 cpack=$1
 build=$2
@@ -12,6 +14,7 @@ version=$3
 scratch=$4
 icon_sizes=$5
 readme=$6
+license=$7
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -75,6 +78,8 @@ if [ -f "$metainfo" ]; then
   grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo shows no screenshot"
   grep -q '<launchable type="desktop-id">boolequ.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch boolequ.desktop"
+  grep -q '<project_license>MIT</project_license>' "$metainfo" ||
+    fail "the metainfo does not name the licence MIT"
 else
   fail "no AppStream metainfo"
 fi
@@ -90,8 +95,25 @@ for page in boolequ boolequ-cli; do
   [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
 done
 
+completion=$usr/share/bash-completion/completions/boolequ-cli
+if [ -f "$completion" ]; then
+  # shellcheck disable=SC2016 # expanded by the inner bash
+  bash -c 'source "$1" && complete -p boolequ-cli' bash "$completion" >/dev/null 2>&1 ||
+    fail "the bash completion does not complete boolequ-cli"
+else
+  fail "no bash completion of boolequ-cli"
+fi
+
 doc=$usr/share/doc/boolequ
-[ -f "$doc/copyright" ] || fail "no copyright file"
+if [ -f "$doc/copyright" ]; then
+  # The text of the licence paragraph, its lines unindented and "." read as an empty line.
+  copyright_text=$(sed -n '/^License: Expat$/,/^[^ ]/{/^ /p}' "$doc/copyright" | sed 's/^ //; s/^\.$//')
+  [ -n "$copyright_text" ] || fail "the copyright names no licence Expat"
+  [ "$copyright_text" = "$(sed -n '/^Permission is hereby granted/,$p' "$license")" ] ||
+    fail "the copyright's licence text differs from $license"
+else
+  fail "no copyright file"
+fi
 if [ -f "$doc/changelog.gz" ]; then
   zcat "$doc/changelog.gz" | head -n 1 | grep -q "^boolequ ($version) " ||
     fail "the changelog's newest entry is not version $version"
