@@ -23,6 +23,7 @@
 #include "overview/answer_overview.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
+#include "texts/summary_text.h"
 #include "texts/table_text.h"
 
 namespace {

@@ -1,0 +1,109 @@
+#include "texts/summary_text.h"
+
+namespace boolequ {
+
+namespace {
+
+constexpr AnswerFormula kFormulas[] = {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums,
+                                       AnswerFormula::kDiffer};
+
+}  // namespace
+
+bool WriteSummary(const AnswerOverview& overview,
+                  const std::function<bool(std::string_view)>& sink) {
+  if (!sink("verdict: " + overview.Verdict() + "\n")) return false;
+  for (const AnswerFormula formula : kFormulas) {
+    if (!sink(std::string(FormulaCaption(formula)) + ": ")) return false;
+    if (!overview.Write(formula, FormulaSyntax::kProgram, sink)) return false;
+    if (!sink("\n")) return false;
+  }
+  return sink("form: " + std::string(overview.FormText()) + "\n");
+}
+
+bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink) {
+  std::string head = "{\"names\":[";
+  for (std::size_t i = 0; i < overview.Names().size(); ++i) {
+    if (i > 0) head += ',';
+    head += JsonString(overview.Names()[i]);
+  }
+  head += "],\"count\":\"" + BigCountText(overview.AgreeingCount()) +
+          "\",\"verdict\":" + JsonString(overview.Verdict());
+  if (!sink(head)) return false;
+  static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!sink(",\"" + std::string(kKeys[i]) + "\":\"")) return false;
+    // Pieces end at a product's end, so no UTF-8 sequence of a name is split.
+    const bool done =
+        overview.Write(kFormulas[i], FormulaSyntax::kProgram, [&sink](std::string_view piece) {
+          const std::string quoted = JsonString(piece);
+          return sink(std::string_view(quoted).substr(1, quoted.size() - 2));
+        });
+    if (!done || !sink("\"")) return false;
+  }
+  return sink(",\"form\":\"" + std::string(overview.FormText()) + "\"}\n");
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (const std::size_t length = Utf8SequenceLength(bytes.substr(i)); length > 0) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      out += "\\udc";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace boolequ
