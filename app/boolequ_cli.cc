@@ -103,6 +103,19 @@ CLI::Validator EngineCheck() {
   return CLI::IsMember(names);
 }
 
+// A whole number from 0 to 2^64 - 1, in decimal digits.
+CLI::Validator CountCheck() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        const bool digits = !value.empty() && value.size() <= 20 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        return digits && (value.size() < 20 || value <= "18446744073709551615")
+                   ? std::string()
+                   : std::string("must be a whole number from 0 to 18446744073709551615");
+      },
+      "N");
+}
+
 CLI::Validator OneByteCheck() {
   return CLI::Validator(
       [](const std::string& value) {
@@ -133,7 +146,8 @@ struct Settings {
   bool from_file = false;
   std::string engine = kEngineChoices[0].name;
   unsigned outputs = 0;  // a set of Output
-  std::string text;      // compile's and explain's
+  std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
+  std::string text;  // compile's and explain's
   std::string left;
   std::string right;
 };
@@ -193,6 +207,12 @@ const std::vector<OptionDecl>& OptionDecls() {
        .help = "Print the same as --summary as one JSON object (names, count, verdict, agree, "
                "agree_product_of_sums, differ, form)",
        .output = kJson},
+      {.name = "--max-length",
+       .commands = kSolve,
+       .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
+               "cut and its length follows (default 1000000; 0: every formula whole)",
+       .value = &Settings::max_length,
+       .check = CountCheck()},
       {.name = "TEXT",
        .commands = kCompile | kExplain,
        .help = "The expression text",
@@ -308,8 +328,10 @@ int RunSolve(const Settings& settings) {
       out.FlushIfFull();
       return !out.Closed();
     };
-    if ((settings.outputs & kSummary) != 0) boolequ::WriteSummary(*overview, sink);
-    if ((settings.outputs & kJson) != 0) boolequ::WriteJson(*overview, sink);
+    boolequ::SummaryOptions options;
+    options.max_length = std::stoull(settings.max_length);
+    if ((settings.outputs & kSummary) != 0) boolequ::WriteSummary(*overview, sink, options);
+    if ((settings.outputs & kJson) != 0) boolequ::WriteJson(*overview, sink, options);
     return 0;
   }
   if ((settings.outputs & kCount) != 0) {

@@ -7,20 +7,59 @@ namespace {
 constexpr AnswerFormula kFormulas[] = {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums,
                                        AnswerFormula::kDiffer};
 
+// Writes the formula whole or, when it is longer than options.max_length, its first bytes;
+// returns false when the sink stopped it. `cut` tells whether it was cut.
+bool WriteFormulaWithin(const AnswerOverview& overview, AnswerFormula formula,
+                        const SummaryOptions& options,
+                        const std::function<bool(std::string_view)>& sink, bool& cut) {
+  const BigCount length = overview.Length(formula, FormulaSyntax::kProgram);
+  cut = options.max_length != 0 && length > options.max_length;
+  if (!cut) return overview.Write(formula, FormulaSyntax::kProgram, sink);
+  std::uint64_t room = options.max_length;
+  bool stopped = false;
+  overview.Write(formula, FormulaSyntax::kProgram, [&](std::string_view piece) {
+    if (piece.size() >= room) {
+      std::size_t end = room;
+      while (end > 0 && end < piece.size() &&
+             (static_cast<unsigned char>(piece[end]) & 0xC0) == 0x80) {
+        --end;
+      }
+      stopped = !sink(piece.substr(0, end));
+      room = 0;
+      return false;
+    }
+    room -= piece.size();
+    stopped = !sink(piece);
+    return !stopped;
+  });
+  return !stopped;
+}
+
+// The line after a cut formula: "CAPTION length: N characters, cut after the first M".
+std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
+                    const SummaryOptions& options) {
+  return std::string(FormulaCaption(formula)) +
+         " length: " + BigCountText(overview.Length(formula, FormulaSyntax::kProgram)) +
+         " characters, cut after the first " + std::to_string(options.max_length) + "\n";
+}
+
 }  // namespace
 
-bool WriteSummary(const AnswerOverview& overview,
-                  const std::function<bool(std::string_view)>& sink) {
+bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
+                  const SummaryOptions& options) {
   if (!sink("verdict: " + overview.Verdict() + "\n")) return false;
   for (const AnswerFormula formula : kFormulas) {
     if (!sink(std::string(FormulaCaption(formula)) + ": ")) return false;
-    if (!overview.Write(formula, FormulaSyntax::kProgram, sink)) return false;
+    bool cut = false;
+    if (!WriteFormulaWithin(overview, formula, options, sink, cut)) return false;
     if (!sink("\n")) return false;
+    if (cut && !sink(CutLine(overview, formula, options))) return false;
   }
   return sink("form: " + std::string(overview.FormText()) + "\n");
 }
 
-bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink) {
+bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
+               const SummaryOptions& options) {
   std::string head = "{\"names\":[";
   for (std::size_t i = 0; i < overview.Names().size(); ++i) {
     if (i > 0) head += ',';
@@ -32,13 +71,21 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
   static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};
   for (std::size_t i = 0; i < 3; ++i) {
     if (!sink(",\"" + std::string(kKeys[i]) + "\":\"")) return false;
-    // Pieces end at a product's end, so no UTF-8 sequence of a name is split.
-    const bool done =
-        overview.Write(kFormulas[i], FormulaSyntax::kProgram, [&sink](std::string_view piece) {
+    // Pieces end at a product's end or before a byte that continues a UTF-8 sequence, so no
+    // sequence of a name is split.
+    bool cut = false;
+    const bool done = WriteFormulaWithin(
+        overview, kFormulas[i], options,
+        [&sink](std::string_view piece) {
           const std::string quoted = JsonString(piece);
           return sink(std::string_view(quoted).substr(1, quoted.size() - 2));
-        });
+        },
+        cut);
     if (!done || !sink("\"")) return false;
+    if (cut && !sink(",\"" + std::string(kKeys[i]) + "_length\":\"" +
+                     BigCountText(overview.Length(kFormulas[i], FormulaSyntax::kProgram)) + "\"")) {
+      return false;
+    }
   }
   return sink(",\"form\":\"" + std::string(overview.FormText()) + "\"}\n");
 }

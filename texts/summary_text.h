@@ -2,6 +2,7 @@
 // `boolequ-cli solve --summary` and `--json`, and the JSON string of any bytes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,14 +11,26 @@
 
 namespace boolequ {
 
+// A formula of the summary longer than this many bytes is written cut, unless asked for more.
+inline constexpr std::uint64_t kMaxSummaryFormula = 1'000'000;
+
+struct SummaryOptions {
+  // The most bytes written of each formula; 0 writes every formula whole. A formula is cut
+  // before a byte that continues a UTF-8 sequence, so no character is split.
+  std::uint64_t max_length = kMaxSummaryFormula;
+};
+
 // The lines of `boolequ-cli solve --summary`: "verdict: ...", "agree: ...", "agree as product
-// of sums: ...", "differ: ...", "form: ...", each ending in "\n".
-bool WriteSummary(const AnswerOverview& overview,
-                  const std::function<bool(std::string_view)>& sink);
+// of sums: ...", "differ: ...", "form: ...", each ending in "\n". A formula that is cut is
+// followed by the line "CAPTION length: N characters, cut after the first M".
+bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
+                  const SummaryOptions& options = {});
 
 // The same as one JSON object on one line ending in "\n": names (an array), count (a
-// decimal string), verdict, agree, agree_product_of_sums, differ, form.
-bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink);
+// decimal string), verdict, agree, agree_product_of_sums, differ, form; a formula that is cut
+// is followed by KEY_length, its whole length as a decimal string.
+bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
+               const SummaryOptions& options = {});
 
 // The bytes as a JSON string, quotes included: valid UTF-8 stays as it is, '"', '\' and
 // control characters are escaped, and a byte that is not part of valid UTF-8 becomes the

@@ -32,7 +32,7 @@ _boolequ_cli() {
   local options
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --max-length' ;;
     *) return ;;
   esac
   case $prev in
@@ -40,7 +40,7 @@ _boolequ_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'auto diagram enumerate' -- "$cur")
       return
       ;;
-    --decimal-separator) return ;;
+    --decimal-separator | --max-length) return ;;
   esac
 
   local from_file='' texts=''

@@ -392,6 +392,49 @@ TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGo
                           "agree: not(A1)*not(A10)*"));
 }
 
+// A formula longer than --max-length (1,000,000 unless given) is cut and its length follows;
+// 0 writes it whole.
+TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollows) {
+  const CliRun parity = RunCli("solve --summary '" + Joined("x", "/", 64) + "' 0");
+  EXPECT_EQ(parity.status, 0);
+  EXPECT_LT(parity.out.size(), 3'100'000u);
+  EXPECT_NE(parity.out.find("\nagree length: 3753912418999893753855 characters, cut after the "
+                            "first 1000000\n"),
+            std::string::npos);
+  EXPECT_TRUE(parity.out.ends_with("form: irredundant\n"));
+
+  struct Case {
+    std::string flags;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--summary --max-length 5",
+       "verdict: The sides agree for 6 of 8 assignments\n"
+       "agree: not(A\nagree length: 19 characters, cut after the first 5\n"
+       "agree as product of sums: (A+no\n"
+       "agree as product of sums length: 25 characters, cut after the first 5\n"
+       "differ: not(A\ndiffer length: 31 characters, cut after the first 5\nform: minimal\n"},
+      {"--summary --max-length 0",
+       "verdict: The sides agree for 6 of 8 assignments\nagree: not(A)*not(B)+A*B+C\n"
+       "agree as product of sums: (A+not(B)+C)*(not(A)+B+C)\n"
+       "differ: not(A)*B*not(C)+A*not(B)*not(C)\nform: minimal\n"},
+      {"--json --max-length 19",
+       "{\"names\":[\"A\",\"B\",\"C\"],\"count\":\"6\",\"verdict\":\"The sides agree for 6 of 8 "
+       "assignments\",\"agree\":\"not(A)*not(B)+A*B+C\",\"agree_product_of_sums\":\"(A+not(B)+"
+       "C)*(not(A\",\"agree_product_of_sums_length\":\"25\",\"differ\":\"not(A)*B*not(C)+A*n\","
+       "\"differ_length\":\"31\",\"form\":\"minimal\"}\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli("solve " + c.flags + " 'a+b*c' 'b+a*c'");
+    EXPECT_EQ(run.status, 0) << c.flags;
+    EXPECT_EQ(run.out, c.out) << c.flags;
+  }
+  for (const char* wrong : {"-1", "x", "18446744073709551616"}) {
+    EXPECT_EQ(RunCli(std::string("solve --summary --max-length ") + wrong + " a b").status, 2)
+        << wrong;
+  }
+}
+
 TEST(BoolequCliExplain, PrintsTheStagesTheReadingAndTheDiagnostics) {
   const CliRun run = RunCli("explain 'a&b'");
   EXPECT_EQ(run.status, 0);
