@@ -113,7 +113,7 @@ CLI::Validator CountCheck() {
                    ? std::string()
                    : std::string("must be a whole number from 0 to 18446744073709551615");
       },
-      "N");
+      "");
 }
 
 CLI::Validator OneByteCheck() {
@@ -167,6 +167,7 @@ struct OptionDecl {
   Output output = {};
   std::string Settings::*value = nullptr;
   std::optional<CLI::Validator> check = {};
+  std::string value_name = {};  // how the help names the value, when not "TEXT"
 };
 
 const std::vector<OptionDecl>& OptionDecls() {
@@ -212,7 +213,8 @@ const std::vector<OptionDecl>& OptionDecls() {
        .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
                "cut and its length follows (default 1000000; 0: every formula whole)",
        .value = &Settings::max_length,
-       .check = CountCheck()},
+       .check = CountCheck(),
+       .value_name = "N"},
       {.name = "TEXT",
        .commands = kCompile | kExplain,
        .help = "The expression text",
@@ -242,6 +244,7 @@ void DeclareOptions(CLI::App& command, Command which, Settings& settings) {
     } else {
       CLI::Option* option = command.add_option(decl.name, settings.*decl.value, help);
       if (decl.check) option->check(*decl.check);
+      if (!decl.value_name.empty()) option->type_name(decl.value_name);
       if (!decl.name.starts_with('-')) option->required();
     }
   }

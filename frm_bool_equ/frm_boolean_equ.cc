@@ -6,8 +6,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -17,21 +15,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <new>
-#include <system_error>
-#include <thread>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/row_view.h"

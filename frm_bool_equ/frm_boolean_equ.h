@@ -4,9 +4,7 @@
 #pragma once
 
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>

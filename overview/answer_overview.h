@@ -12,7 +12,6 @@
 // graphs, so counts and lengths are known before (and without) writing a text.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>

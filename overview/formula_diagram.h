@@ -4,7 +4,6 @@
 // an irredundant sum of products by the Minato-Morreale recursion.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>

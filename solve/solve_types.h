@@ -3,9 +3,7 @@
 // result that answers questions about rows and Answer lines on demand.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

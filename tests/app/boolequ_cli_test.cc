@@ -231,15 +231,18 @@ std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
   std::string line;
   while (std::getline(lines, line)) {
     if (!line.starts_with("  -")) continue;
-    // "  -h,--help   Print ..." or "  --engine TEXT:{auto,diagram}" (a column, then blanks).
+    // "  -h,--help   Print ...", "  --engine TEXT:{auto,diagram}" or "  --max-length N" (a
+    // column, then blanks): a choice's first value, 0 for a number N, else ".".
     const std::string column = line.substr(2, line.find("  ", 2) - 2);
     const std::size_t blank = column.find(' ');
     std::string value;
     if (blank != std::string::npos) {
       const std::size_t choices = column.find(":{", blank);
-      value = choices == std::string::npos
-                  ? "."
-                  : column.substr(choices + 2, column.find_first_of(",}", choices) - choices - 2);
+      if (choices != std::string::npos) {
+        value = column.substr(choices + 2, column.find_first_of(",}", choices) - choices - 2);
+      } else {
+        value = column.substr(blank + 1) == "N" ? "0" : ".";
+      }
     }
     std::istringstream names(column.substr(0, blank));
     for (std::string name; std::getline(names, name, ',');) options.push_back({name, value});
