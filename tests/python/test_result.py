@@ -2,7 +2,10 @@
 threads, the notebook view, and stubs and docstrings that match the module."""
 
 import ast
+import contextlib
+import doctest
 import html
+import io
 import pathlib
 import pydoc
 import sys
@@ -187,3 +190,24 @@ def test_every_public_function_method_and_property_has_a_docstring():
     help_text = pydoc.render_doc(boolequ.solve, renderer=pydoc.plaintext)
     for word in ("left", "right", "engine", "decimal_separator", "EngineError", "Ctrl+C"):
         assert word in help_text
+
+
+def test_the_examples_of_the_package_docstring_hold():
+    assert doctest.testmod(boolequ).failed == 0
+
+
+README = pathlib.Path(__file__).parents[2] / "README.md"
+
+
+def test_the_readmes_python_example_prints_what_its_comments_say():
+    text = README.read_text()
+    example = text[text.index("```python\n") + 10:]
+    example = example[:example.index("```")]
+    printed = io.StringIO()
+    with contextlib.redirect_stdout(printed):
+        exec(example, {})
+    # Each comment starts with what its line prints; a remark may follow in parentheses or
+    # after a colon.
+    said = [line.split("# ", 1)[1].split(" (")[0].split(": ")[0]
+            for line in example.splitlines() if line.startswith("print(")]
+    assert printed.getvalue().splitlines() == said
