@@ -67,39 +67,33 @@ void ApplyDecimalSeparator(const std::string& separator) {
                                                  : separator[0]);
 }
 
-// The values of --engine. The first, auto, is the default, and the help describes it alone.
-struct EngineChoice {
-  const char* name;
-  boolequ::SolveEngine engine;
-};
-constexpr EngineChoice kEngineChoices[] = {
-    {"auto", boolequ::SolveEngine::kAuto},
-    {"diagram", boolequ::SolveEngine::kDiagram},
-    {"enumerate", boolequ::SolveEngine::kEnumerate},
-};
-static_assert(kEngineChoices[0].engine == boolequ::SolveEngine::kAuto);
+// The values of --engine are the engines' names; the first, auto, is the default, and the
+// help describes it alone.
+using boolequ::kEngineNames;
 
 boolequ::SolveEngine EngineNamed(const std::string& name) {
-  for (const EngineChoice& choice : kEngineChoices) {
+  for (const boolequ::EngineName& choice : kEngineNames) {
     if (name == choice.name) return choice.engine;
   }
-  return kEngineChoices[0].engine;
+  return kEngineNames[0].engine;
 }
 
 std::string EngineHelp() {
-  std::string help = std::string("How to solve: ") + kEngineChoices[0].name +
-                     " (the default) builds decision diagrams and enumerates every row (up to 30 "
-                     "variables) when they grow too large; ";
-  for (std::size_t i = 1; i < std::size(kEngineChoices); ++i) {
-    if (i > 1) help += i + 1 < std::size(kEngineChoices) ? ", " : " and ";
-    help += kEngineChoices[i].name;
+  std::string help = "How to solve: ";
+  help.append(kEngineNames[0].name)
+      .append(
+          " (the default) builds decision diagrams and enumerates every row (up to 30 "
+          "variables) when they grow too large; ");
+  for (std::size_t i = 1; i < std::size(kEngineNames); ++i) {
+    if (i > 1) help += i + 1 < std::size(kEngineNames) ? ", " : " and ";
+    help += kEngineNames[i].name;
   }
   return help + " force one way";
 }
 
 CLI::Validator EngineCheck() {
   std::vector<std::string> names;
-  for (const EngineChoice& choice : kEngineChoices) names.emplace_back(choice.name);
+  for (const boolequ::EngineName& choice : kEngineNames) names.emplace_back(choice.name);
   return CLI::IsMember(names);
 }
 
@@ -144,7 +138,7 @@ bool Contradict(Output a, Output b) {
 struct Settings {
   std::string decimal_separator;  // empty: the locale's
   bool from_file = false;
-  std::string engine = kEngineChoices[0].name;
+  std::string engine = std::string(kEngineNames[0].name);
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
   std::string text;  // compile's and explain's

@@ -1,6 +1,8 @@
-# Manual pages, icons, AppStream metadata and the Debian package (CPack, DEB generator:
-# `bash tools/package.sh`). The version is the one of project(); the release date is the
-# date of the newest entry of package/changelog.
+# Manual pages, icons, AppStream metadata and the Debian packages (CPack, DEB generator:
+# `bash tools/package.sh`), one per install component: boolequ (the programs, component
+# programs), python3-boolequ (the Python module, component python) and libboolequ-dev (the
+# headers, archives and CMake package, component dev). The version is the one of project();
+# the release date is the date of the newest entry of package/changelog.
 
 set(BOOLEQU_HOMEPAGE "https://boolequ.org/")
 set(BOOLEQU_MAINTAINER "The boolequ developers <developers@boolequ.org>")
@@ -81,29 +83,73 @@ add_custom_command(OUTPUT ${changelog}.gz
                    VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${changelog}.gz)
 install(FILES package/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The other packages carry them too, each in its own /usr/share/doc/PACKAGE.
+set(other_packages dev libboolequ-dev)
+if(TARGET _boolequ)
+  list(APPEND other_packages python python3-boolequ)
+endif()
+while(other_packages)
+  list(POP_FRONT other_packages component package)
+  install(FILES package/copyright ${changelog}.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endwhile()
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_PACKAGE_NAME boolequ)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The boolequ developers")
 set(CPACK_PACKAGE_CONTACT ${BOOLEQU_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Boolean equation solver with truth tables")
-# Lines of at most 80 characters, as Debian's control files want them.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BOOLEQU_HOMEPAGE})
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Each package's description is its summary line, then the text; lines of at most 80
+# characters, as Debian's control files want them. (CPack would put a common
+# CPACK_PACKAGE_DESCRIPTION_SUMMARY before every package's text, so none is set.)
+
+# boolequ: the programs.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME boolequ)
+string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
+       "Boolean equation solver with truth tables\n"
        "Type the left-hand and the right-hand side of a Boolean equation, press\n"
        "Solve, and see the truth table of each side and every assignment of the\n"
        "variables under which the two sides agree. + is OR, * is AND, / is XOR and\n"
        "not(...) is NOT. Equations of up to 30 variables solve. The command\n"
        "boolequ-cli solves equations and compiles expressions from scripts.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries that shlibdeps finds: the window icon is an SVG, drawn by Qt's SVG
 # icon engine plugin, which the program loads rather than links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BOOLEQU_HOMEPAGE})
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION math)
+
+# python3-boolequ: the module, for the one minor version of Python whose ABI it has.
+set(CPACK_COMPONENTS_ALL programs dev)
+if(TARGET _boolequ)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-boolequ)
+  string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
+         "Boolean equation solver for Python 3\n"
+         "The module boolequ solves Boolean equations with the solver of the boolequ\n"
+         "program: boolequ.solve('a+b*c', 'b+a*c') gives the variables, the exact\n"
+         "number of agreeing assignments, the agreeing rows, both truth tables, the\n"
+         "Answer lines and the answer overview, and boolequ.explain shows how the\n"
+         "solver reads a side.")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${BOOLEQU_PYTHON_VERSION}~), python3 (<< ${BOOLEQU_PYTHON_NEXT_VERSION})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+endif()
+
+# libboolequ-dev: the headers, the static libraries and the CMake package. Programs that link
+# the solve library link BuDDy too.
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libboolequ-dev)
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
+       "Boolean equation solver (development files)\n"
+       "The headers and static libraries of the engine and the solver of boolequ,\n"
+       "with a CMake package: find_package(boolequ) and link boolequ::solver to\n"
+       "solve Boolean equations from C++ programs.")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libbdd-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 include(CPack)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "solve/big_count.h"
@@ -30,6 +31,19 @@ enum class SolveEngine {
   // The enumeration of every row only.
   kEnumerate,
 };
+
+// The engines by the names that boolequ-cli's --engine and the Python module take; the first,
+// "auto", is the default.
+struct EngineName {
+  std::string_view name;
+  SolveEngine engine;
+};
+inline constexpr EngineName kEngineNames[] = {
+    {"auto", SolveEngine::kAuto},
+    {"diagram", SolveEngine::kDiagram},
+    {"enumerate", SolveEngine::kEnumerate},
+};
+static_assert(kEngineNames[0].engine == SolveEngine::kAuto);
 
 // Options of a long solve, beside its control (cancel and progress; the solve sets no
 // deadline of its own). The hooks are called from the thread that runs the solve.

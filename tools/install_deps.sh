@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   xvfb xauth desktop-file-utils
   librsvg2-bin dpkg-dev file man-db groff appstream lintian
+  pybind11-dev python3-dev python3-pytest
 )
 packages+=("$@")
 

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build tree with CPack, unpacks it and checks what a
-# desktop and a package manager look for: both programs, the menu entry, the icons, the
-# AppStream metadata, the manual pages, the bash completion of boolequ-cli and the copyright
-# and changelog; the validators and `man --warnings` must report nothing. The copyright and
-# the metadata name the licence of LICENSE, MIT (Debian's name: Expat), and the copyright
-# holds its text.
-# The README's install command must name the package that this build makes.
+# Builds the Debian packages of a build tree with CPack, unpacks them and checks them.
+# boolequ, the programs: what a desktop and a package manager look for: both programs, the
+# menu entry, the icons, the AppStream metadata, the manual pages, the bash completion of
+# boolequ-cli and the copyright and changelog; the validators and `man --warnings` must report
+# nothing. The copyright and the metadata name the licence of LICENSE, MIT (Debian's name:
+# Expat), and the copyright holds its text. It holds nothing of the other two packages.
+# python3-boolequ (when PYTHON is given): the module in Debian's dist-packages, for PYTHON's
+# minor version; imported from the unpacked files alone, it solves.
+# libboolequ-dev: the headers, archives and CMake package; a program of another project
+# (consumer/) builds against the unpacked files, with CXX and CXX_FLAGS.
+# Each has its copyright, and nothing outside /usr. The README's install commands must name
+# the packages that this build makes.
 # Usage: check_package.sh CPACK BUILD_DIR VERSION SCRATCH_DIR "ICON_SIZES..." README LICENSE
+#                         CMAKE CXX "CXX_FLAGS" [PYTHON ["PYTHON_ENVIRONMENT"]]
+# PYTHON_ENVIRONMENT: NAME=VALUE words that PYTHON needs to load the module (the sanitizers').
 set -euo pipefail
 cpack=$1
 build=$2
@@ -15,6 +22,12 @@ scratch=$4
 icon_sizes=$5
 readme=$6
 license=$7
+cmake=$8
+cxx=$9
+cxx_flags=${10}
+python=${11:-}
+python_environment=${12:-}
+here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -22,9 +35,15 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratc
   cat "$scratch/cpack.log"
   exit 1
 fi
-name=boolequ_${version}_$(dpkg --print-architecture).deb
+architecture=$(dpkg --print-architecture)
+packages=(boolequ libboolequ-dev)
+[ -z "$python" ] || packages+=(python3-boolequ)
+for package in "${packages[@]}"; do
+  [ -f "$scratch/${package}_${version}_$architecture.deb" ] ||
+    { echo "no ${package}_${version}_$architecture.deb; cpack made: $(ls "$scratch")"; exit 1; }
+done
+name=boolequ_${version}_$architecture.deb
 deb=$scratch/$name
-[ -f "$deb" ] || { echo "no $deb; cpack made: $(ls "$scratch")"; exit 1; }
 
 failures=0
 fail() {
@@ -121,15 +140,72 @@ else
   fail "no changelog"
 fi
 
+for folder in usr/include usr/lib; do
+  [ ! -e "$root/$folder" ] || fail "boolequ holds /$folder, which belongs to the other packages"
+done
+
+# Unpacks a package into package_root ($scratch/root-PACKAGE) and checks what every package
+# holds.
+unpack() {
+  local package=$1
+  package_root=$scratch/root-$package
+  dpkg-deb -x "$scratch/${package}_${version}_$architecture.deb" "$package_root"
+  [ "$(dpkg-deb -f "$scratch/${package}_${version}_$architecture.deb" Package)" = "$package" ] ||
+    fail "$package: the field Package is not $package"
+  [ -f "$package_root/usr/share/doc/$package/copyright" ] || fail "$package: no copyright file"
+}
+
+if [ -n "$python" ]; then
+  python_deb=$scratch/python3-boolequ_${version}_$architecture.deb
+  unpack python3-boolequ
+  python_root=$package_root
+  python_version=$("$python" -c 'import sys; print(*sys.version_info[:2], sep=".")')
+  next_version=$("$python" -c 'import sys; print(sys.version_info[0], sys.version_info[1] + 1, sep=".")')
+  depends=$(dpkg-deb -f "$python_deb" Depends)
+  for dependency in "python3 (>= $python_version~)" "python3 (<< $next_version)" libbdd0c2; do
+    grep -qF "$dependency" <<<"$depends" || fail "python3-boolequ: Depends lacks $dependency: $depends"
+  done
+  module_dir=$python_root/usr/lib/python3/dist-packages/boolequ
+  suffix=$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+  for file in __init__.py __init__.pyi py.typed "_boolequ$suffix"; do
+    [ -f "$module_dir/$file" ] || fail "python3-boolequ: no dist-packages/boolequ/$file"
+  done
+  # shellcheck disable=SC2086 # NAME=VALUE words
+  count=$(env PYTHONPATH="$python_root/usr/lib/python3/dist-packages" $python_environment \
+    "$python" -c "import boolequ
+assert boolequ.__file__.startswith('$python_root/'), boolequ.__file__
+print(boolequ.solve('a+b*c', 'b+a*c').count)" 2>&1) || true
+  [ "$count" = 6 ] || fail "python3-boolequ: the unpacked module does not solve: $count"
+fi
+
+dev_deb=$scratch/libboolequ-dev_${version}_$architecture.deb
+unpack libboolequ-dev
+dev_root=$package_root
+grep -q '\blibbdd-dev\b' <<<"$(dpkg-deb -f "$dev_deb" Depends)" ||
+  fail "libboolequ-dev: Depends lacks libbdd-dev"
+[ -f "$dev_root/usr/include/boolequ/solve/truth_table_solver.h" ] ||
+  fail "libboolequ-dev: no /usr/include/boolequ/solve/truth_table_solver.h"
+output=$(bash "$here/check_consumer.sh" "$cmake" "$cxx" "$cxx_flags" "$dev_root/usr" \
+  "$scratch/consumer" 2>&1) || fail "libboolequ-dev: $output"
+
+for package in "${packages[@]}"; do
+  package_name=${package}_${version}_$architecture.deb
+  grep -qF "./build/$package_name" "$readme" || fail "the README does not install ./build/$package_name"
+done
 grep -qF "sudo apt-get install ./build/$name" "$readme" ||
   fail "the README does not install ./build/$name"
 
-outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
-[ -z "$outside" ] || fail "files outside /usr: $outside"
+for package_root in "$root" "$scratch"/root-*; do
+  outside=$(cd "$package_root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+  [ -z "$outside" ] || fail "$(basename "$package_root"): files outside /usr: $outside"
+done
 
 if [ "$failures" -gt 0 ]; then
-  echo "Files of the package:" >&2
-  dpkg-deb -c "$deb" >&2
+  for package in "${packages[@]}"; do
+    echo "Files of the package $package:" >&2
+    dpkg-deb -c "$scratch/${package}_${version}_$architecture.deb" >&2
+  done
   exit 1
 fi
-echo "$deb: every file in place; the validators report nothing."
+echo "${packages[*]}: every file in place; the validators report nothing; the module solves" \
+  "and a program builds against the development files."

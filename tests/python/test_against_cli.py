@@ -1,0 +1,208 @@
+"""The module answers as boolequ-cli does: the same tables and Answer lines, counts, overview,
+token lists, readings and failures, for tables of equations."""
+
+import itertools
+import json
+import os
+import resource
+
+import boolequ
+import pytest
+from cli import CliFailure, first_lines, run
+
+
+def separator_option(separator):
+    return ["--decimal-separator", separator] if separator else []
+
+
+# (left, right, decimal separator; None: the locale's, as boolequ-cli takes it).
+EQUATIONS = [
+    ("a+b*c", "b+a*c", None),  # the window's example: 6 of 8
+    ("a", "not(a)", None),  # never agree
+    ("a/b", "b/a", None),  # always agree
+    ("1", "1", None),  # no variables: "(no variables)"
+    ("0", "1", None),  # no variables, never
+    (" alpha ", "Alpha*beta", None),  # names trimmed and upper-cased
+    ("a&b+sin(c)", "c", None),  # passed-over tokens, a note and a hint
+    ("diff(a*b;a)", "b", None),  # differentiated
+    ("x1*x2+x3", "x3+x2*x1+x10", None),  # names in byte order: X1, X10, X2, X3
+    ("a*2,5+b", "b", ","),  # a number with the separator ","
+    ("a*2.5+b", "b", "."),
+    ("ä+b", "b*ä", None),  # UTF-8 names
+    ("\udcff+b", "b", None),  # the byte 0xFF, no UTF-8
+    ('"q"+a<b', "a", None),  # quotes and "<"
+]
+# Up to 8 variables the overview's formulas are always proven minimal; beyond, the proof has a
+# time limit, so two runs on a busy machine may write different covers.
+EQUATIONS_UP_TO_8_VARIABLES = list(EQUATIONS)
+EQUATIONS.append(("/".join(f"a{i}" for i in range(1, 13)), "0", None))  # 2048 of 4096 agree
+
+
+def tab_separated(result, side):
+    lines = [result.header] + [list(map(str, row)) for row in result.table(side)]
+    return "".join("\t".join(cells) + "\n" for cells in lines)
+
+
+@pytest.mark.parametrize("engine", boolequ.ENGINES)
+@pytest.mark.parametrize("left,right,separator", EQUATIONS)
+def test_tables_and_answer_lines_are_the_command_lines(left, right, separator, engine):
+    result = boolequ.solve(left, right, engine=engine, decimal_separator=separator)
+    expected = run("solve", "--tables", "--engine", engine, *separator_option(separator), "--",
+                   left, right)
+    answer = "".join(line + "\n" for line in result.answer_lines())
+    assert tab_separated(result, "left") + "\n" + tab_separated(result, "right") + "\n" + answer \
+        == expected
+
+
+@pytest.mark.parametrize("left,right,separator", EQUATIONS)
+def test_rows_values_and_count_agree_with_the_tables(left, right, separator):
+    result = boolequ.solve(left, right, decimal_separator=separator)
+    names = result.names
+    agreeing = []
+    for row, (lrow, rrow) in enumerate(zip(result.table("left"), result.table("right"))):
+        assert lrow[:-1] == rrow[:-1] == tuple((row >> (len(names) - 1 - i)) & 1
+                                               for i in range(len(names)))
+        assert (result.value("left", row), result.value("right", row)) == (lrow[-1], rrow[-1])
+        if lrow[-1] == rrow[-1]:
+            agreeing.append(lrow[:-1])
+    assert list(result.rows()) == agreeing
+    assert result.count == len(agreeing)
+    lines = list(result.answer_lines())[1:]
+    if names:
+        assert lines == ["".join(f"{n}={v}  " for n, v in zip(names, row)) for row in agreeing]
+    assert run("solve", "--count", *separator_option(separator), "--", left, right) \
+        == f"{result.count}\n"
+
+
+@pytest.mark.parametrize("left,right,separator", EQUATIONS_UP_TO_8_VARIABLES)
+def test_summary_is_the_command_lines_json_with_an_int_count(left, right, separator):
+    result = boolequ.solve(left, right, decimal_separator=separator)
+    lines = run("solve", "--summary", "--json", *separator_option(separator), "--", left,
+                right).splitlines()
+    expected = json.loads(lines[-1])
+    expected["count"] = int(expected["count"])
+    assert result.summary() == expected
+    assert result.summary() == expected  # again, from the kept overview
+    assert lines[0] == "verdict: " + result.verdict
+
+
+@pytest.mark.parametrize("text,separator",
+                         [(text, separator) for left, right, separator in EQUATIONS
+                          for text in (left, right)])
+def test_compile_and_explain_are_the_command_lines(text, separator):
+    tokens = run("compile", *separator_option(separator), "--", text)
+    assert boolequ.compile(text, decimal_separator=separator) == tokens.splitlines()
+
+    explained = run("explain", *separator_option(separator), "--", text)
+    explanation = boolequ.explain(text, decimal_separator=separator)
+    assert str(explanation) == explained
+    sections = {"parsed": explanation.parsed, "differentiated": explanation.differentiated,
+                "simplified": explanation.simplified, "tokens": explanation.tokens}
+    assert "".join(f"{caption}:\n{text}" for caption, text in sections.items()) + \
+        f"reading: {explanation.reading}\n" + \
+        "".join(line + "\n" for _, line in explanation.diagnostics) == explained
+    captions = {"passed_over": "passed over: ", "note": "note: ", "hint": "hint: "}
+    for kind, line in explanation.diagnostics:
+        assert line.startswith(captions[kind])
+
+
+def parity(count):
+    return "/".join(f"a{i}" for i in range(1, count + 1))
+
+
+# (left, right, the exact count): beyond what a row number holds.
+LARGE = [
+    (parity(40), "0", 2**39),
+    ("*".join(f"a{i}" for i in range(1, 41)), "1", 1),
+    (parity(64), "0", 2**63),
+    ("+".join(f"a{i}" for i in range(1, 65)), "+".join(f"a{i}" for i in range(64, 0, -1)), 2**64),
+]
+
+
+@pytest.mark.parametrize("left,right,count", LARGE)
+def test_counts_and_first_lines_of_40_and_64_variables_are_the_command_lines(left, right, count):
+    result = boolequ.solve(left, right)
+    assert result.count == count
+    assert run("solve", "--count", "--", left, right) == f"{count}\n"
+    lines = list(itertools.islice(result.answer_lines(), 4))
+    assert lines == first_lines(4, "solve", "--", left, right)
+
+
+def sum_of_variables(count, name="v"):
+    return "+".join(f"{name}{i}" for i in range(count))
+
+
+# (call of the module, the same on the command line, the kind of the failure).
+FAILURES = [
+    pytest.param(lambda: boolequ.solve(sum_of_variables(65), "0"),
+                 ["solve", sum_of_variables(65), "0"], "too_many_variables", id="65 variables"),
+    pytest.param(lambda: boolequ.solve(sum_of_variables(31), "0", engine="enumerate"),
+                 ["solve", "--engine", "enumerate", sum_of_variables(31), "0"],
+                 "too_many_variables", id="31 variables enumerated"),
+    pytest.param(lambda: boolequ.solve("+".join(f"a{i}*b{i}" for i in range(1, 16)), "0",
+                                       engine="diagram"),
+                 ["solve", "--engine", "diagram", "+".join(f"a{i}*b{i}" for i in range(1, 16)),
+                  "0"], "too_complex", id="diagram over its budget"),
+    pytest.param(lambda: boolequ.solve("1/0", "a"), ["solve", "1/0", "a"], "division_by_zero",
+                 id="division by zero"),
+    pytest.param(lambda: boolequ.compile("0/0"), ["compile", "0/0"], "invalid_operation",
+                 id="0/0"),
+    pytest.param(lambda: boolequ.compile("exp(100000)"), ["compile", "exp(100000)"], "overflow",
+                 id="overflow"),
+    pytest.param(lambda: boolequ.compile("1.2.3*2", decimal_separator="."),
+                 ["compile", "--decimal-separator", ".", "1.2.3*2"], "invalid_float",
+                 id="two separators"),
+    pytest.param(lambda: boolequ.explain("diff(f_1.5;x)", decimal_separator="."),
+                 ["explain", "--decimal-separator", ".", "diff(f_1.5;x)"], "invalid_integer",
+                 id="an index that is no integer"),
+    pytest.param(lambda: boolequ.explain("diff(a)"), ["explain", "diff(a)"], "list_index",
+                 id="diff of one argument"),
+]
+
+
+@pytest.mark.parametrize("call,cli_args,kind", FAILURES)
+def test_failures_raise_engine_error_with_the_command_lines_message(call, cli_args, kind):
+    with pytest.raises(boolequ.EngineError) as raised:
+        call()
+    assert raised.value.kind == kind
+    assert isinstance(raised.value, ValueError)
+    with pytest.raises(CliFailure) as failed:
+        run(*cli_args)
+    assert str(raised.value) == str(failed.value)
+
+
+def test_a_text_of_too_many_nodes_fails_as_from_a_file(tmp_path):
+    text = "a+" * 2_100_000 + "a"
+    (tmp_path / "text").write_text(text)
+    with pytest.raises(boolequ.EngineError) as raised:
+        boolequ.compile(text)
+    assert raised.value.kind == "too_many_nodes"
+    with pytest.raises(CliFailure) as failed:
+        run("compile", "--from-file", str(tmp_path / "text"))
+    assert str(raised.value) == str(failed.value)
+
+
+def test_running_out_of_memory_raises_memory_error_with_the_command_lines_message():
+    if os.environ.get("BOOLEQU_SANITIZE"):
+        pytest.skip("the sanitizers' runtime needs an unlimited address space")
+    if resource.getrlimit(resource.RLIMIT_AS)[0] != resource.RLIM_INFINITY:
+        pytest.skip("the address space is limited already")
+    # 2^30 rows need two tables of 128 MiB each: boolequ-cli gets 150 MiB, this process
+    # 100 MiB more than it has.
+    side = sum_of_variables(30)
+
+    def limit_address_space(size):
+        resource.setrlimit(resource.RLIMIT_AS, (size, resource.RLIM_INFINITY))
+
+    with open("/proc/self/status") as status:
+        size = next(int(line.split()[1]) << 10 for line in status if line.startswith("VmSize:"))
+    with pytest.raises(CliFailure) as failed:
+        run("solve", "--engine", "enumerate", side, "0",
+            preexec_fn=lambda: limit_address_space(150 << 20))
+    limit_address_space(size + (100 << 20))
+    try:
+        with pytest.raises(MemoryError) as raised:
+            boolequ.solve(side, "0", engine="enumerate")
+    finally:
+        resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+    assert str(raised.value) == str(failed.value) == "Out of memory"
