@@ -1,9 +1,9 @@
 // The compiled part of the Python package boolequ: compile, solve and explain over the Qt-free
 // libraries. Every text that it hands out is written by the libraries' own writers: the
-// Answer lines and the table captions by texts/table_text.h, the summary by the overview's
-// JSON writer, the verdict by VerdictText, the explanation by texts/explain_side.h and the
-// messages by the engine's errors. Work on the engine runs under RunInterruptibly, so it
-// releases the GIL and stops on Ctrl+C.
+// Answer lines and the table captions by texts/table_text.h, the summary by the JSON writer
+// of texts/summary_text.h, the verdict by VerdictText, the explanation by
+// texts/explain_side.h and the messages by the engine's errors. Work on the engine runs under
+// RunInterruptibly, so it releases the GIL and stops on Ctrl+C.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -31,6 +31,7 @@
 #include "solve/truth_table_solver.h"
 #include "solve/work_control.h"
 #include "texts/explain_side.h"
+#include "texts/summary_text.h"
 #include "texts/table_text.h"
 
 namespace py = pybind11;
