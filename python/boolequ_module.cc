@@ -233,8 +233,8 @@ class AnswerLines {
 
 py::list Compile(const Text& text, const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
-  const TokenList tokens = RunInterruptibly([&](const std::atomic<bool>& cancel) {
-    const SeparatorLease lease(separator, cancel);
+  const TokenList tokens = RunInterruptibly([&](const WorkControl& work) {
+    const SeparatorLease lease(separator, work);
     TreeStore store;
     return CompileExpression(text.bytes, store);
   });
@@ -246,24 +246,23 @@ Solution Solve(const Text& left, const Text& right, const std::string& engine,
   const char separator = SeparatorOf(decimal_separator);
   SolveControl control;
   control.engine = EngineNamed(engine);
-  std::shared_ptr<const SolveResult> result =
-      RunInterruptibly([&](const std::atomic<bool>& cancel) {
-        const SeparatorLease lease(separator, cancel);
-        TreeStore store;
-        SolveControl cancellable = control;
-        cancellable.cancel = &cancel;
-        return SolveEquation(left.bytes, right.bytes, store, cancellable);
-      });
+  std::shared_ptr<const SolveResult> result = RunInterruptibly([&](const WorkControl& work) {
+    const SeparatorLease lease(separator, work);
+    TreeStore store;
+    SolveControl cancellable = control;
+    cancellable.cancel = work.cancel;
+    return SolveEquation(left.bytes, right.bytes, store, cancellable);
+  });
   return Solution{std::move(result), left.bytes, right.bytes, nullptr};
 }
 
 SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
-  return RunInterruptibly([&](const std::atomic<bool>& cancel) {
-    const SeparatorLease lease(separator, cancel);
+  return RunInterruptibly([&](const WorkControl& work) {
+    const SeparatorLease lease(separator, work);
     TreeStore store;
     WorkControl control;
-    control.cancel = &cancel;
+    control.cancel = work.cancel;
     ExplainOptions options;
     options.control = &control;
     return ExplainSide(text.bytes, store, options);
@@ -273,15 +272,15 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
 // The object of `boolequ-cli solve --json`, read back, with the count as an int.
 py::dict Summary(Solution& solution) {
   auto [overview, json] = RunInterruptibly(
-      [&result = *solution.result, known = solution.overview](const std::atomic<bool>& cancel) {
+      [&result = *solution.result, known = solution.overview](const WorkControl& work) {
         OverviewControl control;
-        control.cancel = &cancel;
+        control.cancel = work.cancel;
         std::shared_ptr<const AnswerOverview> overview =
             known ? known : AnswerOverview::Compute(result, control);
         std::string json;
         const bool whole = WriteJson(*overview, [&](std::string_view piece) {
           json.append(piece);
-          return !cancel.load(std::memory_order_relaxed);
+          return !work.Cancelled();
         });
         if (!whole) throw SolveCancelled();
         return std::make_pair(std::move(overview), std::move(json));

@@ -19,15 +19,20 @@
 #include <type_traits>
 #include <utility>
 
+#include "solve/work_control.h"
+
 namespace boolequ::python {
 
 inline constexpr std::chrono::milliseconds kSignalPoll{20};
 
-// Returns work(cancel). Call with the GIL held; the work must not touch Python objects.
+// Returns work(control), the control's cancel flag raised by Ctrl+C. Call with the GIL held;
+// the work must not touch Python objects.
 template <typename Work>
-std::invoke_result_t<Work&, const std::atomic<bool>&> RunInterruptibly(Work work) {
-  using Value = std::invoke_result_t<Work&, const std::atomic<bool>&>;
+std::invoke_result_t<Work&, const WorkControl&> RunInterruptibly(Work work) {
+  using Value = std::invoke_result_t<Work&, const WorkControl&>;
   std::atomic<bool> cancel{false};
+  WorkControl control;
+  control.cancel = &cancel;
   std::optional<Value> value;
   std::exception_ptr failure;
   std::mutex mutex;
@@ -36,7 +41,7 @@ std::invoke_result_t<Work&, const std::atomic<bool>&> RunInterruptibly(Work work
   // Declared last, so it is joined before anything that it uses goes away.
   std::jthread worker([&] {
     try {
-      value.emplace(work(cancel));
+      value.emplace(work(control));
     } catch (...) {
       failure = std::current_exception();
     }

@@ -26,11 +26,11 @@ Leases& TheLeases() {
 
 }  // namespace
 
-SeparatorLease::SeparatorLease(char separator, const std::atomic<bool>& cancel) {
+SeparatorLease::SeparatorLease(char separator, const WorkControl& control) {
   Leases& leases = TheLeases();
   std::unique_lock<std::mutex> lock(leases.mutex);
   while (leases.held > 0 && DecimalSeparator() != separator) {
-    if (cancel.load(std::memory_order_relaxed)) throw SolveCancelled();
+    control.CheckCancel();
     leases.released.wait_for(lock, kCancelPoll);
   }
   if (leases.held == 0) SetDecimalSeparator(separator);

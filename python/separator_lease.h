@@ -4,15 +4,15 @@
 // needs another one waits until none is held.
 #pragma once
 
-#include <atomic>
+#include "solve/work_control.h"
 
 namespace boolequ::python {
 
 class SeparatorLease {
  public:
-  // Waits for the separator, without the GIL; throws SolveCancelled when `cancel` goes up
-  // while it waits.
-  SeparatorLease(char separator, const std::atomic<bool>& cancel);
+  // Waits for the separator, without the GIL; throws SolveCancelled when the control's cancel
+  // flag goes up while it waits.
+  SeparatorLease(char separator, const WorkControl& control);
   ~SeparatorLease();
   SeparatorLease(const SeparatorLease&) = delete;
   SeparatorLease& operator=(const SeparatorLease&) = delete;
