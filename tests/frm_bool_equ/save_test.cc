@@ -36,6 +36,13 @@ bool ThreePieces(const std::function<bool(std::string_view)>& sink) {
   return sink("one,") && sink("two,") && sink("three");
 }
 
+// Neither the file nor its part file exists.
+bool NothingLeftAt(const std::filesystem::path& path) {
+  std::filesystem::path part = path;
+  part += ".part";
+  return !std::filesystem::exists(path) && !std::filesystem::exists(part);
+}
+
 std::string Contents(const std::filesystem::path& path) {
   QFile file(QString::fromStdString(path.string()));
   return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
@@ -43,12 +50,7 @@ std::string Contents(const std::filesystem::path& path) {
 
 class SaveFileTest : public testing::Test {
  protected:
-  // Neither the file nor its part file exists.
-  bool NothingLeft() const {
-    std::filesystem::path part = path_;
-    part += ".part";
-    return !std::filesystem::exists(path_) && !std::filesystem::exists(part);
-  }
+  bool NothingLeft() const { return NothingLeftAt(path_); }
 
   QTemporaryDir dir_;
   std::filesystem::path path_ = dir_.filePath("saved.txt").toStdString();
@@ -113,11 +115,7 @@ class WindowSaveTest : public testing::Test {
     form_.SetDialogs(dialogs);
   }
 
-  bool NothingLeft() const {
-    std::filesystem::path part = path_;
-    part += ".part";
-    return !std::filesystem::exists(path_) && !std::filesystem::exists(part);
-  }
+  bool NothingLeft() const { return NothingLeftAt(path_); }
   void CancelEveryWork() {
     QObject::connect(&form_, &Tfrm_boolean_equ::WorkStarted, &form_, &Tfrm_boolean_equ::CancelWork);
   }
