@@ -35,6 +35,19 @@ std::string VerdictText(BigCount agreeing, BigCount rows);
 enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };
 enum class FormulaSyntax { kProgram, kLatex };
 
+// The syntaxes a formula can be written in, by the name that boolequ-cli takes and the
+// caption of the window's "Copy as" entry; the first is this program's own.
+struct FormulaSyntaxName {
+  std::string_view name;
+  FormulaSyntax syntax;
+  std::string_view caption;
+};
+inline constexpr FormulaSyntaxName kFormulaSyntaxes[] = {
+    {"program", FormulaSyntax::kProgram, "this program's syntax"},
+    {"latex", FormulaSyntax::kLatex, "LaTeX"},
+};
+static_assert(kFormulaSyntaxes[0].syntax == FormulaSyntax::kProgram);
+
 // The caption of a formula ("agree", "agree as product of sums", "differ").
 std::string_view FormulaCaption(AnswerFormula formula);
 
