@@ -162,8 +162,8 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
   return result;
 }
 
-CoverNode FormulaDiagram::IrredundantCover(Ref f, CoverGraph& graph) {
-  return Isop(f, f, graph).first;
+CoverNode FormulaDiagram::IrredundantCover(Ref lower, Ref upper, CoverGraph& graph) {
+  return Isop(lower, upper, graph).first;
 }
 
 }  // namespace boolequ

@@ -48,7 +48,11 @@ class FormulaDiagram {
   // An irredundant sum of products of f (no product and no literal can be dropped), written
   // into `graph` (which has the same variables). Fails with TooComplexError when the graph
   // would pass the node limit.
-  CoverNode IrredundantCover(Ref f, CoverGraph& graph);
+  CoverNode IrredundantCover(Ref f, CoverGraph& graph) { return IrredundantCover(f, f, graph); }
+  // The same for any function between `lower` and `upper` (lower implies upper; the rows
+  // of upper * not(lower) are free to be covered or not): no product and no literal can be
+  // dropped without leaving the interval.
+  CoverNode IrredundantCover(Ref lower, Ref upper, CoverGraph& graph);
 
  private:
   struct Node {
