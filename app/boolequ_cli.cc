@@ -314,7 +314,9 @@ int RunSolve(const Settings& settings) {
   const std::string right = TextOf(settings.right, settings.from_file);
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
-  control.count_only = (settings.outputs & kCount) != 0;
+  control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
+                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kOverview
+                                                                : boolequ::SolveNeed::kRows;
   const auto result = boolequ::SolveEquation(left, right, store, control);
   OutputBuffer out;
   if ((settings.outputs & (kSummary | kJson)) != 0) {

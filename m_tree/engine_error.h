@@ -59,6 +59,8 @@ EngineError TextTooLongError(std::size_t limit);
 EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 // "Too complex to solve over %d variables: the decision diagram passed %d nodes"
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
+// The same for a diagram that ran out of its time.
+EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds);
 // "Row %d is out of range: there are %d"
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
 

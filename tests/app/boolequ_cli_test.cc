@@ -304,15 +304,20 @@ TEST(BoolequCli, VersionNamesTheProgramAndItsVersion) {
 }
 
 // Running out of memory ended the program with SIGABRT through an uncaught std::bad_alloc.
+// The rows of 30 variables need two tables of 128 MiB; their count needs no table.
 TEST(BoolequCli, OutOfMemoryExitsOneWithTheMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  const CliRun run = RunCli("solve --engine enumerate --count '" + Joined("v", "/", 30) + "' 0",
-                            rlim_t{120000} * 1024);
+  const std::string parity = Joined("v", "/", 30);
+  const CliRun run = RunCli("solve --engine enumerate '" + parity + "' 0", rlim_t{120000} * 1024);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Out of memory\n");
   EXPECT_EQ(run.out, "");
+  const CliRun count =
+      RunCli("solve --engine enumerate --count '" + parity + "' 0", rlim_t{120000} * 1024);
+  EXPECT_EQ(count.status, 0);
+  EXPECT_EQ(count.out, "536870912\n");
 }
 
 TEST(BoolequCliFromFile, ReadsTheTextsWithoutOneFinalLineBreak) {

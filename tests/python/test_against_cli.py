@@ -139,10 +139,6 @@ FAILURES = [
     pytest.param(lambda: boolequ.solve(sum_of_variables(31), "0", engine="enumerate"),
                  ["solve", "--engine", "enumerate", sum_of_variables(31), "0"],
                  "too_many_variables", id="31 variables enumerated"),
-    pytest.param(lambda: boolequ.solve("+".join(f"a{i}*b{i}" for i in range(1, 16)), "0",
-                                       engine="diagram"),
-                 ["solve", "--engine", "diagram", "+".join(f"a{i}*b{i}" for i in range(1, 16)),
-                  "0"], "too_complex", id="diagram over its budget"),
     pytest.param(lambda: boolequ.solve("1/0", "a"), ["solve", "1/0", "a"], "division_by_zero",
                  id="division by zero"),
     pytest.param(lambda: boolequ.compile("0/0"), ["compile", "0/0"], "invalid_operation",
@@ -169,6 +165,22 @@ def test_failures_raise_engine_error_with_the_command_lines_message(call, cli_ar
     with pytest.raises(CliFailure) as failed:
         run(*cli_args)
     assert str(raised.value) == str(failed.value)
+
+
+def quadratic_form(variables, terms):
+    """The XOR of random products of two variables: a diagram too large in every order."""
+    pick = __import__("random").Random(1)
+    return "/".join("q{}*q{}".format(*pick.sample(range(1, variables + 1), 2))
+                    for _ in range(terms))
+
+
+def test_a_diagram_too_large_raises_too_complex():
+    # Whether the node budget or the time runs out first depends on the machine, so the
+    # message is not compared with the command line's.
+    with pytest.raises(boolequ.EngineError) as raised:
+        boolequ.solve(quadratic_form(64, 400), "0")
+    assert raised.value.kind == "too_complex"
+    assert str(raised.value).startswith("Too complex to solve over 64 variables: the decision")
 
 
 def test_a_text_of_too_many_nodes_fails_as_from_a_file(tmp_path):
