@@ -154,6 +154,32 @@ TEST(BoolequCliSolve, AnswerLinesAndTablesStreamAndStopQuietlyAtAClosedPipe) {
   EXPECT_EQ(tables.err, "");
 }
 
+// The pairs are small only in an order other than the rows': their rows still come in row
+// order, from the first at once, in little memory.
+TEST(BoolequCliSolve, ThePairsOf64VariablesListTheirRowsAtOnce) {
+  std::string pairs;
+  for (int i = 1; i <= 32; ++i) {
+    if (i > 1) pairs += "+";
+    pairs.append("a").append(std::to_string(i)).append("*b").append(std::to_string(i));
+  }
+  const CliRun run = RunCli("solve '" + pairs + "' 0 | head -4", rlim_t{100} << 20);
+  EXPECT_EQ(run.err, "");
+  std::string expected = "Answer\n";
+  for (const char* last : {"B8=0  B9=0  \n", "B8=0  B9=1  \n", "B8=1  B9=0  \n"}) {
+    std::string line;
+    // The names sorted: A1, A10, ..., A19, A2, A20, ..., A9, then the same of B.
+    for (const char* side : {"A", "B"}) {
+      for (const int i : {1,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 2, 20, 21, 22, 23,
+                          24, 25, 26, 27, 28, 29, 3,  30, 31, 32, 4,  5, 6,  7,  8,  9}) {
+        if (side[0] == 'B' && i >= 8) break;  // B8 and B9 change in these rows
+        line.append(side).append(std::to_string(i)).append("=0  ");
+      }
+    }
+    expected.append(line).append(last);
+  }
+  EXPECT_EQ(run.out, expected);
+}
+
 TEST(BoolequCliSolve, EveryEngineGivesTheSameAnswer) {
   const std::string expected = RunCli("solve --tables 'a+b*c' 'b+a*c'").out;
   EXPECT_EQ(RunCli("solve --engine diagram --tables 'a+b*c' 'b+a*c'").out, expected);
