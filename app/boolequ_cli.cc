@@ -213,9 +213,10 @@ const std::vector<OptionDecl>& OptionDecls() {
        .output = kJson},
       {.name = "--dont-care",
        .commands = kSolve,
-       .help = "With --summary or --json, leave free the rows where the condition TEXT (an "
-               "expression over the sides' variables) holds: the formulas are the shortest that "
-               "are right on the other rows; the verdict still counts every row",
+       .help = "Print the summary (or with --json the object) with the rows where the condition "
+               "TEXT (an expression over the sides' variables) holds left free: the formulas are "
+               "the shortest that are right on the other rows; the verdict still counts every "
+               "row",
        .value = &Settings::dont_care},
       {.name = "--summary",
        .commands = kFromTable,
@@ -481,9 +482,14 @@ int Run(int argc, char** argv) {
     for (const CLI::App* command : commands) {
       if (*command) settings.outputs = OutputsGiven(*command);
     }
+    // --dont-care shapes the formulas of the summary, which it prints unless --json is given.
     const CLI::Option* dont_care = app.get_subcommand("solve")->get_option("--dont-care");
-    if (dont_care->count() > 0 && (settings.outputs & (kSummary | kJson)) == 0) {
-      throw CLI::ValidationError("--dont-care", "needs --summary or --json");
+    if (dont_care->count() > 0) {
+      if ((settings.outputs & (kTables | kCount)) != 0) {
+        throw CLI::ValidationError("--dont-care",
+                                   "shapes the formulas of --summary and --json only");
+      }
+      if ((settings.outputs & kJson) == 0) settings.outputs |= kSummary;
     }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
