@@ -390,12 +390,12 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   QMenu* menu = field->createStandardContextMenu();
   menu->addSeparator();
-  QAction* explain = menu->addAction(Title());
-  explain->setEnabled(!Busy());
-  connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
   QAction* from_table = menu->addAction(QStringLiteral("From a truth table..."));
   connect(from_table, &QAction::triggered, this,
           [this] { ShowFromTableDialog(this, e1, e2, *work_); });
+  QAction* explain = menu->addAction(Title());
+  explain->setEnabled(!Busy());
+  connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
   return menu;
 }
 
