@@ -6,6 +6,7 @@
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A cell quoted in a message is cut after this many bytes.
 constexpr std::size_t kMaxQuotedCell = 40;
+// The most cells of a record that the reader keeps: those of the largest table.
+constexpr std::size_t kMaxRecordCells = kMaxTableVariables + 1;
 // The reader checks the cancel flag every this many lines.
 constexpr std::size_t kLinesBetweenChecks = 4096;
 
@@ -59,18 +62,21 @@ class CsvRecords {
     if (tab) separator_ = '\t';
   }
 
-  // The next record that is not blank, and the line where it starts; false at the end.
-  bool Next(std::vector<std::string>& cells, std::size_t& line) {
+  // The next record that is not blank, its number of cells and the line where it starts;
+  // false at the end. Only the first kMaxRecordCells cells are kept, so that a line of
+  // millions of separators takes no memory.
+  bool Next(std::vector<std::string>& cells, std::size_t& count, std::size_t& line) {
     while (pos_ < text_.size()) {
       line = line_;
       cells.clear();
+      count = 0;
       bool any_quoted = false;
       while (true) {
         std::string cell;
         bool quoted = false;
         ReadCell(cell, quoted, line);
         any_quoted = any_quoted || quoted;
-        cells.push_back(std::move(cell));
+        if (++count <= kMaxRecordCells) cells.push_back(std::move(cell));
         if (pos_ < text_.size() && text_[pos_] == separator_) {
           ++pos_;
           continue;
@@ -78,7 +84,7 @@ class CsvRecords {
         EndLine();
         break;
       }
-      if (cells.size() == 1 && cells[0].empty() && !any_quoted) continue;  // a blank line
+      if (count == 1 && cells[0].empty() && !any_quoted) continue;  // a blank line
       return true;
     }
     return false;
@@ -141,7 +147,9 @@ class CsvRecords {
 std::string VariableOfHeader(std::string_view cell, std::size_t line, TreeStore& store) {
   const std::string name = NormalizeToken(cell);
   bool one_variable = false;
-  if (!name.empty() && IsVariableName(name)) {
+  // The parser cuts longer leaves, so a longer name is never one variable; the check spares
+  // the compile of a huge one.
+  if (!name.empty() && name.size() <= kMaxCutLeafTyped && IsVariableName(name)) {
     try {
       const TokenList tokens = CompileExpression(ProgramName(name), store);
       one_variable = tokens.size() == 1 && NormalizeToken(tokens[0]) == name;
@@ -194,11 +202,12 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   CsvRecords records(text);
   records.ChooseSeparator();
   std::vector<std::string> cells;
+  std::size_t count = 0;
   std::size_t line = 0;
-  if (!records.Next(cells, line)) {
+  if (!records.Next(cells, count, line)) {
     throw TableReadError("The table is empty: its first line names the variables, then the result");
   }
-  const std::size_t n = cells.size() - 1;
+  const std::size_t n = count - 1;
   if (n > kMaxTableVariables) {
     Fail(line, "too many variables: " + std::to_string(n) + " (at most " +
                    std::to_string(kMaxTableVariables) + ")");
@@ -225,10 +234,10 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   table.ones.assign((rows + 63) / 64, 0);
   table.free.assign((rows + 63) / 64, 0);
   std::vector<std::uint32_t> line_of(rows, 0);  // the line that listed the row; 0: none
-  for (std::size_t read = 0; records.Next(cells, line); ++read) {
+  for (std::size_t read = 0; records.Next(cells, count, line); ++read) {
     if (read % kLinesBetweenChecks == 0) control.CheckCancel();
-    if (cells.size() != n + 1) {
-      Fail(line, std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells") +
+    if (count != n + 1) {
+      Fail(line, std::to_string(count) + (count == 1 ? " cell" : " cells") +
                      ", but the header has " + std::to_string(n + 1));
     }
     std::uint64_t row = 0;
