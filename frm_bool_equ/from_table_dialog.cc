@@ -7,8 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "texts/table_reader.h"
 
@@ -16,14 +20,23 @@ namespace boolequ {
 
 namespace {
 
+// "Cannot read the file 'PATH': REASON", as boolequ-cli says it.
+std::runtime_error CannotReadFile(const QString& path, int error) {
+  std::string message = "Cannot read the file '";
+  message.append(path.toStdString()).append("'");
+  if (error != 0) message.append(": ").append(std::strerror(error));
+  return std::runtime_error(message);
+}
+
 // The file's bytes, at most kMaxTableBytes of them; a longer file fails with the table's
-// length message, one that cannot be read with the save's form of message.
+// length message.
 std::string ReadTableFile(const QString& path) {
+  errno = 0;
   std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot read the file '" + path.toStdString() + "'");
+  if (!in) throw CannotReadFile(path, errno);
   std::string bytes(kMaxTableBytes + 1, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) throw std::runtime_error("Cannot read the file '" + path.toStdString() + "'");
+  if (in.bad()) throw CannotReadFile(path, errno);
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (bytes.size() > kMaxTableBytes) throw TableTooLongError();
   return bytes;

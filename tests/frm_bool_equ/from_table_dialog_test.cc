@@ -94,7 +94,9 @@ TEST(FromTableDialog, APastedTableAndTheMessagesOfTextsThatAreNoTable) {
   }
   dialog.ask_file = [] { return QStringLiteral("/nonexistent/table.csv"); };
   dialog.Open();
-  EXPECT_EQ(dialog.Status(), "Cannot read the file '/nonexistent/table.csv'");
+  EXPECT_EQ(dialog.Status(),
+            "Cannot read the file '/nonexistent/table.csv': No such file or "
+            "directory");
 }
 
 }  // namespace
