@@ -24,6 +24,7 @@
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 #include "texts/summary_text.h"
+#include "texts/table_reader.h"
 #include "texts/table_text.h"
 
 namespace {
@@ -119,7 +120,12 @@ CLI::Validator OneByteCheck() {
 }
 
 // The subcommands; a set of them is a bit mask.
-enum Command : unsigned { kCompile = 1u << 0, kExplain = 1u << 1, kSolve = 1u << 2 };
+enum Command : unsigned {
+  kCompile = 1u << 0,
+  kExplain = 1u << 1,
+  kSolve = 1u << 2,
+  kFromTable = 1u << 3,
+};
 
 // The output flags of solve; a set of them is a bit mask, and the empty set prints the Answer
 // lines alone.
@@ -144,6 +150,8 @@ struct Settings {
   std::string text;  // compile's and explain's
   std::string left;
   std::string right;
+  std::string dont_care;         // solve's; empty: none
+  std::string table_file = "-";  // from-table's
 };
 
 // An option or a positional text of the subcommands: the one declaration from which the
@@ -162,6 +170,7 @@ struct OptionDecl {
   std::string Settings::*value = nullptr;
   std::optional<CLI::Validator> check = {};
   std::string value_name = {};  // how the help names the value, when not "TEXT"
+  bool optional = false;        // a positional text that may be left out
 };
 
 const std::vector<OptionDecl>& OptionDecls() {
@@ -202,6 +211,18 @@ const std::vector<OptionDecl>& OptionDecls() {
        .help = "Print the same as --summary as one JSON object (names, count, verdict, agree, "
                "agree_product_of_sums, differ, form)",
        .output = kJson},
+      {.name = "--dont-care",
+       .commands = kSolve,
+       .help = "Print the summary (or with --json the object) with the rows where the condition "
+               "TEXT (an expression over the sides' variables) holds left free: the formulas are "
+               "the shortest that are right on the other rows; the verdict still counts every "
+               "row",
+       .value = &Settings::dont_care},
+      {.name = "--summary",
+       .commands = kFromTable,
+       .help = "Print the lines \"sum of products: F\", \"product of sums: P\" and \"form: "
+               "minimal|irredundant\" instead of the sum of products alone",
+       .output = kSummary},
       {.name = "--max-length",
        .commands = kSolve,
        .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
@@ -213,6 +234,11 @@ const std::vector<OptionDecl>& OptionDecls() {
        .commands = kCompile | kExplain,
        .help = "The expression text",
        .value = &Settings::text},
+      {.name = "FILE",
+       .commands = kFromTable,
+       .help = "The CSV file of the truth table (\"-\" or none: standard input)",
+       .value = &Settings::table_file,
+       .optional = true},
       {.name = "LEFT",
        .commands = kSolve,
        .help = "The left-hand expression",
@@ -239,7 +265,7 @@ void DeclareOptions(CLI::App& command, Command which, Settings& settings) {
       CLI::Option* option = command.add_option(decl.name, settings.*decl.value, help);
       if (decl.check) option->check(*decl.check);
       if (!decl.value_name.empty()) option->type_name(decl.value_name);
-      if (!decl.name.starts_with('-')) option->required();
+      if (!decl.name.starts_with('-') && !decl.optional) option->required();
     }
   }
 }
@@ -320,7 +346,9 @@ int RunSolve(const Settings& settings) {
   const auto result = boolequ::SolveEquation(left, right, store, control);
   OutputBuffer out;
   if ((settings.outputs & (kSummary | kJson)) != 0) {
-    const auto overview = boolequ::AnswerOverview::Compute(*result);
+    const boolequ::DontCare dont_care =
+        boolequ::CompileDontCare(settings.dont_care, result->Names(), store);
+    const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care);
     // Stops when the reader has gone.
     const auto sink = [&out](std::string_view piece) {
       out.Text().append(piece);
@@ -348,6 +376,32 @@ int RunSolve(const Settings& settings) {
   return 0;
 }
 
+// The minimal sum of products of a truth table read as CSV, or with --summary its lines.
+int RunFromTable(const Settings& settings) {
+  std::string text;
+  try {
+    text = boolequ::ReadTextFile(settings.table_file, boolequ::kMaxTableBytes);
+  } catch (const boolequ::EngineError& failure) {
+    if (failure.Kind() == boolequ::ErrorKind::kTextTooLong) throw boolequ::TableTooLongError();
+    throw;
+  }
+  const boolequ::TruthTable table = boolequ::ReadTableCsv(text);
+  const auto overview = boolequ::TableOverview(table);
+  OutputBuffer out;
+  const auto sink = [&out](std::string_view piece) {
+    out.Text().append(piece);
+    out.FlushIfFull();
+    return !out.Closed();
+  };
+  if ((settings.outputs & kSummary) != 0) {
+    boolequ::WriteTableSummary(*overview, sink);
+  } else if (overview->Write(boolequ::AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram,
+                             sink)) {
+    sink("\n");
+  }
+  return 0;
+}
+
 struct CommandDecl {
   Command command;
   const char* name;
@@ -365,6 +419,11 @@ constexpr CommandDecl kCommands[] = {
      "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
      "shows it, trailing blanks included), as they are found.",
      RunSolve},
+    {kFromTable, "from-table",
+     "Read a truth table as CSV from FILE (a header of variable names and a last column of "
+     "results; rows of 0 and 1, results 0, 1 or - for free; rows not listed are 0; up to 20 "
+     "variables) and print its minimal sum of products, which types in as a side.",
+     RunFromTable},
 };
 
 // Expression texts may begin with "-" ("-(a+b)", "-1"), which CLI11 would take for an option:
@@ -424,6 +483,15 @@ int Run(int argc, char** argv) {
     }
     for (const CLI::App* command : commands) {
       if (*command) settings.outputs = OutputsGiven(*command);
+    }
+    // --dont-care shapes the formulas of the summary, which it prints unless --json is given.
+    const CLI::Option* dont_care = app.get_subcommand("solve")->get_option("--dont-care");
+    if (dont_care->count() > 0) {
+      if ((settings.outputs & (kTables | kCount)) != 0) {
+        throw CLI::ValidationError("--dont-care",
+                                   "shapes the formulas of --summary and --json only");
+      }
+      if ((settings.outputs & kJson) == 0) settings.outputs |= kSummary;
     }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);

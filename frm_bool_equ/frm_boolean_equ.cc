@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
+#include "frm_bool_equ/from_table_dialog.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_models.h"
 #include "m_tree/engine_error.h"
@@ -389,6 +390,9 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   QMenu* menu = field->createStandardContextMenu();
   menu->addSeparator();
+  QAction* from_table = menu->addAction(QStringLiteral("From a truth table..."));
+  connect(from_table, &QAction::triggered, this,
+          [this] { ShowFromTableDialog(this, e1, e2, *work_); });
   QAction* explain = menu->addAction(Title());
   explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });

@@ -86,7 +86,8 @@ class Tfrm_boolean_equ : public QWidget {
   // Shows how the field's text is read: from the last solve when the text is still the one
   // solved, else explained now on a worker thread. A compile failure is reported instead.
   void ShowExplanation(QLineEdit* field);
-  // The field's context menu: the standard entries, then "How this side is read". The caller
+  // The field's context menu: the standard entries, then "From a truth table..." (the dialog
+  // that puts a table's formula into either field) and "How this side is read". The caller
   // owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
 

@@ -86,6 +86,29 @@ def test_summary_is_the_command_lines_json_with_an_int_count(left, right, separa
     assert lines[0] == "verdict: " + result.verdict
 
 
+@pytest.mark.parametrize("left,right,condition", [
+    ("a*b", "c", "c"),  # where c holds the sides may do anything
+    ("a+b*c", "b+a*c", "a/b"),
+    ("a+b*c", "b+a*c", ""),  # an empty condition is none
+    ("a*2,5+b", "b", "a*2,5"),  # compiled with the solve's separator
+])
+def test_summary_with_a_dont_care_condition_is_the_command_lines(left, right, condition):
+    separator = "," if "," in left else None
+    result = boolequ.solve(left, right, decimal_separator=separator)
+    expected = json.loads(run("solve", "--json", "--dont-care", condition,
+                              *separator_option(separator), "--", left, right))
+    expected["count"] = int(expected["count"])
+    assert result.summary(dont_care=condition) == expected
+    # The overview without a condition is still the plain one.
+    assert "dont_care" not in result.summary()
+
+
+def test_a_dont_care_condition_over_another_variable_is_a_value_error():
+    with pytest.raises(ValueError, match="^The don't-care condition uses D, which neither side "
+                                         "uses$"):
+        boolequ.solve("a*b", "c").summary(dont_care="d")
+
+
 @pytest.mark.parametrize("text,separator",
                          [(text, separator) for left, right, separator in EQUATIONS
                           for text in (left, right)])
