@@ -154,6 +154,18 @@ TEST(AnswerOverviewDialog, ACancelledComputationKeepsThePreviousOverviewMarked) 
   // Nothing arrives later from the cancelled run.
   QTest::qWait(200);
   EXPECT_EQ(dialog.Equation(), "a = b");
+
+  // A newer solve cancels the older computation: only the newest overview arrives.
+  int ended = 0;
+  QObject::connect(&dialog, &AnswerOverviewDialog::FollowEnded, [&ended] { ++ended; });
+  dialog.Follow(SolveEquation("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p", "q", store), "parity = q");
+  dialog.Follow(SolveEquation("a*b", "c", store), "a*b = c");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  QTest::qWait(200);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(dialog.Equation(), "a*b = c");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree).toStdString(),
+            Overview("a*b", "c")->Text(AnswerFormula::kAgree));
 }
 
 TEST(AnswerOverviewDialog, FormulaBoxesGrowAndWrapOnlyBetweenProducts) {
