@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgGenerator>
 #include <QTextLayout>
 #include <QTimer>
@@ -51,6 +52,8 @@ constexpr int kMargin = 8;
 constexpr double kMinContrast = 4.5;
 // A formula box grows up to this many lines, then scrolls.
 constexpr int kMaxFormulaLines = 8;
+// The width of a formula box's text before the box is laid out.
+constexpr int kFormulaWidthGuess = 360;
 // Only the start of a long formula is laid out to find the box's height.
 constexpr int kMeasuredFormulaChars = 20'000;
 // Marks the places where a formula may wrap: between products (between sums).
@@ -127,7 +130,7 @@ class FormulaBox : public QPlainTextEdit {
     setWordWrapMode(QTextOption::WordWrap);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    FitHeight();
+    FitHeight(kFormulaWidthGuess);  // until the box has its width
   }
 
   QString Formula() const { return WithoutBreaks(toPlainText()); }
@@ -135,7 +138,7 @@ class FormulaBox : public QPlainTextEdit {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QPlainTextEdit::resizeEvent(event);
-    FitHeight();
+    FitHeight(viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
   }
   QMimeData* createMimeDataFromSelection() const override {
     auto* data = new QMimeData;
@@ -145,9 +148,8 @@ class FormulaBox : public QPlainTextEdit {
 
  private:
   // Lays out the start of the text at the box's width and takes as many lines as it needs.
-  void FitHeight() {
-    const int width =
-        std::max(80, viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+  void FitHeight(int text_width) {
+    const int width = std::max(80, text_width);
     QTextLayout layout(toPlainText().left(kMeasuredFormulaChars), font());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
@@ -755,6 +757,7 @@ void AnswerOverviewDialog::UpdateStatus() {
 }
 
 void AnswerOverviewDialog::BuildContent() {
+  const bool first = content_ == nullptr;
   content_ = new QWidget();
   verdict_ = nullptr;
   form_ = nullptr;
@@ -895,12 +898,22 @@ void AnswerOverviewDialog::BuildContent() {
   picture_->setEnabled(map_ != nullptr);
   scroll_->setWidget(content_);  // deletes the content before
   // As large as the content wants, within the screen.
-  QSize wanted = content_->sizeHint() + QSize(40, 120);
+  // The content whole, the line above it and the buttons below, within the screen.
+  const QMargins margins = layout()->contentsMargins();
+  const int spacing = std::max(0, layout()->spacing());
+  const auto* buttons = findChild<QDialogButtonBox*>();
+  const QSize content = content_->sizeHint();
+  QSize wanted(margins.left() + margins.right() + content.width() +
+                   scroll_->verticalScrollBar()->sizeHint().width() + 4,
+               margins.top() + margins.bottom() + std::max(status_->sizeHint().height(), 24) +
+                   content.height() + (buttons != nullptr ? buttons->sizeHint().height() : 40) +
+                   2 * spacing + 4);
   if (const QScreen* screen =
           this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
     wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
   }
-  resize(wanted.expandedTo(size()));
+  // A later overview keeps the size that the user may have given the window.
+  resize(first ? wanted : wanted.expandedTo(size()));
 }
 
 QString AnswerOverviewDialog::Verdict() const {
