@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHideEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -615,7 +616,13 @@ AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview>
 }
 
 AnswerOverviewDialog::~AnswerOverviewDialog() {
-  if (computing_) work_->CancelBeside();
+  if (computing_ && work_) work_->CancelBeside();
+}
+
+void AnswerOverviewDialog::hideEvent(QHideEvent* event) {
+  // A window minimised by the desktop goes on computing.
+  if (!event->spontaneous()) CancelFollow();
+  QDialog::hideEvent(event);
 }
 
 void AnswerOverviewDialog::BuildFrame() {
@@ -722,7 +729,7 @@ void AnswerOverviewDialog::Follow(std::shared_ptr<const SolveResult> result,
 
 void AnswerOverviewDialog::CancelFollow() {
   if (!computing_) return;
-  work_->CancelBeside();
+  if (work_) work_->CancelBeside();
   computing_ = false;
   poll_->stop();
   failure_.clear();

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -171,6 +172,10 @@ class AnswerOverviewDialog : public QDialog {
   // A computation started by Follow has ended (well, failed or cancelled).
   void FollowEnded();
 
+ protected:
+  // Closing the window stops its computation; the next opening starts it again.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void BuildFrame();
   void BuildContent();
@@ -178,7 +183,7 @@ class AnswerOverviewDialog : public QDialog {
 
   std::shared_ptr<const AnswerOverview> overview_;
   std::shared_ptr<const SolveResult> followed_;  // the result of the last Follow
-  BackgroundWork* work_;
+  QPointer<BackgroundWork> work_;                // the window's runner may go before its children
   bool computing_ = false;
   QString equation_;
   QString pending_;

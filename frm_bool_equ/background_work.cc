@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -99,11 +100,17 @@ void BackgroundWork::CancelBeside() {
 }
 
 void BackgroundWork::ReapBeside() {
-  std::erase_if(beside_, [](const std::unique_ptr<BesideRun>& run) {
-    if (!run->done.load()) return false;
-    run->thread.join();
-    return true;
-  });
+  // The newest run stays until a newer one comes: its report may still be on its way, and
+  // it is known as the newest by being last.
+  if (beside_.size() < 2) return;
+  const auto older_end = std::prev(beside_.end());
+  beside_.erase(std::remove_if(beside_.begin(), older_end,
+                               [](const std::unique_ptr<BesideRun>& run) {
+                                 if (!run->done.load()) return false;
+                                 run->thread.join();
+                                 return true;
+                               }),
+                older_end);
 }
 
 QString CountText(BigCount count) {

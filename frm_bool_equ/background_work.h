@@ -81,7 +81,7 @@ class BackgroundWork : public QObject {
 
  private:
   struct BesideRun;
-  // Joins the runs beside that have ended.
+  // Joins the runs beside that have ended, but the newest.
   void ReapBeside();
 
   QWidget* window_;

@@ -292,7 +292,10 @@ void Tfrm_boolean_equ::CenterOnScreen() {
   }
 }
 
-Tfrm_boolean_equ::~Tfrm_boolean_equ() = default;
+Tfrm_boolean_equ::~Tfrm_boolean_equ() {
+  // The overview window uses the runner, which as the window's first child goes first.
+  delete overview_window_.data();
+}
 
 void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
   if (dialogs.report_error) dialogs_.report_error = std::move(dialogs.report_error);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <stdexcept>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
@@ -166,6 +167,38 @@ TEST(AnswerOverviewDialog, ACancelledComputationKeepsThePreviousOverviewMarked) 
   EXPECT_EQ(dialog.Equation(), "a*b = c");
   EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree).toStdString(),
             Overview("a*b", "c")->Text(AnswerFormula::kAgree));
+}
+
+// A result whose rows cannot be read: its overview fails.
+class UnreadableResult : public SolveResult {
+ public:
+  const std::vector<std::string>& Names() const override { return names_; }
+  bool Value(Side, std::uint64_t) const override { throw std::runtime_error("unreadable"); }
+  BigCount AgreeingCount() const override { throw std::runtime_error("unreadable"); }
+  std::uint64_t AgreeingRow(std::uint64_t) const override {
+    throw std::runtime_error("unreadable");
+  }
+  std::size_t AgreeingRows(std::uint64_t, std::uint64_t*, std::size_t) const override {
+    throw std::runtime_error("unreadable");
+  }
+
+ private:
+  std::vector<std::string> names_{"X", "Y"};
+};
+
+TEST(AnswerOverviewDialog, AFailedComputationSaysSoAndKeepsThePreviousOverview) {
+  AnswerOverviewDialog dialog;
+  EXPECT_EQ(dialog.Status().toStdString(), "Nothing is solved yet.");
+  TreeStore store;
+  dialog.Follow(SolveEquation("a", "b", store), "a = b");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  dialog.Follow(std::make_shared<UnreadableResult>(), "x = y");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Status().toStdString(),
+            "This overview belongs to the previous equation, a = b. The overview of x = y could "
+            "not be computed: unreadable");
+  EXPECT_EQ(dialog.Equation(), "a = b");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B");
 }
 
 TEST(AnswerOverviewDialog, FormulaBoxesGrowAndWrapOnlyBetweenProducts) {
