@@ -486,8 +486,11 @@ void Tfrm_boolean_equ::UpdateAnswerToolTip() {
 QString Tfrm_boolean_equ::SolvedEquation() const {
   if (!answer_model_->Result()) return {};
   const auto side = [](const std::string& text) {
-    const QString whole = QString::fromStdString(text);
-    return whole.size() <= kMaxNamedSide ? whole : whole.left(kMaxNamedSide - 1) + QChar(0x2026);
+    // Only the start of a side is decoded: a field may hold a billion characters.
+    const std::size_t start = std::min(text.size(), static_cast<std::size_t>(4 * kMaxNamedSide));
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(start));
+    if (shown.size() <= kMaxNamedSide && start == text.size()) return shown;
+    return shown.left(kMaxNamedSide - 1) + QChar(0x2026);
   };
   return side(left_reading_.text) + QStringLiteral(" = ") + side(right_reading_.text);
 }

@@ -167,6 +167,11 @@ TEST_F(KeyboardTest, TablesOfAnotherEquationThanTheFieldsAreMarked) {
   form_.e1->setText(QString(100, 'a'));
   EXPECT_EQ(form_.RET->StaleNote(),
             "These rows belong to a*b = b+a*c, solved before the fields changed.");
+  // A long side is cut in the note.
+  form_.Button1Click();
+  form_.e2->setText("b");
+  EXPECT_EQ(form_.RET->StaleNote(), "These rows belong to " + QString(59, 'a') + QChar(0x2026) +
+                                        " = b+a*c, solved before the fields changed.");
 }
 
 }  // namespace
