@@ -171,6 +171,20 @@ class FormulaBox : public QPlainTextEdit {
   }
 };
 
+// The list of the products of "agree"; when the mouse leaves it, the loop of the selected
+// product (if any) is highlighted again instead of the last one hovered.
+class ProductListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void()> left;
+
+ protected:
+  void leaveEvent(QEvent* event) override {
+    if (left) left();
+    QListWidget::leaveEvent(event);
+  }
+};
+
 // One cell of the map for assistive technology: "A=0 B=1 C=1: 1".
 class KarnaughCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
@@ -864,7 +878,12 @@ void AnswerOverviewDialog::BuildContent() {
       depth += static_cast<int>(piece.count(QLatin1Char('('))) -
                static_cast<int>(piece.count(QLatin1Char(')')));
     }
-    products_ = new QListWidget(content_);
+    auto* list = new ProductListWidget(content_);
+    list->left = [this] {
+      const int row = products_->currentRow();
+      map_->SetHighlighted(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt);
+    };
+    products_ = list;
     products_->setObjectName(QStringLiteral("products"));
     products_->setAccessibleName(QStringLiteral("Products of agree"));
     products_->setAccessibleDescription(

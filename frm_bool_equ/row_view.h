@@ -64,7 +64,9 @@ class RowView : public QAbstractScrollArea {
   void ClearSelection();
   // Selects the rows first..last and makes `last` the current row.
   void SelectRows(std::uint64_t first, std::uint64_t last);
-  // The row with the keyboard focus, none before the first click or key.
+  // The row with the keyboard focus: none until a click, a key or the keyboard's focus
+  // (which makes it the first row in sight) gives it one. Drawn framed, solid while the view
+  // has the focus; the view itself then shows a focus frame.
   std::optional<std::uint64_t> CurrentRow() const { return current_; }
   // The first row in sight.
   std::uint64_t FirstVisibleRow() const { return top_row_; }

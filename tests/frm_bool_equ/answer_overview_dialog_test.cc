@@ -260,8 +260,14 @@ TEST(AnswerOverviewDialog, EachProductAndItsLoopAreLinkedBothWays) {
   }
   EXPECT_EQ(written.join('+'), dialog.Formula(AnswerFormula::kAgree));
 
-  // Selecting a product highlights its loop.
+  // Selecting a product highlights its loop; hovering another highlights that one until the
+  // mouse leaves the list.
   products->setCurrentRow(2);
+  EXPECT_EQ(map->Highlighted(), 2u);
+  emit products->itemEntered(products->item(0));
+  EXPECT_EQ(map->Highlighted(), 0u);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(products, &leave);
   EXPECT_EQ(map->Highlighted(), 2u);
   // Hovering a loop highlights its product: the mouse over a cell covered by product k only.
   const KarnaughLayout& layout = map->Layout();
