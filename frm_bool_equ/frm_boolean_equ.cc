@@ -476,10 +476,11 @@ void Tfrm_boolean_equ::UpdateAnswerToolTip() {
     RET->setAccessibleDescription(description);
     return;
   }
-  QString verdict =
+  const QString verdict =
       QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount()));
-  if (!RET->StaleNote().isEmpty()) verdict += QLatin1Char('\n') + RET->StaleNote();
-  RET->setToolTip(verdict);
+  // Screen readers hear the note on another equation's rows from the view itself.
+  RET->setToolTip(RET->StaleNote().isEmpty() ? verdict
+                                             : verdict + QLatin1Char('\n') + RET->StaleNote());
   RET->setAccessibleDescription(description + QLatin1Char(' ') + verdict);
 }
 

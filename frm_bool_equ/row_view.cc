@@ -326,6 +326,10 @@ void RowView::SetStaleNote(const QString& note) {
   if (note == stale_note_) return;
   stale_note_ = note;
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void RowView::PaintStaleNote(QPainter& painter) {

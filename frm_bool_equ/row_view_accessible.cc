@@ -194,11 +194,17 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
     return RowOfRowsText(BigCount{Shift()} + static_cast<BigCount>(row) + 1, View()->RowCount());
   }
 
-  // Beyond INT_MAX rows the description adds the true number of rows and of the current row.
+  // The description adds the note on rows of another equation, and beyond INT_MAX rows the
+  // true number of rows and of the current row.
   QString text(QAccessible::Text kind) const override {
     QString text = QAccessibleWidget::text(kind);
+    if (kind != QAccessible::Description) return text;
+    if (!View()->StaleNote().isEmpty()) {
+      if (!text.isEmpty()) text += QLatin1Char(' ');
+      text += View()->StaleNote();
+    }
     const BigCount rows = View()->RowCount();
-    if (kind != QAccessible::Description || rows <= kMaxAccessibleRows) return text;
+    if (rows <= kMaxAccessibleRows) return text;
     if (!text.isEmpty()) text += QLatin1Char(' ');
     text += QStringLiteral("%1 rows.").arg(CountText(rows));
     if (const std::optional<std::uint64_t> current = View()->CurrentRow()) {

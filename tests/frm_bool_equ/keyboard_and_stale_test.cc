@@ -3,6 +3,7 @@
 // than the fields show.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -152,7 +153,12 @@ TEST_F(KeyboardTest, TablesOfAnotherEquationThanTheFieldsAreMarked) {
   QObject::connect(&form_, &Tfrm_boolean_equ::WorkStarted, &form_, &Tfrm_boolean_equ::CancelWork);
   form_.Button1Click();
   EXPECT_EQ(form_.RET->StaleNote(), note);
-  EXPECT_TRUE(form_.RET->accessibleDescription().endsWith(note));
+  // Screen readers hear it in each view's description.
+  for (RowView* view : {form_.LV, form_.LW, form_.RET}) {
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(view)
+                    ->text(QAccessible::Description)
+                    .endsWith(" " + note));
+  }
 
   // No control moved, grew or changed its caption.
   EXPECT_EQ(Geometries(), layout);
