@@ -3,6 +3,7 @@
 // only when it has succeeded, so a failure or a cancel leaves the window as it was.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@ class QPushButton;
 namespace boolequ {
 
 class AnswerListModel;
+class AnswerOverviewDialog;
 class TruthTableModel;
 
 class Tfrm_boolean_equ : public QWidget {
@@ -91,6 +93,12 @@ class Tfrm_boolean_equ : public QWidget {
   // owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
 
+  // The "Answer overview" window; null before it is first opened.
+  AnswerOverviewDialog* OverviewWindow() const;
+  // "A+B = C": the equation whose rows the tables show, the sides as solved (long sides
+  // cut); empty before the first solve.
+  QString SolvedEquation() const;
+
   // The controls, in tab order (M is not a tab stop).
   QLineEdit* e1;
   QPlainTextEdit* M;
@@ -109,9 +117,9 @@ class Tfrm_boolean_equ : public QWidget {
   void Button1Click();
   // Asks the running solve or save to stop.
   void CancelWork();
-  // Computes the overview of the shown answer (on a worker thread, with progress and
-  // Cancel) and opens the "Answer overview" dialog; the Answer list's context menu and
-  // Ctrl+I.
+  // Opens (or raises) the one "Answer overview" window, which computes the overview of the
+  // shown answer beside the window's work and follows every later solve while it is open;
+  // the Answer list's context menu and Ctrl+I.
   void ShowAnswerOverview();
 
  signals:
@@ -141,6 +149,9 @@ class Tfrm_boolean_equ : public QWidget {
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
+  // Marks the tables and the Answer list when they belong to another equation than the
+  // fields show (after a failed or cancelled solve, or after an edit).
+  void UpdateStaleNote();
 
   // What the last solve read of one side.
   struct SideReading {
@@ -160,6 +171,7 @@ class Tfrm_boolean_equ : public QWidget {
   BackgroundWork* work_;
   SideReading left_reading_;
   SideReading right_reading_;
+  QPointer<AnswerOverviewDialog> overview_window_;
 };
 
 // The main window of the running program, set by start-up; nullptr outside it.
