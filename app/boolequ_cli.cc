@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/text_file.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
@@ -26,6 +25,7 @@
 #include "texts/summary_text.h"
 #include "texts/table_reader.h"
 #include "texts/table_text.h"
+#include "texts/text_file.h"
 
 namespace {
 
@@ -378,14 +378,8 @@ int RunSolve(const Settings& settings) {
 
 // The minimal sum of products of a truth table read as CSV, or with --summary its lines.
 int RunFromTable(const Settings& settings) {
-  std::string text;
-  try {
-    text = boolequ::ReadTextFile(settings.table_file, boolequ::kMaxTableBytes);
-  } catch (const boolequ::EngineError& failure) {
-    if (failure.Kind() == boolequ::ErrorKind::kTextTooLong) throw boolequ::TableTooLongError();
-    throw;
-  }
-  const boolequ::TruthTable table = boolequ::ReadTableCsv(text);
+  const boolequ::TruthTable table =
+      boolequ::ReadTableCsv(boolequ::ReadTableFile(settings.table_file));
   const auto overview = boolequ::TableOverview(table);
   OutputBuffer out;
   const auto sink = [&out](std::string_view piece) {

@@ -171,7 +171,7 @@ TEST(BoolequCliSolve, ThePairsOf64VariablesListTheirRowsAtOnce) {
     for (const char* side : {"A", "B"}) {
       for (const int i : {1,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 2, 20, 21, 22, 23,
                           24, 25, 26, 27, 28, 29, 3,  30, 31, 32, 4,  5, 6,  7,  8,  9}) {
-        if (side[0] == 'B' && i >= 8) break;  // B8 and B9 change in these rows
+        if (side[0] == 'B' && (i == 8 || i == 9)) continue;  // they change in these rows
         line.append(side).append(std::to_string(i)).append("=0  ");
       }
     }
