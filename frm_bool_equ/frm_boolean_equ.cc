@@ -327,10 +327,10 @@ void Tfrm_boolean_equ::Button1Click() {
     result = solve_(left, right, defTV, control,
                     SolveWatches{&left_explainer.Watch(), &right_explainer.Watch()});
     if (left_explainer.Compiled()) {
-      left_explained = std::make_shared<const SideExplanation>(left_explainer.Explain());
+      left_explained = std::make_shared<const SideExplanation>(left_explainer.Explain(left));
     }
     if (right_explainer.Compiled()) {
-      right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain());
+      right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain(right));
     }
   });
   if (!error.isEmpty()) {

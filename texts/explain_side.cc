@@ -34,6 +34,7 @@ constexpr std::string_view kDifferentiatedCaption = "differentiated:";
 constexpr std::string_view kSimplifiedCaption = "simplified:";
 constexpr std::string_view kTokensCaption = "tokens:";
 constexpr std::string_view kReadingCaption = "reading: ";
+constexpr std::string_view kRewriteCaption = "rewrite: ";
 constexpr std::string_view kPassedOverCaption = "passed over: ";
 constexpr std::string_view kNoteCaption = "note: ";
 constexpr std::string_view kHintCaption = "hint: ";
@@ -799,7 +800,7 @@ bool SideExplainer::Compiled() const {
   return seen_->compiled;
 }
 
-SideExplanation SideExplainer::Explain() {
+SideExplanation SideExplainer::Explain(std::string_view text) {
   assert(seen_->compiled && "a side is explained after its compile");
   Seen& seen = *seen_;
   SideExplanation out = std::move(seen.out);
@@ -816,6 +817,7 @@ SideExplanation SideExplainer::Explain() {
     pass(context);
   }
   out.diagnostics = context.diagnostics.Finish();
+  out.rewrite = RewriteNotation(text);
   return out;
 }
 
@@ -823,7 +825,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options) {
   SideExplainer explainer(options);
   CompileExpression(text, store, explainer.Watch());
-  return explainer.Explain();
+  return explainer.Explain(text);
 }
 
 std::string ExplanationText(const SideExplanation& explanation) {
@@ -836,6 +838,9 @@ std::string ExplanationText(const SideExplanation& explanation) {
     out.append(caption).append("\n").append(*section);
   }
   out.append(kReadingCaption).append(explanation.reading).append("\n");
+  if (explanation.rewrite.kind == NotationRewrite::Kind::kRewritten) {
+    out.append(kRewriteCaption).append(explanation.rewrite.text).append("\n");
+  }
   for (const Diagnostic& diagnostic : explanation.diagnostics) {
     out.append(diagnostic.line).append("\n");
   }

@@ -15,6 +15,7 @@
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 #include "solve/work_control.h"
+#include "texts/rewrite_notation.h"
 
 namespace boolequ {
 
@@ -48,6 +49,9 @@ struct SideExplanation {
   // The expression that the solver evaluates, in the program's syntax.
   std::string reading;
   std::vector<Diagnostic> diagnostics;
+  // The side rewritten from other tools' notations into the program's syntax, when it uses
+  // them (RewriteNotation).
+  NotationRewrite rewrite;
 };
 
 // Watches one compile of a side and explains it from what it saw, so a solve that compiles
@@ -62,8 +66,9 @@ class SideExplainer {
   const CompileWatch& Watch() const { return watch_; }
   // Whether a compile under the watch has succeeded.
   bool Compiled() const;
-  // The explanation of the compile watched (its trees, tokens, reading and diagnostics).
-  SideExplanation Explain();
+  // The explanation of the compile watched (its trees, tokens, reading and diagnostics), and
+  // the rewrite of `text`, the side compiled, when it uses other tools' notations.
+  SideExplanation Explain(std::string_view text);
 
  private:
   struct Seen;
@@ -91,7 +96,8 @@ std::string BooleanReading(const TokenList& tokens);
 bool ReadsBackAsOneName(std::string_view name);
 
 // The plain-text explanation: the sections "parsed:", "differentiated:", "simplified:" and
-// "tokens:", then the line "reading: ..." and one line per diagnostic.
+// "tokens:", then the line "reading: ...", the line "rewrite: ..." when the side has a
+// rewrite, and one line per diagnostic.
 std::string ExplanationText(const SideExplanation& explanation);
 
 // The diagnostics as lines for a tooltip: at most `max_lines`, then one line saying how many

@@ -187,8 +187,11 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
       SCOPED_TRACE(text);
       EXPECT_EQ(FormulaRows(text, names), formula == AnswerFormula::kDiffer ? differ : agree);
       EXPECT_EQ(overview->Length(formula, FormulaSyntax::kProgram), text.size());
-      EXPECT_EQ(overview->Length(formula, FormulaSyntax::kLatex),
-                overview->Text(formula, FormulaSyntax::kLatex).size());
+      for (const FormulaSyntaxName& syntax : kFormulaSyntaxes) {
+        EXPECT_EQ(overview->Length(formula, syntax.syntax),
+                  overview->Text(formula, syntax.syntax).size())
+            << syntax.name;
+      }
     }
     if (names.size() <= kAlwaysMinimalVariables) {
       EXPECT_TRUE(overview->Minimal());
@@ -273,7 +276,6 @@ TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheLimitsMessage) {
                  "Too complex to solve over 8 variables: the decision diagram passed 20 nodes");
   }
 }
-
 
 }  // namespace
 }  // namespace boolequ
