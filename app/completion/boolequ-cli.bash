@@ -1,6 +1,6 @@
-# bash completion of boolequ-cli: its subcommands, their options, the values of --engine, and
-# files as the texts when --from-file is given (a text is otherwise an expression, which is not
-# completed). tests/package/check_completion.sh holds these lists to the program's help.
+# bash completion of boolequ-cli: its subcommands, their options, the values of --engine and
+# --syntax, and files as the texts when --from-file is given (a text is otherwise an
+# expression, which is not completed). tests/package/check_completion.sh holds these lists to the program's help.
 
 _boolequ_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -24,7 +24,7 @@ _boolequ_cli() {
     if [[ $cur == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
     else
-      mapfile -t COMPREPLY < <(compgen -W 'compile explain solve' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'compile explain rewrite solve' -- "$cur")
     fi
     return
   fi
@@ -32,12 +32,17 @@ _boolequ_cli() {
   local options
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --max-length' ;;
+    rewrite) options='-h --help --from-file' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --max-length --syntax' ;;
     *) return ;;
   esac
   case $prev in
     --engine)
       mapfile -t COMPREPLY < <(compgen -W 'auto diagram enumerate' -- "$cur")
+      return
+      ;;
+    --syntax)
+      mapfile -t COMPREPLY < <(compgen -W 'program latex verilog vhdl c python' -- "$cur")
       return
       ;;
     --decimal-separator | --max-length) return ;;
