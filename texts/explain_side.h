@@ -28,6 +28,9 @@ enum class DiagnosticKind {
 struct Diagnostic {
   DiagnosticKind kind;
   std::string line;  // the whole sentence, beginning with the kind's caption
+  // The same in plain words for newcomers, without the engine's tags ("@F", "@N"): one
+  // sentence, a hint's beginning with "Hint: ".
+  std::string plain;
 };
 
 struct ExplainOptions {
@@ -100,11 +103,20 @@ bool ReadsBackAsOneName(std::string_view name);
 // rewrite, and one line per diagnostic.
 std::string ExplanationText(const SideExplanation& explanation);
 
-// The diagnostics as lines for a tooltip: at most `max_lines`, then one line saying how many
-// more there are.
+// The diagnostics' plain sentences as lines for a tooltip: at most `max_lines`, then one line
+// saying how many more there are.
 std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t max_lines);
 
 // The title of the window's view of an explanation: "How this side is read".
 std::string_view ExplainTitle();
+
+// The plain part of the window's view: "This side is read as: A*B".
+std::string ReadAsSentence(const SideExplanation& explanation);
+// What the rewrite gives, in one sentence, or nothing when the side needs none: "It uses the
+// notation of other tools; in this program's syntax it is: A+B", or why there is none.
+std::string RewriteSentence(const SideExplanation& explanation);
+// The caption of the button that puts the rewrite into the field: "Rewrite in this
+// program's syntax".
+std::string_view RewriteButtonText();
 
 }  // namespace boolequ
