@@ -156,10 +156,12 @@ QAction* Tfrm_boolean_equ::AddReadingAction(QLineEdit* field) {
   static_cast<QWidget*>(field)->addAction(shortcut);
   ReadingOf(field).shortcut = shortcut;
   connect(shortcut, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
-  // Editing the side clears its icon until the next solve reads it.
+  // Editing the side clears its icon until the next solve reads it. (The text is compared
+  // only while the icon shows, so a long text costs nothing per keystroke.)
   connect(field, &QLineEdit::textChanged, this, [this, field] {
     SideReading& reading = ReadingOf(field);
-    if (reading.action != nullptr && field->text().toStdString() != reading.text) {
+    if (reading.action != nullptr && reading.action->isVisible() &&
+        field->text().toStdString() != reading.text) {
       reading.action->setVisible(false);
       reading.action->setToolTip(QString());
     }

@@ -480,6 +480,7 @@ constexpr Spelling kSpellings[] = {
     {"'", "not", "not(...)", true},
     {"^", "xor", "/", false},
     {"\xe2\x8a\x95", "xor", "/", false},  // U+2295 CIRCLED PLUS
+    {"==", "equivalence", "not(.../...)", false},
 };
 constexpr std::size_t kSpellingCount = std::size(kSpellings);
 
@@ -889,7 +890,7 @@ SideExplanation SideExplainer::Explain(std::string_view text) {
     pass(context);
   }
   out.diagnostics = context.diagnostics.Finish();
-  out.rewrite = RewriteNotation(text);
+  out.rewrite = RewriteNotation(text, options_.control);
   return out;
 }
 

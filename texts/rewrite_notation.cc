@@ -103,7 +103,14 @@ constexpr Word kWords[] = {
     {"NOT", TokenKind::kNot},
 };
 
+// Whether a symbol may begin with the byte: a quick test before the table.
+constexpr bool MayBeginSymbol(char c) {
+  constexpr std::string_view kFirstBytes = "&|!~'^=<-*/+()\xc2\xe2";
+  return kFirstBytes.find(c) != std::string_view::npos;
+}
+
 const Symbol* SymbolAt(std::string_view text, std::size_t pos) {
+  if (!MayBeginSymbol(text[pos])) return nullptr;
   for (const Symbol& symbol : kSymbols) {
     if (text.substr(pos, symbol.text.size()) == symbol.text) return &symbol;
   }
@@ -140,8 +147,12 @@ struct Lexed {
   std::string error;
 };
 
-Lexed Lex(std::string_view text) {
+// Bytes read, tokens parsed or written between two looks at the cancel flag.
+constexpr std::size_t kStepsPerCancelCheck = std::size_t{1} << 16;
+
+Lexed Lex(std::string_view text, const WorkControl* control) {
   Lexed out;
+  std::size_t next_check = kStepsPerCancelCheck;
   auto fail = [&out](std::size_t position, std::string why) {
     if (out.error_position == 0) {
       out.error_position = position;
@@ -149,6 +160,10 @@ Lexed Lex(std::string_view text) {
     }
   };
   for (std::size_t pos = 0; pos < text.size();) {
+    if (control != nullptr && pos >= next_check) {
+      control->CheckCancel();
+      next_check = pos + kStepsPerCancelCheck;
+    }
     if (static_cast<unsigned char>(text[pos]) <= 32) {
       ++pos;
       continue;
@@ -261,7 +276,7 @@ class Nodes {
   }
 
   // The node in this program's syntax, written without recursion.
-  std::string Write(std::uint32_t root) const {
+  std::string Write(std::uint32_t root, const WorkControl* control) const {
     // Whether the operators down the node's left spine of its own binding are all its own,
     // so that it can stand unparenthesized on the right of the same operator.
     std::vector<char> uniform(nodes_.size(), 0);
@@ -287,7 +302,9 @@ class Nodes {
     };
     std::string out;
     std::vector<Item> pending{{root, {}, false}};
+    std::size_t steps = 0;
     while (!pending.empty()) {
+      if (control != nullptr && ++steps % kStepsPerCancelCheck == 0) control->CheckCancel();
       const Item item = pending.back();
       pending.pop_back();
       if (!item.literal.empty()) {
@@ -390,9 +407,12 @@ bool IsBinary(TokenKind kind) {
 class Parser {
  public:
   // Reads the tokens; false, with the error's position and reason, when they have no reading.
-  bool Parse(const std::vector<Token>& tokens, std::size_t end_position) {
+  bool Parse(const std::vector<Token>& tokens, std::size_t end_position,
+             const WorkControl* control) {
     bool operand_next = true;
+    std::size_t steps = 0;
     for (const Token& token : tokens) {
+      if (control != nullptr && ++steps % kStepsPerCancelCheck == 0) control->CheckCancel();
       if (operand_next) {
         switch (token.kind) {
           case TokenKind::kName:
@@ -445,7 +465,9 @@ class Parser {
     return true;
   }
 
-  std::string Written() const { return nodes_.Write(values_.back()); }
+  std::string Written(const WorkControl* control) const {
+    return nodes_.Write(values_.back(), control);
+  }
   std::size_t ErrorPosition() const { return error_position_; }
   std::string_view Error() const { return error_; }
 
@@ -499,9 +521,9 @@ class Parser {
 
 }  // namespace
 
-NotationRewrite RewriteNotation(std::string_view text) {
+NotationRewrite RewriteNotation(std::string_view text, const WorkControl* control) {
   NotationRewrite out;
-  Lexed lexed = Lex(text);
+  Lexed lexed = Lex(text, control);
   if (!lexed.other) return out;
   auto no_reading = [&out](std::size_t position, std::string_view why) {
     out.kind = NotationRewrite::Kind::kNoReading;
@@ -511,11 +533,11 @@ NotationRewrite RewriteNotation(std::string_view text) {
   };
   if (lexed.error_position != 0) return no_reading(lexed.error_position, lexed.error);
   Parser parser;
-  if (!parser.Parse(lexed.tokens, text.size() + 1)) {
+  if (!parser.Parse(lexed.tokens, text.size() + 1, control)) {
     return no_reading(parser.ErrorPosition(), parser.Error());
   }
   out.kind = NotationRewrite::Kind::kRewritten;
-  out.text = parser.Written();
+  out.text = parser.Written(control);
   return out;
 }
 

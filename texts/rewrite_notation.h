@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "solve/work_control.h"
+
 namespace boolequ {
 
 struct NotationRewrite {
@@ -33,7 +35,8 @@ struct NotationRewrite {
 };
 
 // Reads the side in the other notations and writes it in this program's syntax. Works on any
-// bytes of any length and nesting with memory linear in the text.
-NotationRewrite RewriteNotation(std::string_view text);
+// bytes of any length and nesting with memory linear in the text. When a control is given, its
+// cancel flag is checked as the text is read and written (SolveCancelled).
+NotationRewrite RewriteNotation(std::string_view text, const WorkControl* control = nullptr);
 
 }  // namespace boolequ

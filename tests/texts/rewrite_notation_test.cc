@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <random>
 #include <string>
@@ -163,6 +164,17 @@ TEST(RewriteNotation, AnyNestingIsRewrittenWithoutDeepCalls) {
   for (std::size_t i = 0; i < kDepth; ++i) negations += "!";
   EXPECT_EQ(RewriteNotation(negations + "a").kind, Kind::kRewritten);
   EXPECT_EQ(RewriteNotation(std::string(kDepth, '(') + "a &").kind, Kind::kNoReading);
+}
+
+TEST(RewriteNotation, ALongRewriteStopsWhenCancelled) {
+  std::string text = "a0";
+  for (int i = 1; i < 100'000; ++i) text += " & a" + std::to_string(i % 50);
+  std::atomic<bool> cancel{true};
+  WorkControl control;
+  control.cancel = &cancel;
+  EXPECT_THROW(RewriteNotation(text, &control), SolveCancelled);
+  cancel = false;
+  EXPECT_EQ(RewriteNotation(text, &control).kind, Kind::kRewritten);
 }
 
 // Random formulas of up to 6 variables over every spelling, each rewrite checked on every
