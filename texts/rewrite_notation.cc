@@ -525,10 +525,17 @@ NotationRewrite RewriteNotation(std::string_view text, const WorkControl* contro
   NotationRewrite out;
   Lexed lexed = Lex(text, control);
   if (!lexed.other) return out;
-  auto no_reading = [&out](std::size_t position, std::string_view why) {
+  // The message counts characters, as the user sees them: UTF-8 continuation bytes do not
+  // begin one.
+  auto no_reading = [&out, text](std::size_t position, std::string_view why) {
+    std::size_t character = 1;
+    for (std::size_t i = 0; i + 1 < position && i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++character;
+    }
+    if (position > text.size()) character += position - 1 - text.size();
     out.kind = NotationRewrite::Kind::kNoReading;
     out.position = position;
-    out.message = Fill(kNoReadingAt, position) + std::string(why);
+    out.message = Fill(kNoReadingAt, character) + std::string(why);
     return out;
   };
   if (lexed.error_position != 0) return no_reading(lexed.error_position, lexed.error);

@@ -29,8 +29,9 @@ struct NotationRewrite {
   };
   Kind kind = Kind::kNone;
   std::string text;
-  // "No reading at character N: ..."; N counts bytes from 1.
+  // "No reading at character N: ..."; N counts characters (of UTF-8) from 1.
   std::string message;
+  // The byte where the reading fails, from 1; one past the end when the text ends too soon.
   std::size_t position = 0;
 };
 

@@ -140,6 +140,11 @@ TEST(RewriteNotation, TextsWithoutAReadingNameTheirPosition) {
       {"a;b & c", "No reading at character 2: \";\" is no operator or name of these notations"},
       {"a & f(b)", "No reading at character 6: an operator is missing before this"},
       {"'a", "No reading at character 1: an operand is missing before this"},
+      // Characters, not bytes: "∧" is one.
+      {"a \xe2\x88\xa7 \xe2\x88\xa7 b",
+       "No reading at character 5: an operand is missing before this"},
+      {"\xc3\xa4 \xe2\x88\xa7",
+       "No reading at character 4: the text ends where an operand is missing"},
       {"a & abcdefghijklmnopqrstuvwxyz",
        "No reading at character 5: this name is longer than this program reads (23 bytes)"},
   };
