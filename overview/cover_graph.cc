@@ -221,124 +221,19 @@ const CodeLanguageRow& RowOf(CodeLanguage language) {
 }
 
 // VHDL's reserved words, and the statement's targets, which VHDL would not tell apart from
-// a variable of the same letters (it ignores letter case; names are upper case).
-constexpr std::string_view kVhdlReserved[] = {
-    "ABS",
-    "ACCESS",
-    "AFTER",
-    "ALIAS",
-    "ALL",
-    "AND",
-    "ARCHITECTURE",
-    "ARRAY",
-    "ASSERT",
-    "ASSUME",
-    "ATTRIBUTE",
-    "BEGIN",
-    "BLOCK",
-    "BODY",
-    "BUFFER",
-    "BUS",
-    "CASE",
-    "COMPONENT",
-    "CONFIGURATION",
-    "CONSTANT",
-    "CONTEXT",
-    "COVER",
-    "DEFAULT",
-    "DISCONNECT",
-    "DOWNTO",
-    "ELSE",
-    "ELSIF",
-    "END",
-    "ENTITY",
-    "EXIT",
-    "FAIRNESS",
-    "FILE",
-    "FOR",
-    "FORCE",
-    "FUNCTION",
-    "GENERATE",
-    "GENERIC",
-    "GROUP",
-    "GUARDED",
-    "IF",
-    "IMPURE",
-    "IN",
-    "INERTIAL",
-    "INOUT",
-    "IS",
-    "LABEL",
-    "LIBRARY",
-    "LINKAGE",
-    "LITERAL",
-    "LOOP",
-    "MAP",
-    "MOD",
-    "NAND",
-    "NEW",
-    "NEXT",
-    "NOR",
-    "NOT",
-    "NULL",
-    "OF",
-    "ON",
-    "OPEN",
-    "OR",
-    "OTHERS",
-    "OUT",
-    "PACKAGE",
-    "PARAMETER",
-    "PORT",
-    "POSTPONED",
-    "PROCEDURE",
-    "PROCESS",
-    "PROPERTY",
-    "PROTECTED",
-    "PURE",
-    "RANGE",
-    "RECORD",
-    "REGISTER",
-    "REJECT",
-    "RELEASE",
-    "REM",
-    "REPORT",
-    "RESTRICT",
-    "RETURN",
-    "ROL",
-    "ROR",
-    "SELECT",
-    "SEQUENCE",
-    "SEVERITY",
-    "SHARED",
-    "SIGNAL",
-    "SLA",
-    "SLL",
-    "SRA",
-    "SRL",
-    "STRONG",
-    "SUBTYPE",
-    "THEN",
-    "TO",
-    "TRANSPORT",
-    "TYPE",
-    "UNAFFECTED",
-    "UNITS",
-    "UNTIL",
-    "USE",
-    "VARIABLE",
-    "VMODE",
-    "VPROP",
-    "VUNIT",
-    "WAIT",
-    "WHEN",
-    "WHILE",
-    "WITH",
-    "XNOR",
-    "XOR",
-    "AGREE",
-    "DIFFER",
-};
+// a variable of the same letters (it ignores letter case; names are upper case); each
+// between blanks.
+constexpr std::string_view kVhdlReserved =
+    " "
+    "ABS ACCESS AFTER ALIAS ALL AND ARCHITECTURE ARRAY ASSERT ASSUME ATTRIBUTE BEGIN BLOCK "
+    "BODY BUFFER BUS CASE COMPONENT CONFIGURATION CONSTANT CONTEXT COVER DEFAULT DISCONNECT "
+    "DOWNTO ELSE ELSIF END ENTITY EXIT FAIRNESS FILE FOR FORCE FUNCTION GENERATE GENERIC "
+    "GROUP GUARDED IF IMPURE IN INERTIAL INOUT IS LABEL LIBRARY LINKAGE LITERAL LOOP MAP MOD "
+    "NAND NEW NEXT NOR NOT NULL OF ON OPEN OR OTHERS OUT PACKAGE PARAMETER PORT POSTPONED "
+    "PROCEDURE PROCESS PROPERTY PROTECTED PURE RANGE RECORD REGISTER REJECT RELEASE REM "
+    "REPORT RESTRICT RETURN ROL ROR SELECT SEQUENCE SEVERITY SHARED SIGNAL SLA SLL SRA SRL "
+    "STRONG SUBTYPE THEN TO TRANSPORT TYPE UNAFFECTED UNITS UNTIL USE VARIABLE VMODE VPROP "
+    "VUNIT WAIT WHEN WHILE WITH XNOR XOR AGREE DIFFER ";
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -359,9 +254,7 @@ bool IsLegalIdentifier(CodeLanguage language, std::string_view name) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     if (name.find("__") != std::string_view::npos || name.back() == '_') return false;
-    for (const std::string_view word : kVhdlReserved) {
-      if (upper == word) return false;
-    }
+    if (kVhdlReserved.find(" " + upper + " ") != std::string_view::npos) return false;
   }
   return true;
 }
