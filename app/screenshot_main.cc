@@ -1,20 +1,24 @@
 // Shows the main window, solves the equation in its fields and saves the window's picture;
-// with a second file, also opens the answer overview and saves the dialog's picture:
-// boolequ-screenshot FILE.png [OVERVIEW.png]. Used by tools/screenshot.sh.
+// with a second file, also opens the answer overview and saves the dialog's picture; with a
+// third, solves a side written in another tool's notation and saves the picture of "How
+// this side is read": boolequ-screenshot FILE.png [OVERVIEW.png [READING.png]]. Used by
+// tools/screenshot.sh.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QPixmap>
 #include <cstdio>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
+#include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/row_view.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png [OVERVIEW.png]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png [OVERVIEW.png [READING.png]]\n");
     return 2;
   }
   boolequ::Tfrm_boolean_equ form;
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[1]);
     return 1;
   }
-  if (argc == 3) {
+  if (argc >= 3) {
     form.ShowAnswerOverview();
     boolequ::AnswerOverviewDialog* dialog = form.OverviewWindow();
     if (dialog == nullptr) return 1;
@@ -45,6 +49,19 @@ int main(int argc, char** argv) {
     while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!dialog->grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
       std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[2]);
+      return 1;
+    }
+  }
+  if (argc == 4) {
+    form.e1->setText(QStringLiteral("a | b & !c"));
+    form.Button1Click();
+    form.ShowExplanation(form.e1);
+    auto* reading = form.findChild<boolequ::ReadingDialog*>();
+    if (reading == nullptr) return 1;
+    settle.restart();
+    while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!reading->grab().save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+      std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[3]);
       return 1;
     }
   }
