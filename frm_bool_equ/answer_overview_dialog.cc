@@ -62,6 +62,8 @@ constexpr int kFormulaWidthGuess = 360;
 constexpr int kMeasuredFormulaChars = 20'000;
 // Marks the places where a formula may wrap: between products (between sums).
 constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
+// A note under the verdict longer than this many characters wraps.
+constexpr int kUnwrappedNote = 100;
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 100;
 
@@ -949,7 +951,8 @@ void AnswerOverviewDialog::BuildContent() {
   if (overview_->HasDontCare()) {
     free_rows_ = new QLabel(FreeRowsText(FromBytes(overview_->DontCareText())), content_);
     free_rows_->setObjectName(QStringLiteral("freeRows"));
-    free_rows_->setWordWrap(true);
+    // A long condition wraps; a short one keeps one line, which the window's size allows for.
+    free_rows_->setWordWrap(free_rows_->text().size() > kUnwrappedNote);
     free_rows_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(free_rows_);
   }
@@ -1090,11 +1093,16 @@ void AnswerOverviewDialog::BuildContent() {
   const int spacing = std::max(0, layout()->spacing());
   const auto* buttons = findChild<QDialogButtonBox*>();
   const QSize content = content_->sizeHint();
+  // The condition's line, and its message when there is one.
+  int condition = dont_care_->sizeHint().height() + spacing;
+  if (!dont_care_message_->isHidden()) {
+    condition += dont_care_message_->heightForWidth(content.width()) + spacing;
+  }
   QSize wanted(margins.left() + margins.right() + content.width() +
                    scroll_->verticalScrollBar()->sizeHint().width() + 4,
                margins.top() + margins.bottom() + std::max(status_->sizeHint().height(), 24) +
-                   content.height() + (buttons != nullptr ? buttons->sizeHint().height() : 40) +
-                   2 * spacing + 4);
+                   condition + content.height() +
+                   (buttons != nullptr ? buttons->sizeHint().height() : 40) + 2 * spacing + 4);
   if (const QScreen* screen =
           this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
     wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
