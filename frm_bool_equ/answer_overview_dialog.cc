@@ -759,7 +759,12 @@ void AnswerOverviewDialog::BuildFrame() {
                      "agree or differ freely and the formulas are the shortest that are right on "
                      "the other rows. Enter applies it; empty: no condition."));
   condition_caption->setBuddy(dont_care_);
-  connect(dont_care_, &QLineEdit::editingFinished, this, &AnswerOverviewDialog::ApplyDontCare);
+  // Enter applies the condition, and so does leaving the field after a change.
+  connect(dont_care_, &QLineEdit::returnPressed, this, &AnswerOverviewDialog::ApplyDontCare);
+  connect(dont_care_, &QLineEdit::editingFinished, this, [this] {
+    const QString text = dont_care_->text();
+    if (applied_ != text && refused_ != text) ApplyDontCare();
+  });
   condition_line->addWidget(condition_caption);
   condition_line->addWidget(dont_care_, 1);
   column->addLayout(condition_line);
@@ -815,10 +820,10 @@ void AnswerOverviewDialog::ApplyDontCare() {
     SetDontCareMessage(QString());
     return;
   }
-  // A closed window computes nothing (its field loses the focus as it closes), and leaving
-  // the field unchanged recomputes nothing.
+  // A closed window computes nothing (its field loses the focus as it closes), nor does a
+  // condition that is refused or already shapes the overview (being) computed.
   if (!isVisible() || refused_ == text) return;
-  if (applied_ == text && followed_ == current_) return;
+  if (applied_ == text && followed_ == current_ && (computing_ || pending_.isEmpty())) return;
   std::optional<DontCare> condition = CompileField(current_->Names());
   if (!condition) return;
   Compute(current_, current_equation_, std::move(*condition), text);
@@ -885,7 +890,6 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
         self->poll_->stop();
         if (!error.isEmpty() || !*computed) {
           self->failure_ = error.isEmpty() ? QStringLiteral("nothing was computed.") : error;
-          self->applied_.reset();  // the field's condition is not what is shown
           self->UpdateStatus();
         } else {
           self->ShowOverview(*computed, equation);
@@ -901,7 +905,6 @@ void AnswerOverviewDialog::CancelFollow() {
   poll_->stop();
   failure_.clear();
   followed_.reset();  // a later Follow of the same result computes it again
-  applied_.reset();
   UpdateStatus();
   emit FollowEnded();
 }

@@ -154,9 +154,9 @@ class AnswerOverviewDialog : public QDialog {
   // field says so and the overview is computed without it.
   void Follow(std::shared_ptr<const SolveResult> result, const QString& equation);
   // Reads the "Don't care where:" field (as Enter in it does) and computes the overview of the
-  // last followed result with its condition. A condition that does not compile, or that uses
-  // a variable that neither side uses, is refused with a message beside the field, and the
-  // shown overview stays as it was.
+  // last followed result with its condition, unless that overview is shown or being computed. A
+  // condition that does not compile, or that uses a variable that neither side uses, is refused
+  // with a message beside the field, and the shown overview stays as it was.
   void ApplyDontCare();
   // Stops the computation; the shown overview stays, marked as the previous equation's.
   void CancelFollow();
@@ -218,8 +218,8 @@ class AnswerOverviewDialog : public QDialog {
   // The result and equation of the last Follow, kept when it is cancelled, for the field.
   std::shared_ptr<const SolveResult> current_;
   QString current_equation_;
-  // The field's text whose condition shapes the overview being computed or, when none is,
-  // the one shown; none after a failed or cancelled computation, so the text is tried again.
+  // The field's text whose condition the last computation took; none when it took none
+  // because the field's condition was refused.
   std::optional<QString> applied_;
   std::optional<QString> refused_;  // the field's text whose condition failed to compile
   TreeStore store_;  // compiles the field's conditions; the main window's belongs to its solve

@@ -602,6 +602,21 @@ TEST(AnswerOverviewDialog, ARefusedConditionLeavesTheOverviewAsItWas) {
   ASSERT_TRUE(WaitForOverview(&dialog));
   EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where a holds as free.");
   EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "1");
+
+  // After a cancel, leaving the unchanged field computes nothing; Enter computes again.
+  EnterDontCare(dialog, "b");
+  if (dialog.Computing()) {
+    dialog.CancelFollow();
+    EXPECT_EQ(dialog.Status().toStdString(), "The overview of a*b = a was cancelled.");
+    EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where a holds as free.");
+    dialog.DontCareField()->clearFocus();
+    EXPECT_FALSE(dialog.Computing());
+    EnterDontCare(dialog, "b");
+    EXPECT_TRUE(dialog.Computing());
+  }
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Status().toStdString(), "Equation: a*b = a");
+  EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where b holds as free.");
 }
 
 // The condition stays in the field and shapes the overview of each solve in the main window;
