@@ -41,7 +41,6 @@
 #include <stdexcept>
 
 #include "frm_bool_equ/keyboard_context_menu.h"
-#include "m_tree/engine_error.h"
 
 namespace boolequ {
 namespace {
