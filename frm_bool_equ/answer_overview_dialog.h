@@ -153,8 +153,9 @@ class AnswerOverviewDialog : public QDialog {
   // field shapes it; when it uses a variable that the equation lacks, the message beside the
   // field says so and the overview is computed without it.
   void Follow(std::shared_ptr<const SolveResult> result, const QString& equation);
-  // Reads the "Don't care where:" field (as Enter in it does) and computes the overview of the
-  // last followed result with its condition, unless that overview is shown or being computed. A
+  // Reads the "Don't care where:" field (as Enter in it does) and, in an open window, computes
+  // the overview of the last followed result with its condition, unless that overview is
+  // shown or being computed. A
   // condition that does not compile, or that uses a variable that neither side uses, is refused
   // with a message beside the field, and the shown overview stays as it was.
   void ApplyDontCare();
