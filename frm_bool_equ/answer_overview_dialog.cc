@@ -15,7 +15,9 @@
 #include <QHideEvent>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -59,6 +61,8 @@ constexpr int kFormulaWidthGuess = 360;
 constexpr int kMeasuredFormulaChars = 20'000;
 // Marks the places where a formula may wrap: between products (between sums).
 constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
+// A note under the verdict longer than this many characters wraps.
+constexpr int kUnwrappedNote = 100;
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 100;
 
@@ -168,6 +172,19 @@ class FormulaBox : public QPlainTextEdit {
     const int height = lines * fontMetrics().lineSpacing() +
                        2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth() + 2;
     if (height != this->height()) setFixedHeight(height);
+  }
+};
+
+// The "Don't care where:" field: Enter applies the condition and goes no further, to the
+// dialog's default button, which would close the window.
+class ConditionField : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
   }
 };
 
@@ -346,7 +363,8 @@ QString StatusText(const QString& shown, const QString& pending, bool computing,
                    const QString& failure) {
   if (pending.isEmpty()) return QStringLiteral("Equation: %1").arg(shown);
   QString text;
-  if (!shown.isEmpty()) {
+  // The same equation again (with another don't-care condition) is no previous one.
+  if (!shown.isEmpty() && shown != pending) {
     text = QStringLiteral("This overview belongs to the previous equation, %1. ").arg(shown);
   }
   if (computing) return text + QStringLiteral("Computing the overview of %1...").arg(pending);
@@ -354,6 +372,18 @@ QString StatusText(const QString& shown, const QString& pending, bool computing,
     return text + QStringLiteral("The overview of %1 was cancelled.").arg(pending);
   return text +
          QStringLiteral("The overview of %1 could not be computed: %2").arg(pending, failure);
+}
+
+// The line under the verdict when a don't-care condition shaped the formulas.
+QString FreeRowsText(const QString& condition) {
+  return QStringLiteral("The formulas treat the rows where %1 holds as free.").arg(condition);
+}
+
+// A message of the library as a sentence.
+QString Sentence(const char* message) {
+  QString text = QString::fromUtf8(message);
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  return text;
 }
 
 }  // namespace
@@ -392,6 +422,17 @@ KarnaughColors MakeKarnaughColors(const QPalette& palette, std::size_t products)
       break;
     }
   }
+  // A free cell: the ground tinted towards the text, grey against both other cells, with a
+  // "-" in the text's colour.
+  colors.free_digit = colors.text;
+  colors.free_cell = colors.ground;
+  for (double t = 0.2; t > 0; t -= 0.025) {
+    const QColor cell = Mix(colors.ground, colors.text, t);
+    if (ContrastRatio(colors.free_digit, cell) >= kMinContrast) {
+      colors.free_cell = cell;
+      break;
+    }
+  }
   colors.grid = Mix(colors.ground, colors.text, 0.35);
   const bool dark = Luminance(colors.ground) < 0.2;
   for (std::size_t i = 0; i < products; ++i) {
@@ -411,11 +452,15 @@ QString PicturePath(const QString& path, bool svg) {
 }
 
 KarnaughMapWidget::KarnaughMapWidget(const std::vector<std::string>& names,
-                                     std::vector<Cube> products, QWidget* parent)
+                                     std::vector<Cube> products, QWidget* parent,
+                                     const std::function<bool(std::uint64_t row)>& dont_care)
     : QWidget(parent),
       names_(names),
       layout_(MakeKarnaughLayout(names)),
       products_(std::move(products)) {
+  cells_ = KarnaughCells(
+      layout_, [this](std::uint64_t row) { return Agrees(row); },
+      dont_care ? dont_care : [](std::uint64_t) { return false; });
   static const bool accessible_factory_installed =
       (QAccessible::installFactory(&KarnaughMapAccessibleFactory), true);
   Q_UNUSED(accessible_factory_installed);
@@ -424,8 +469,13 @@ KarnaughMapWidget::KarnaughMapWidget(const std::vector<std::string>& names,
   setMouseTracking(true);
   setAccessibleName(QStringLiteral("Karnaugh map"));
   setAccessibleDescription(
-      QStringLiteral("One cell per assignment, 1 where the sides agree; each product of agree "
-                     "is a loop around its cells."));
+      QStringLiteral("One cell per assignment, 1 where the sides agree, free where the "
+                     "don't-care condition holds; each product of agree is a loop around its "
+                     "cells."));
+}
+
+KarnaughCell KarnaughMapWidget::Cell(std::size_t map, std::size_t row, std::size_t column) const {
+  return cells_[(map * layout_.rows + row) * layout_.columns + column];
 }
 
 bool KarnaughMapWidget::Agrees(std::uint64_t row) const {
@@ -458,8 +508,10 @@ QString KarnaughMapWidget::CellName(std::size_t map, std::size_t row, std::size_
   for (std::size_t v = 0; v < n; ++v) {
     values << QStringLiteral("%1=%2").arg(FromBytes(names_[v])).arg((cell >> (n - 1 - v)) & 1);
   }
+  // A screen reader may pass over a lone "-": a free cell says so in a word.
+  const KarnaughCell state = Cell(map, row, column);
   return values.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-         (Agrees(cell) ? QStringLiteral("1") : QStringLiteral("0"));
+         (state == KarnaughCell::kDontCare ? QStringLiteral("free") : FromView(CellText(state)));
 }
 
 QSize KarnaughMapWidget::sizeHint() const {
@@ -567,12 +619,18 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     for (std::size_t r = 0; r < layout_.rows; ++r) {
       for (std::size_t c = 0; c < layout_.columns; ++c) {
         const QRect cell = CellRect(m, r, c);
-        const bool agrees = Agrees(layout_.CellRow(m, r, c));
-        painter.fillRect(cell, agrees ? colors.agreeing_cell : colors.other_cell);
+        const KarnaughCell state = Cell(m, r, c);
+        const bool agrees = state == KarnaughCell::kOne;
+        const bool free = state == KarnaughCell::kDontCare;
+        painter.fillRect(cell, free     ? colors.free_cell
+                               : agrees ? colors.agreeing_cell
+                                        : colors.other_cell);
         painter.setPen(colors.grid);
         painter.drawRect(cell);
-        painter.setPen(agrees ? colors.agreeing_digit : colors.other_digit);
-        painter.drawText(cell, Qt::AlignCenter, agrees ? QStringLiteral("1") : QStringLiteral("0"));
+        painter.setPen(free     ? colors.free_digit
+                       : agrees ? colors.agreeing_digit
+                                : colors.other_digit);
+        painter.drawText(cell, Qt::AlignCenter, FromView(CellText(state)));
       }
     }
   }
@@ -688,6 +746,35 @@ void AnswerOverviewDialog::BuildFrame() {
   status_line->addWidget(cancel_);
   column->addLayout(status_line);
 
+  // The condition is compiled on the window's thread: the field holds at most QLineEdit's
+  // 32767 characters, which compile at once.
+  auto* condition_line = new QHBoxLayout();
+  auto* condition_caption = new QLabel(QStringLiteral("Don't care where:"), this);
+  dont_care_ = new ConditionField(this);
+  dont_care_->setObjectName(QStringLiteral("dontCare"));
+  dont_care_->setAccessibleName(QStringLiteral("Don't care where"));
+  dont_care_->setToolTip(
+      QStringLiteral("An expression over the equation's variables: where it holds, the sides may "
+                     "agree or differ freely and the formulas are the shortest that are right on "
+                     "the other rows. Enter applies it; empty: no condition."));
+  condition_caption->setBuddy(dont_care_);
+  // Enter applies the condition, and so does leaving the field after a change.
+  connect(dont_care_, &QLineEdit::returnPressed, this, &AnswerOverviewDialog::ApplyDontCare);
+  connect(dont_care_, &QLineEdit::editingFinished, this, [this] {
+    const QString text = dont_care_->text();
+    if (applied_ != text && refused_ != text) ApplyDontCare();
+  });
+  condition_line->addWidget(condition_caption);
+  condition_line->addWidget(dont_care_, 1);
+  column->addLayout(condition_line);
+  dont_care_message_ = new QLabel(this);
+  dont_care_message_->setObjectName(QStringLiteral("dontCareMessage"));
+  dont_care_message_->setWordWrap(true);
+  dont_care_message_->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                              Qt::TextSelectableByKeyboard);
+  dont_care_message_->hide();
+  column->addWidget(dont_care_message_);
+
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -712,7 +799,76 @@ void AnswerOverviewDialog::Follow(std::shared_ptr<const SolveResult> result,
                                   const QString& equation) {
   if (!result) return;
   if (result == followed_ && (computing_ || (pending_.isEmpty() && overview_))) return;
+  current_ = result;
+  current_equation_ = equation;
+  std::optional<DontCare> condition = CompileField(result->Names());
+  if (condition) {
+    Compute(std::move(result), equation, std::move(*condition), dont_care_->text());
+    return;
+  }
+  // The condition stays in the field for the next equation; this one is computed without it.
+  const QString message = DontCareMessage();
+  Compute(std::move(result), equation, DontCare{}, std::nullopt);
+  SetDontCareMessage(message + QStringLiteral(" This overview is computed without it."));
+}
+
+void AnswerOverviewDialog::ApplyDontCare() {
+  const QString text = dont_care_->text();
+  // Nothing solved yet: the condition waits for the first solve.
+  if (!current_) {
+    SetDontCareMessage(QString());
+    return;
+  }
+  // A closed window computes nothing (its field loses the focus as it closes), nor does a
+  // condition that is refused or already shapes the overview (being) computed.
+  if (!isVisible() || refused_ == text) return;
+  if (applied_ == text && followed_ == current_ && (computing_ || pending_.isEmpty())) return;
+  std::optional<DontCare> condition = CompileField(current_->Names());
+  if (!condition) return;
+  Compute(current_, current_equation_, std::move(*condition), text);
+}
+
+std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std::string>& names) {
+  const QByteArray text = dont_care_->text().toUtf8();
+  refused_ = dont_care_->text();
+  store_.Clear();
+  try {
+    DontCare condition = CompileDontCare(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), names, store_);
+    store_.Clear();
+    refused_.reset();
+    SetDontCareMessage(QString());
+    return condition;
+  } catch (const std::bad_alloc&) {
+    store_.Clear();
+    SetDontCareMessage(QStringLiteral("The don't-care condition is too large."));
+  } catch (const std::exception& failure) {
+    store_.Clear();
+    SetDontCareMessage(Sentence(failure.what()));
+  }
+  return std::nullopt;
+}
+
+void AnswerOverviewDialog::SetDontCareMessage(const QString& message) {
+  dont_care_message_->setText(message);
+  dont_care_message_->setVisible(!message.isEmpty());
+  // A screen reader hears the message with the field.
+  dont_care_->setAccessibleDescription(message);
+}
+
+QString AnswerOverviewDialog::DontCareMessage() const {
+  return dont_care_message_->text();
+}
+
+QString AnswerOverviewDialog::FreeRowsNote() const {
+  return free_rows_ != nullptr ? free_rows_->text() : QString();
+}
+
+void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
+                                   const QString& equation, DontCare condition,
+                                   std::optional<QString> applied) {
   followed_ = result;
+  applied_ = std::move(applied);
   pending_ = equation;
   failure_.clear();
   computing_ = true;
@@ -722,10 +878,10 @@ void AnswerOverviewDialog::Follow(std::shared_ptr<const SolveResult> result,
   auto computed = std::make_shared<std::shared_ptr<const AnswerOverview>>();
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
-      [result, computed](const WorkControl& work) {
+      [result, computed, condition = std::move(condition)](const WorkControl& work) {
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
-        *computed = AnswerOverview::Compute(*result, control);
+        *computed = AnswerOverview::Compute(*result, condition, control);
       },
       [self, computed, equation](const QString& error) {
         if (!self) return;
@@ -782,6 +938,7 @@ void AnswerOverviewDialog::BuildContent() {
   content_ = new QWidget();
   verdict_ = nullptr;
   form_ = nullptr;
+  free_rows_ = nullptr;
   products_ = nullptr;
   map_ = nullptr;
   std::fill(std::begin(formulas_), std::end(formulas_), nullptr);
@@ -793,6 +950,14 @@ void AnswerOverviewDialog::BuildContent() {
   bold.setBold(true);
   verdict_->setFont(bold);
   column->addWidget(verdict_);
+  if (overview_->HasDontCare()) {
+    free_rows_ = new QLabel(FreeRowsText(FromBytes(overview_->DontCareText())), content_);
+    free_rows_->setObjectName(QStringLiteral("freeRows"));
+    // A long condition wraps; a short one keeps one line, which the window's size allows for.
+    free_rows_->setWordWrap(free_rows_->text().size() > kUnwrappedNote);
+    free_rows_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(free_rows_);
+  }
 
   auto* grid = new QGridLayout();
   grid->setColumnStretch(1, 1);
@@ -862,8 +1027,9 @@ void AnswerOverviewDialog::BuildContent() {
   const bool drawn =
       n >= kMinKarnaughVariables && n <= kMaxKarnaughVariables && overview_->Minimal();
   if (drawn) {
-    map_ = new KarnaughMapWidget(overview_->Names(), overview_->AgreeProducts(std::size_t{1} << n),
-                                 content_);
+    map_ = new KarnaughMapWidget(
+        overview_->Names(), overview_->AgreeProducts(std::size_t{1} << n), content_,
+        [overview = overview_](std::uint64_t row) { return overview->DontCareAt(row); });
     // The products of "agree" as the one writer writes them, split where "+" joins them.
     const QStringList written =
         FromBytes(overview_->Text(AnswerFormula::kAgree)).split(QLatin1Char('+'));
@@ -929,11 +1095,16 @@ void AnswerOverviewDialog::BuildContent() {
   const int spacing = std::max(0, layout()->spacing());
   const auto* buttons = findChild<QDialogButtonBox*>();
   const QSize content = content_->sizeHint();
+  // The condition's line, and its message when there is one.
+  int condition = dont_care_->sizeHint().height() + spacing;
+  if (!dont_care_message_->isHidden()) {
+    condition += dont_care_message_->heightForWidth(content.width()) + spacing;
+  }
   QSize wanted(margins.left() + margins.right() + content.width() +
                    scroll_->verticalScrollBar()->sizeHint().width() + 4,
                margins.top() + margins.bottom() + std::max(status_->sizeHint().height(), 24) +
-                   content.height() + (buttons != nullptr ? buttons->sizeHint().height() : 40) +
-                   2 * spacing + 4);
+                   condition + content.height() +
+                   (buttons != nullptr ? buttons->sizeHint().height() : 40) + 2 * spacing + 4);
   if (const QScreen* screen =
           this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
     wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);

@@ -3,7 +3,9 @@
 // Copy, a "Copy as" menu with one entry per other syntax and, when it is too long to show, a
 // way to save the whole), the products of "agree" and, for 2 to 6 variables, the Karnaugh
 // map of the agreement with each product as a loop of the product's colour. A new overview
-// is computed beside the window's other work, its progress shown in this window.
+// is computed beside the window's other work, its progress shown in this window. A field
+// "Don't care where:" takes a condition whose rows the formulas leave free; it stays across
+// solves and shapes each new overview.
 #pragma once
 
 #include <QColor>
@@ -17,11 +19,14 @@
 #include <vector>
 
 #include "frm_bool_equ/background_work.h"
+#include "m_tree/tree_store.h"
 #include "overview/answer_overview.h"
+#include "overview/dont_care.h"
 #include "overview/karnaugh_layout.h"
 #include "solve/solve_types.h"
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
@@ -47,6 +52,8 @@ struct KarnaughColors {
   QColor agreeing_digit;
   QColor other_cell;  // a cell that shows "0"
   QColor other_digit;
+  QColor free_cell;  // a cell that shows "-": the don't-care condition leaves its row free
+  QColor free_digit;
   QColor grid;
   // The colour of the loop of product i of `count`: hues spread around the circle, light on
   // a dark ground and dark on a light one.
@@ -55,21 +62,25 @@ struct KarnaughColors {
 KarnaughColors MakeKarnaughColors(const QPalette& palette, std::size_t products);
 
 // Draws the Karnaugh map(s): agreeing cells marked "1" on a tinted ground, the others "0",
-// each product of "agree" as a loop of its own colour, line style and number (open where it
-// wraps around an edge). One product may be highlighted: its loop drawn bold, the others
-// faint.
+// the rows that a don't-care condition leaves free "-" on a ground of their own, each product of
+// "agree" as a loop of its own colour, line style and number (open where it wraps around an edge).
+// One product may be highlighted: its loop drawn bold, the others faint.
 class KarnaughMapWidget : public QWidget {
   Q_OBJECT
 
  public:
-  // `products` is the minimal "agree" cover; names 2 to 6.
+  // `products` is the minimal "agree" cover; names 2 to 6. `dont_care` tells the rows that
+  // the condition leaves free (none without it).
   KarnaughMapWidget(const std::vector<std::string>& names, std::vector<Cube> products,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr,
+                    const std::function<bool(std::uint64_t row)>& dont_care = {});
 
   const KarnaughLayout& Layout() const { return layout_; }
   const std::vector<Cube>& Products() const { return products_; }
-  // Whether the cell shows an agreeing row.
+  // Whether the cell shows an agreeing row (a product of "agree" covers it).
   bool Agrees(std::uint64_t row) const;
+  // What a cell shows: "0", "1" or, where the condition leaves its row free, "-".
+  KarnaughCell Cell(std::size_t map, std::size_t row, std::size_t column) const;
   QSize sizeHint() const override;
 
   // The colours as painted now (from the widget's palette).
@@ -78,7 +89,7 @@ class KarnaughMapWidget : public QWidget {
   std::optional<std::size_t> ProductAt(const QPoint& point) const;
   // Where a cell of a map stands in the widget.
   QRect CellRect(std::size_t map, std::size_t row, std::size_t column) const;
-  // "A=0 B=1 C=1: 1", the accessible name of a cell.
+  // "A=0 B=1 C=1: 1", the accessible name of a cell; a free cell ends in ": free".
   QString CellName(std::size_t map, std::size_t row, std::size_t column) const;
 
   void SetHighlighted(std::optional<std::size_t> product);
@@ -101,6 +112,7 @@ class KarnaughMapWidget : public QWidget {
   std::vector<std::string> names_;
   KarnaughLayout layout_;
   std::vector<Cube> products_;
+  std::vector<KarnaughCell> cells_;  // as KarnaughCells orders them
   std::optional<std::size_t> highlighted_;
   std::optional<std::size_t> hovered_;
 };
@@ -137,8 +149,16 @@ class AnswerOverviewDialog : public QDialog {
 
   // Computes the overview of `result`, solved from `equation`, beside the window's work; the
   // overview shown stays, marked as the previous equation's, until the new one is there. A
-  // later call cancels an earlier computation.
+  // later call cancels an earlier computation. The condition of the "Don't care where:"
+  // field shapes it; when it uses a variable that the equation lacks, the message beside the
+  // field says so and the overview is computed without it.
   void Follow(std::shared_ptr<const SolveResult> result, const QString& equation);
+  // Reads the "Don't care where:" field (as Enter in it does) and, in an open window, computes
+  // the overview of the last followed result with its condition, unless that overview is
+  // shown or being computed. A
+  // condition that does not compile, or that uses a variable that neither side uses, is refused
+  // with a message beside the field, and the shown overview stays as it was.
+  void ApplyDontCare();
   // Stops the computation; the shown overview stays, marked as the previous equation's.
   void CancelFollow();
   // Shows a computed overview of `equation`.
@@ -156,6 +176,11 @@ class AnswerOverviewDialog : public QDialog {
   QString Verdict() const;
   QString Formula(AnswerFormula formula) const;  // as shown (cut when too long)
   QString Form() const;
+  // The "Don't care where:" field, the message beside it (empty when there is none) and the
+  // line under the verdict that names the condition whose rows the formulas leave free.
+  QLineEdit* DontCareField() const { return dont_care_; }
+  QString DontCareMessage() const;
+  QString FreeRowsNote() const;
   KarnaughMapWidget* Map() const { return map_; }         // null without a map
   QListWidget* ProductList() const { return products_; }  // null without a map
 
@@ -180,15 +205,33 @@ class AnswerOverviewDialog : public QDialog {
   void BuildFrame();
   void BuildContent();
   void UpdateStatus();
+  // Starts the computation of the overview of `result` with `condition`.
+  // `applied` is the field's text that the condition came from; none when the field's
+  // condition failed and the overview is computed without it.
+  void Compute(std::shared_ptr<const SolveResult> result, const QString& equation,
+               DontCare condition, std::optional<QString> applied);
+  // Compiles the field's text for `names`; nullopt (and the message shown) when it fails.
+  std::optional<DontCare> CompileField(const std::vector<std::string>& names);
+  void SetDontCareMessage(const QString& message);
 
   std::shared_ptr<const AnswerOverview> overview_;
   std::shared_ptr<const SolveResult> followed_;  // the result of the last Follow
-  QPointer<BackgroundWork> work_;                // the window's runner may go before its children
+  // The result and equation of the last Follow, kept when it is cancelled, for the field.
+  std::shared_ptr<const SolveResult> current_;
+  QString current_equation_;
+  // The field's text whose condition the last computation took; none when it took none
+  // because the field's condition was refused.
+  std::optional<QString> applied_;
+  std::optional<QString> refused_;  // the field's text whose condition failed to compile
+  TreeStore store_;  // compiles the field's conditions; the main window's belongs to its solve
+  QPointer<BackgroundWork> work_;  // the window's runner may go before its children
   bool computing_ = false;
   QString equation_;
   QString pending_;
   QString failure_;  // why the pending overview is not there
   QLabel* status_;
+  QLineEdit* dont_care_;
+  QLabel* dont_care_message_;
   QProgressBar* progress_;
   QPushButton* cancel_;
   QTimer* poll_;
@@ -197,6 +240,7 @@ class AnswerOverviewDialog : public QDialog {
   QWidget* content_ = nullptr;
   QLabel* verdict_ = nullptr;
   QLabel* form_ = nullptr;
+  QLabel* free_rows_ = nullptr;
   QPlainTextEdit* formulas_[3] = {nullptr, nullptr, nullptr};
   QListWidget* products_ = nullptr;
   KarnaughMapWidget* map_ = nullptr;

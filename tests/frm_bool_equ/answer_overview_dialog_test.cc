@@ -1,7 +1,8 @@
 // The "Answer overview" window: one window that follows the solve and names its equation;
 // its texts and Karnaugh map; products and loops linked both ways; map colours legible in a
 // dark palette; a formula too long to show is cut and can be saved whole; the map saves as
-// PNG or SVG with its extension.
+// PNG or SVG with its extension; the "Don't care where:" field shapes the formulas and marks
+// the map's free cells.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -297,7 +298,11 @@ TEST(AnswerOverviewDialog, EachProductAndItsLoopAreLinkedBothWays) {
 }
 
 TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
-  AnswerOverviewDialog dialog(Overview("a+b*c", "b+a*c"));
+  // Row 111 is free.
+  TreeStore store;
+  const auto result = SolveEquation("a+b*c", "b+a*c", store);
+  AnswerOverviewDialog dialog(
+      AnswerOverview::Compute(*result, CompileDontCare("a*b*c", result->Names(), store)));
   KarnaughMapWidget* map = dialog.Map();
   ASSERT_NE(map, nullptr);
   QPalette dark;
@@ -315,7 +320,10 @@ TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
     const KarnaughColors colors = map->Colors();
     EXPECT_GE(ContrastRatio(colors.agreeing_digit, colors.agreeing_cell), 4.5);
     EXPECT_GE(ContrastRatio(colors.other_digit, colors.other_cell), 4.5);
+    EXPECT_GE(ContrastRatio(colors.free_digit, colors.free_cell), 4.5);
     EXPECT_NE(colors.agreeing_cell.rgb(), colors.other_cell.rgb());
+    EXPECT_NE(colors.free_cell.rgb(), colors.other_cell.rgb());
+    EXPECT_NE(colors.free_cell.rgb(), colors.agreeing_cell.rgb());
     // The picture paints those colours: the ground of an agreeing cell, between its loops'
     // lines and its digit.
     map->resize(map->sizeHint());
@@ -325,6 +333,13 @@ TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
     const QPoint corner(cell.left() + 11, cell.bottom() - 11);
     EXPECT_EQ(QColor(image.pixel(corner * image.devicePixelRatio())).rgb(),
               colors.agreeing_cell.rgb());
+    // Row 111 stands at map row 1 (A=1), column 2 (B C = 11).
+    ASSERT_EQ(map->Layout().CellRow(0, 1, 2), 7u);
+    ASSERT_EQ(map->Cell(0, 1, 2), KarnaughCell::kDontCare);
+    const QRect free = map->CellRect(0, 1, 2);
+    const QPoint free_corner(free.left() + 11, free.bottom() - 11);
+    EXPECT_EQ(QColor(image.pixel(free_corner * image.devicePixelRatio())).rgb(),
+              colors.free_cell.rgb());
   }
   EXPECT_DOUBLE_EQ(ContrastRatio(Qt::white, Qt::black), 21.0);
 }
@@ -456,6 +471,202 @@ TEST(AnswerOverviewDialog, SixVariablesFitASmallScreen) {
           dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
     }
   }
+}
+
+// Types a condition into the window's field and presses Enter.
+void EnterDontCare(AnswerOverviewDialog& dialog, const QString& condition) {
+  QLineEdit* field = dialog.DontCareField();
+  field->setFocus();
+  field->setText(condition);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+// What the map shows, cell by cell in the order of the truth table's rows.
+std::string MapMarks(const KarnaughMapWidget& map) {
+  const KarnaughLayout& layout = map.Layout();
+  std::string marks(std::size_t{1} << layout.variable_count, '?');
+  for (std::size_t m = 0; m < layout.map_count; ++m) {
+    for (std::size_t r = 0; r < layout.rows; ++r) {
+      for (std::size_t c = 0; c < layout.columns; ++c) {
+        marks[layout.CellRow(m, r, c)] = CellText(map.Cell(m, r, c))[0];
+      }
+    }
+  }
+  return marks;
+}
+
+TEST(AnswerOverviewDialog, DontCareFieldRecomputesWithTheCondition) {
+  AnswerOverviewDialog dialog;
+  dialog.show();
+  ASSERT_NE(dialog.DontCareField(), nullptr);
+  EXPECT_TRUE(dialog.DontCareField()->text().isEmpty());
+  TreeStore store;
+  dialog.Follow(SolveEquation("a*b", "a", store), "a*b = a");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)+B");
+  EXPECT_TRUE(dialog.FreeRowsNote().isEmpty());
+  ASSERT_NE(dialog.Map(), nullptr);
+  EXPECT_EQ(MapMarks(*dialog.Map()), "1101");
+
+  struct Case {
+    const char* condition;
+    const char* agree;
+    const char* sums;
+    const char* differ;
+    const char* marks;  // rows 00, 01, 10, 11
+  };
+  const Case cases[] = {
+      // Outside not(a) the sides agree just where b holds; not(B) may cover the free 00.
+      {"not(a)", "B", "B", "not(B)", "--01"},
+      // Outside not(b) they always agree.
+      {"not(b)", "1", "1", "0", "-1-1"},
+      // Where a*not(b) is free, nothing is left to differ.
+      {"a*not(b)", "1", "1", "0", "11-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    EnterDontCare(dialog, c.condition);
+    EXPECT_TRUE(dialog.isVisible());  // Enter is not the dialog's Close
+    EXPECT_TRUE(dialog.Computing() || dialog.Formula(AnswerFormula::kAgree) == c.agree);
+    if (dialog.Computing()) {
+      // The same equation again is no previous one.
+      EXPECT_EQ(dialog.Status().toStdString(), "Computing the overview of a*b = a...");
+    }
+    ASSERT_TRUE(WaitForOverview(&dialog));
+    EXPECT_EQ(dialog.Status().toStdString(), "Equation: a*b = a");
+    EXPECT_TRUE(dialog.DontCareMessage().isEmpty());
+    // The verdict counts the exact rows.
+    EXPECT_EQ(dialog.Verdict(), "The sides agree for 3 of 4 assignments");
+    EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), c.agree);
+    EXPECT_EQ(dialog.Formula(AnswerFormula::kAgreeProductOfSums), c.sums);
+    EXPECT_EQ(dialog.Formula(AnswerFormula::kDiffer), c.differ);
+    EXPECT_EQ(
+        dialog.FreeRowsNote(),
+        QStringLiteral("The formulas treat the rows where %1 holds as free.").arg(c.condition));
+    ASSERT_NE(dialog.Map(), nullptr);
+    EXPECT_EQ(MapMarks(*dialog.Map()), c.marks);
+  }
+
+  // The map's cells tell screen readers which are free: row A=0 (map row 0) under not(a).
+  EnterDontCare(dialog, "a*not(b)");  // already shown: nothing to compute
+  EXPECT_FALSE(dialog.Computing());
+  EnterDontCare(dialog, "not(a)");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  QAccessibleInterface* map = QAccessible::queryAccessibleInterface(dialog.Map());
+  ASSERT_NE(map, nullptr);
+  QAccessibleTableInterface* table = map->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), "A=0 B=0: free");
+  EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), "A=0 B=1: free");
+  EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), "A=1 B=0: 0");
+  EXPECT_EQ(table->cellAt(1, 1)->text(QAccessible::Name), "A=1 B=1: 1");
+
+  // An empty field is no condition.
+  EnterDontCare(dialog, "  ");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)+B");
+  EXPECT_TRUE(dialog.FreeRowsNote().isEmpty());
+  EXPECT_EQ(MapMarks(*dialog.Map()), "1101");
+}
+
+TEST(AnswerOverviewDialog, ARefusedConditionLeavesTheOverviewAsItWas) {
+  AnswerOverviewDialog dialog;
+  dialog.show();
+  TreeStore store;
+  dialog.Follow(SolveEquation("a*b", "a", store), "a*b = a");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EnterDontCare(dialog, "not(a)");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  ASSERT_EQ(dialog.Formula(AnswerFormula::kAgree), "B");
+  const auto shown = dialog.Overview();
+
+  // A variable of neither side, a failed evaluation, a number that is none, a lone ")".
+  for (const char* condition : {"a + d", "1/0", "*", ")"}) {
+    SCOPED_TRACE(condition);
+    EnterDontCare(dialog, condition);
+    EXPECT_FALSE(dialog.Computing());
+    EXPECT_FALSE(dialog.DontCareMessage().isEmpty());
+    EXPECT_EQ(dialog.Overview(), shown);
+    EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "B");
+    EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where not(a) holds as free.");
+    EXPECT_EQ(dialog.Status().toStdString(), "Equation: a*b = a");
+    EXPECT_EQ(dialog.DontCareField()->accessibleDescription(), dialog.DontCareMessage());
+  }
+  EnterDontCare(dialog, "a + d");
+  EXPECT_EQ(dialog.DontCareMessage(), "The don't-care condition uses D, which neither side uses.");
+  // Leaving the field with the refused text changes nothing; a good one clears the message.
+  dialog.DontCareField()->clearFocus();
+  EXPECT_FALSE(dialog.Computing());
+  EnterDontCare(dialog, "a");
+  EXPECT_TRUE(dialog.DontCareMessage().isEmpty());
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where a holds as free.");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "1");
+
+  // After a cancel, leaving the unchanged field computes nothing; Enter computes again.
+  EnterDontCare(dialog, "b");
+  if (dialog.Computing()) {
+    dialog.CancelFollow();
+    EXPECT_EQ(dialog.Status().toStdString(), "The overview of a*b = a was cancelled.");
+    EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where a holds as free.");
+    dialog.DontCareField()->clearFocus();
+    EXPECT_FALSE(dialog.Computing());
+    EnterDontCare(dialog, "b");
+    EXPECT_TRUE(dialog.Computing());
+  }
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Status().toStdString(), "Equation: a*b = a");
+  EXPECT_EQ(dialog.FreeRowsNote(), "The formulas treat the rows where b holds as free.");
+}
+
+// The condition stays in the field and shapes the overview of each solve in the main window;
+// an equation without its variables is overviewed without it, and the window says so.
+TEST(AnswerOverviewDialog, TheConditionAppliesToEachNextSolve) {
+  Tfrm_boolean_equ form;
+  form.show();
+  form.e1->setText("a*b");
+  form.e2->setText("a");
+  form.Button1Click();
+  OverviewAction(form)->trigger();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EnterDontCare(*dialog, "not(b)");
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "1");
+
+  // a+b = a: outside not(b) the sides agree just where a holds.
+  form.e1->setText("a+b");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->Equation(), "a+b = a");
+  EXPECT_EQ(dialog->DontCareField()->text(), "not(b)");
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "A");
+  EXPECT_EQ(dialog->FreeRowsNote(), "The formulas treat the rows where not(b) holds as free.");
+  EXPECT_EQ(MapMarks(*dialog->Map()), "-0-1");
+
+  // c = d has no b.
+  form.e1->setText("c");
+  form.e2->setText("d");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->Equation(), "c = d");
+  EXPECT_EQ(dialog->DontCareMessage(),
+            "The don't-care condition uses B, which neither side uses. This overview is computed "
+            "without it.");
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "not(C)*not(D)+C*D");
+  EXPECT_TRUE(dialog->FreeRowsNote().isEmpty());
+  EXPECT_EQ(MapMarks(*dialog->Map()), "1001");
+
+  // b is back: so is the condition, and the message has gone.
+  form.e1->setText("a*b");
+  form.e2->setText("a");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_TRUE(dialog->DontCareMessage().isEmpty());
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "1");
+  EXPECT_EQ(MapMarks(*dialog->Map()), "-1-1");
+  dialog->close();
 }
 
 }  // namespace
