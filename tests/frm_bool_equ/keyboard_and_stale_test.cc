@@ -112,9 +112,14 @@ TEST_F(KeyboardTest, ShiftF10OpensTheContextMenuWhereTheMenuKeyDoes) {
   form_.ShowAnswerOverview();
   AnswerOverviewDialog* overview = form_.OverviewWindow();
   ASSERT_NE(overview, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([overview] { return !overview->Computing(); }, 20000));
-  auto* box = overview->findChild<QPlainTextEdit*>("formula0");
-  ASSERT_NE(box, nullptr);
+  // The computation may not have started when the window opens: wait for its formulas.
+  QPlainTextEdit* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        box = overview->findChild<QPlainTextEdit*>("formula0");
+        return box != nullptr && !overview->Computing();
+      },
+      20000));
   QApplication::setActiveWindow(overview);
   box->setFocus();
   EXPECT_FALSE(ShiftF10Menu(box).isEmpty());
