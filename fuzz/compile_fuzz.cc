@@ -29,6 +29,7 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kTooManyVariables:
     case ErrorKind::kTooComplex:
     case ErrorKind::kRowOutOfRange:
+    case ErrorKind::kEquationLine:
       return false;
   }
   return false;

@@ -65,4 +65,11 @@ EngineError RowOutOfRangeError(unsigned long long row, std::string_view count) {
   return EngineError(ErrorKind::kRowOutOfRange, message.append(count));
 }
 
+EngineError EquationLineError(std::size_t line, std::size_t equals) {
+  std::string message = "Line " + std::to_string(line);
+  message += equals == 0 ? " holds no \"=\"" : " holds more than one \"=\"";
+  message += ": each line of a system is one equation LEFT = RIGHT";
+  return EngineError(ErrorKind::kEquationLine, message);
+}
+
 }  // namespace boolequ

@@ -25,6 +25,7 @@ enum class ErrorKind {
   kTooManyVariables,  // a solve with more variables than it can take
   kTooComplex,        // a solve whose decision diagram passed its node budget, with no way left
   kRowOutOfRange,     // a row or agreeing-row number past the end of a result
+  kEquationLine,      // a line of a system of equations that is no LEFT = RIGHT
 };
 
 class EngineError : public std::runtime_error {
@@ -60,6 +61,9 @@ EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 // "Too complex to solve over %d variables: the decision diagram passed %d nodes"
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // "Row %d is out of range: there are %d"
+// "Line N holds no \"=\": each line of a system is one equation LEFT = RIGHT" when `equals`
+// is 0, "Line N holds more than one \"=\": ..." when it is 2 or more.
+EngineError EquationLineError(std::size_t line, std::size_t equals);
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
 
 }  // namespace boolequ

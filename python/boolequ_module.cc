@@ -64,6 +64,8 @@ const char* ErrorKindName(ErrorKind kind) {
       return "too_complex";
     case ErrorKind::kRowOutOfRange:
       return "row_out_of_range";
+    case ErrorKind::kEquationLine:
+      return "equation_line";
   }
   return "unknown";  // not reached: every kind has its case
 }
