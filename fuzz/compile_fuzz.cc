@@ -30,6 +30,7 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kTooComplex:
     case ErrorKind::kRowOutOfRange:
     case ErrorKind::kEquationLine:
+    case ErrorKind::kUnknownNotUsed:
       return false;
   }
   return false;

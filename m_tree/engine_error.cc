@@ -72,4 +72,10 @@ EngineError EquationLineError(std::size_t line, std::size_t equals) {
   return EngineError(ErrorKind::kEquationLine, message);
 }
 
+EngineError UnknownNotUsedError(std::string_view name) {
+  std::string message = "The unknown ";
+  message.append(name).append(" occurs in no equation");
+  return EngineError(ErrorKind::kUnknownNotUsed, message);
+}
+
 }  // namespace boolequ

@@ -66,6 +66,8 @@ const char* ErrorKindName(ErrorKind kind) {
       return "row_out_of_range";
     case ErrorKind::kEquationLine:
       return "equation_line";
+    case ErrorKind::kUnknownNotUsed:
+      return "unknown_not_used";
   }
   return "unknown";  // not reached: every kind has its case
 }
