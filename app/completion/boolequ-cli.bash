@@ -24,7 +24,7 @@ _boolequ_cli() {
     if [[ $cur == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
     else
-      mapfile -t COMPREPLY < <(compgen -W 'compile explain solve' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'compile explain solve solve-for' -- "$cur")
     fi
     return
   fi
@@ -32,7 +32,8 @@ _boolequ_cli() {
   local options
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --max-length' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --system --max-length' ;;
+    solve-for) options='-h --help --decimal-separator --engine --from-file --json --system --unknowns' ;;
     *) return ;;
   esac
   case $prev in
@@ -40,7 +41,7 @@ _boolequ_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'auto diagram enumerate' -- "$cur")
       return
       ;;
-    --decimal-separator | --max-length) return ;;
+    --decimal-separator | --max-length | --system | --unknowns) return ;;
   esac
 
   local from_file='' texts=''
