@@ -25,6 +25,7 @@
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/row_view.h"
+#include "frm_bool_equ/solve_for_window.h"
 #include "frm_bool_equ/solve_models.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
@@ -225,6 +226,9 @@ void Tfrm_boolean_equ::ConnectEvents() {
   addAction(overview_action_);
   RET->AddContextAction(overview_action_);
   connect(overview_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowAnswerOverview);
+  solve_for_action_ = new QAction(QStringLiteral("Solve for..."), this);
+  RET->AddContextAction(solve_for_action_);
+  connect(solve_for_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowSolveFor);
 }
 
 void Tfrm_boolean_equ::InstallDefaultDialogs() {
@@ -392,6 +396,7 @@ QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   QAction* explain = menu->addAction(Title());
   explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+  menu->insertAction(explain, solve_for_action_);
   return menu;
 }
 
@@ -482,6 +487,15 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
   auto* dialog = new AnswerOverviewDialog(overview, this, work_);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();
+}
+
+SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
+  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(this);
+  solve_for_window_->show();
+  solve_for_window_->raise();
+  solve_for_window_->activateWindow();
+  solve_for_window_->SetEquation(e1->text(), e2->text());
+  return solve_for_window_;
 }
 
 void Tfrm_boolean_equ::ReadDecimalSeparator() {

@@ -3,6 +3,7 @@
 // only when it has succeeded, so a failure or a cancel leaves the window as it was.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@ class QPushButton;
 namespace boolequ {
 
 class AnswerListModel;
+class SolveForWindow;
 class TruthTableModel;
 
 class Tfrm_boolean_equ : public QWidget {
@@ -86,8 +88,8 @@ class Tfrm_boolean_equ : public QWidget {
   // Shows how the field's text is read: from the last solve when the text is still the one
   // solved, else explained now on a worker thread. A compile failure is reported instead.
   void ShowExplanation(QLineEdit* field);
-  // The field's context menu: the standard entries, then "How this side is read". The caller
-  // owns it.
+  // The field's context menu: the standard entries, then "Solve for..." and "How this side is
+  // read". The caller owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
 
   // The controls, in tab order (M is not a tab stop).
@@ -112,6 +114,9 @@ class Tfrm_boolean_equ : public QWidget {
   // Cancel) and opens the "Answer overview" dialog; the Answer list's context menu and
   // Ctrl+I.
   void ShowAnswerOverview();
+  // Opens the one "Solve for" window (or brings it up) with the fields' equation; the fields'
+  // and the Answer list's context menus.
+  SolveForWindow* ShowSolveFor();
 
  signals:
   // The worker of a solve or save has started.
@@ -156,6 +161,8 @@ class Tfrm_boolean_equ : public QWidget {
   Dialogs dialogs_;
   SolveFunction solve_;
   QAction* overview_action_;
+  QAction* solve_for_action_;
+  QPointer<SolveForWindow> solve_for_window_;
   BackgroundWork* work_;
   SideReading left_reading_;
   SideReading right_reading_;
