@@ -1,19 +1,24 @@
 // Shows the main window, solves the equation in its fields and saves the window's picture;
-// with a second file, also opens the answer overview and saves the dialog's picture:
-// boolequ-screenshot FILE.png [OVERVIEW.png]. Used by tools/screenshot.sh.
+// with a second file, also opens the answer overview and saves the dialog's picture; with a
+// third, solves a*x+b = c for X in the Solve-for window and saves its picture:
+// boolequ-screenshot FILE.png [OVERVIEW.png [SOLVE_FOR.png]]. Used by tools/screenshot.sh.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <cstdio>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/row_view.h"
+#include "frm_bool_equ/solve_for_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png [OVERVIEW.png]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png [OVERVIEW.png [SOLVE_FOR.png]]\n");
     return 2;
   }
   boolequ::Tfrm_boolean_equ form;
@@ -28,7 +33,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[1]);
     return 1;
   }
-  if (argc == 3) {
+  if (argc >= 3) {
     form.ShowAnswerOverview();
     auto* dialog = form.findChild<boolequ::AnswerOverviewDialog*>();
     if (dialog == nullptr) return 1;
@@ -36,6 +41,20 @@ int main(int argc, char** argv) {
     while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!dialog->grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
       std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[2]);
+      return 1;
+    }
+  }
+  if (argc == 4) {
+    form.e1->setText(QStringLiteral("a*x+b"));
+    form.e2->setText(QStringLiteral("c"));
+    boolequ::SolveForWindow* window = form.ShowSolveFor();
+    for (QCheckBox* box : window->Unknowns()) box->setChecked(box->text() == "X");
+    window->FurtherEquations()->setPlainText(QStringLiteral("# one LEFT = RIGHT a line"));
+    window->Solve();
+    settle.restart();
+    while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window->grab().save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+      std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[3]);
       return 1;
     }
   }

@@ -47,6 +47,7 @@ SolveForWindow::SolveForWindow(QWidget* parent)
   unknowns_box_ = new QWidget(this);
   unknowns_layout_ = new QGridLayout(unknowns_box_);
   unknowns_layout_->setContentsMargins(0, 0, 0, 0);
+  unknowns_layout_->setColumnStretch(kUnknownColumns, 1);  // the boxes stay together
   layout->addWidget(unknowns_box_);
 
   auto* further_label = new QLabel(

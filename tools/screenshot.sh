@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png (the window after solving the default equation) and
-# docs/answer_overview.png (its answer overview), drawn under a virtual X server. Usage: bash tools/screenshot.sh [BUILD_DIR]   (default: build)
+# Takes docs/screenshot.png (the window after solving the default equation),
+# docs/answer_overview.png (its answer overview) and docs/solve_for.png (the Solve-for window
+# with a*x+b = c solved for X), drawn under a virtual X server. Usage: bash tools/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
@@ -14,5 +15,6 @@ mkdir -p docs
 # A fixed, plain environment, so the picture does not depend on the caller's desktop.
 env -i PATH="$PATH" HOME="${HOME:-/tmp}" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
   xvfb-run --auto-servernum --server-args='-screen 0 1024x768x24 -dpi 96' \
-  "$build_dir/bin/boolequ-screenshot" docs/screenshot.png docs/answer_overview.png
-echo "Wrote docs/screenshot.png and docs/answer_overview.png"
+  "$build_dir/bin/boolequ-screenshot" docs/screenshot.png docs/answer_overview.png \
+  docs/solve_for.png
+echo "Wrote docs/screenshot.png, docs/answer_overview.png and docs/solve_for.png"
