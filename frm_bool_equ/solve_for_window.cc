@@ -80,6 +80,7 @@ SolveForWindow::SolveForWindow(QWidget* parent)
 }
 
 void SolveForWindow::SetEquation(const QString& left, const QString& right) {
+  if (work_->Busy()) return;  // the running work keeps the equation it started with
   left_ = left;
   right_ = right;
   equation_->setText(QStringLiteral("Equation: %1 = %2").arg(left, right));
@@ -119,6 +120,7 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
 }
 
 void SolveForWindow::Solve() {
+  if (work_->Busy()) return;
   std::vector<std::string> unknowns;
   for (QCheckBox* box : unknowns_) {
     if (box->isChecked()) unknowns.push_back(Bytes(box->text()));

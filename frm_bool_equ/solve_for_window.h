@@ -32,10 +32,12 @@ class SolveForWindow : public QWidget {
   explicit SolveForWindow(QWidget* parent = nullptr);
 
   // Takes the equation LEFT = RIGHT and offers its variables as the unknowns (read in the
-  // background); the checks of names that stay are kept. The results are cleared.
+  // background); the checks of names that stay are kept. The results are cleared. Ignored
+  // while the window's work runs.
   void SetEquation(const QString& left, const QString& right);
   // Solves the equation and the further equations for the checked unknowns, in the
   // background with progress and Cancel, and shows the lines or the failure's message.
+  // Ignored while the window's work runs.
   void Solve();
 
   // The unknowns' check boxes, in name order.
