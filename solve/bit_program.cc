@@ -350,9 +350,11 @@ BitProgram AgreementProgram(const std::vector<BitProgram>& sides) {
            right.variable_count == program.variable_count && "one set of names");
     const std::uint32_t left_base = slot0 + 1;
     const std::uint32_t right_base = left_base + static_cast<std::uint32_t>(left.slot_count);
-    for (const auto& [side, base] : {std::pair{&left, left_base}, std::pair{&right, right_base}}) {
+    for (const auto& [side, side_base] :
+         {std::pair{&left, left_base}, std::pair{&right, right_base}}) {
       const std::uint32_t own_slot0 = side->SlotArray(0);
-      auto moved = [&](std::uint32_t array) {
+      const std::uint32_t base = side_base;  // a lambda cannot capture a structured binding
+      auto moved = [own_slot0, base](std::uint32_t array) {
         return array >= own_slot0 ? array - own_slot0 + base : array;
       };
       for (const BitInstruction& ins : side->code) {
