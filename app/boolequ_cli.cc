@@ -28,6 +28,7 @@
 #include "texts/explain_side.h"
 #include "texts/summary_text.h"
 #include "texts/system_table.h"
+#include "texts/table_reader.h"
 #include "texts/table_text.h"
 #include "texts/unknowns_text.h"
 
@@ -152,6 +153,7 @@ enum Command : unsigned {
   kExplain = 1u << 1,
   kSolve = 1u << 2,
   kSolveFor = 1u << 3,
+  kFromTable = 1u << 4,
 };
 
 // The output flags of solve; a set of them is a bit mask, and the empty set prints the Answer
@@ -177,9 +179,11 @@ struct Settings {
   std::string text;  // compile's and explain's
   std::string left;
   std::string right;
-  bool sides_given = false;  // LEFT and RIGHT were given (solve and solve-for)
-  std::string system;        // --system's file; empty: none
-  std::string unknowns;      // solve-for's NAME[,NAME...]
+  bool sides_given = false;      // LEFT and RIGHT were given (solve and solve-for)
+  std::string system;            // --system's file; empty: none
+  std::string unknowns;          // solve-for's NAME[,NAME...]
+  std::string dont_care;         // solve's; empty: none
+  std::string table_file = "-";  // from-table's
 };
 
 // An option or a positional text of the subcommands: the one declaration from which the
@@ -258,6 +262,18 @@ const std::vector<OptionDecl>& OptionDecls() {
        .check = UnknownsCheck(),
        .value_name = "X,Y",
        .required = true},
+      {.name = "--dont-care",
+       .commands = kSolve,
+       .help = "Print the summary (or with --json the object) with the rows where the condition "
+               "TEXT (an expression over the sides' variables) holds left free: the formulas are "
+               "the shortest that are right on the other rows; the verdict still counts every "
+               "row",
+       .value = &Settings::dont_care},
+      {.name = "--summary",
+       .commands = kFromTable,
+       .help = "Print the lines \"sum of products: F\", \"product of sums: P\" and \"form: "
+               "minimal|irredundant\" instead of the sum of products alone",
+       .output = kSummary},
       {.name = "--max-length",
        .commands = kSolve,
        .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
@@ -269,6 +285,11 @@ const std::vector<OptionDecl>& OptionDecls() {
        .commands = kCompile | kExplain,
        .help = "The expression text",
        .value = &Settings::text},
+      {.name = "FILE",
+       .commands = kFromTable,
+       .help = "The CSV file of the truth table (\"-\" or none: standard input)",
+       .value = &Settings::table_file,
+       .optional = true},
       {.name = "LEFT",
        .commands = kSolve | kSolveFor,
        .help = "The left-hand expression",
@@ -399,7 +420,9 @@ int RunSolve(const Settings& settings) {
   boolequ::TreeStore store;
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
-  control.count_only = (settings.outputs & kCount) != 0;
+  control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
+                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kOverview
+                                                                : boolequ::SolveNeed::kRows;
   std::optional<boolequ::SystemSolve> system;
   std::shared_ptr<const boolequ::SolveResult> result;
   if (!settings.system.empty()) {
@@ -412,7 +435,9 @@ int RunSolve(const Settings& settings) {
   }
   OutputBuffer out;
   if ((settings.outputs & (kSummary | kJson)) != 0) {
-    const auto overview = boolequ::AnswerOverview::Compute(*result);
+    const boolequ::DontCare dont_care =
+        boolequ::CompileDontCare(settings.dont_care, result->Names(), store);
+    const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care);
     // Stops when the reader has gone.
     const auto sink = [&out](std::string_view piece) {
       out.Text().append(piece);
@@ -474,6 +499,32 @@ int RunSolveFor(const Settings& settings) {
   return 0;
 }
 
+// The minimal sum of products of a truth table read as CSV, or with --summary its lines.
+int RunFromTable(const Settings& settings) {
+  std::string text;
+  try {
+    text = boolequ::ReadTextFile(settings.table_file, boolequ::kMaxTableBytes);
+  } catch (const boolequ::EngineError& failure) {
+    if (failure.Kind() == boolequ::ErrorKind::kTextTooLong) throw boolequ::TableTooLongError();
+    throw;
+  }
+  const boolequ::TruthTable table = boolequ::ReadTableCsv(text);
+  const auto overview = boolequ::TableOverview(table);
+  OutputBuffer out;
+  const auto sink = [&out](std::string_view piece) {
+    out.Text().append(piece);
+    out.FlushIfFull();
+    return !out.Closed();
+  };
+  if ((settings.outputs & kSummary) != 0) {
+    boolequ::WriteTableSummary(*overview, sink);
+  } else if (overview->Write(boolequ::AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram,
+                             sink)) {
+    sink("\n");
+  }
+  return 0;
+}
+
 struct CommandDecl {
   Command command;
   const char* name;
@@ -497,6 +548,11 @@ constexpr CommandDecl kCommands[] = {
      "(\"bounds: X = F\" where they agree), for each unknown \"solution: X = G\" with the free "
      "parameters T1, T2, ... (TT1, ... when a variable is named so), and \"check: identity\".",
      RunSolveFor},
+    {kFromTable, "from-table",
+     "Read a truth table as CSV from FILE (a header of variable names and a last column of "
+     "results; rows of 0 and 1, results 0, 1 or - for free; rows not listed are 0; up to 20 "
+     "variables) and print its minimal sum of products, which types in as a side.",
+     RunFromTable},
 };
 
 // Expression texts may begin with "-" ("-(a+b)", "-1"), which CLI11 would take for an option:
@@ -569,6 +625,15 @@ int Run(int argc, char** argv) {
                               (settings.from_file && settings.sides_given && settings.right == "-");
     if (stdin_readers > 1) {
       throw CLI::ValidationError("--from-file", "standard input (\"-\") can be read only once");
+    }
+    // --dont-care shapes the formulas of the summary, which it prints unless --json is given.
+    const CLI::Option* dont_care = app.get_subcommand("solve")->get_option("--dont-care");
+    if (dont_care->count() > 0) {
+      if ((settings.outputs & (kTables | kCount)) != 0) {
+        throw CLI::ValidationError("--dont-care",
+                                   "shapes the formulas of --summary and --json only");
+      }
+      if ((settings.outputs & kJson) == 0) settings.outputs |= kSummary;
     }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);

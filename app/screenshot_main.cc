@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   form.show();
   form.Button1Click();
   form.RET->SelectRows(1, 1);
+  form.activateWindow();
   form.RET->setFocus();
   QElapsedTimer settle;
   settle.start();
@@ -35,8 +37,15 @@ int main(int argc, char** argv) {
   }
   if (argc >= 3) {
     form.ShowAnswerOverview();
-    auto* dialog = form.findChild<boolequ::AnswerOverviewDialog*>();
+    boolequ::AnswerOverviewDialog* dialog = form.OverviewWindow();
     if (dialog == nullptr) return 1;
+    // The overview is computed beside the window; the first product is selected, so that
+    // the picture shows a product and its loop drawn together.
+    settle.restart();
+    while (dialog->Computing() && settle.elapsed() < 20000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (dialog->ProductList() != nullptr) dialog->ProductList()->setCurrentRow(0);
     settle.restart();
     while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!dialog->grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {

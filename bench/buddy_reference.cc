@@ -4,6 +4,8 @@
 //   buddy_reference LEFT RIGHT      the count, as boolequ-cli solve --count prints it
 //   buddy_reference --texts N       two random 100-token sides over N variables (the
 //                                   generator of the solve benchmarks), one text a line
+//   buddy_reference --texts N TOKENS SEED
+//                                   two random trees of TOKENS tokens (RandomEquation)
 #include <bdd.h>
 #undef bdd_init
 #undef bdd_ithvar
@@ -59,14 +61,19 @@ BDD BuildSide(const boolequ::TokenList& tokens, const std::vector<std::string>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--texts") {
-    const auto sides = boolequ::bench::MakeSides(std::strtoul(argv[2], nullptr, 10), 100);
+  if ((argc == 3 || argc == 5) && std::string_view(argv[1]) == "--texts") {
+    const std::size_t n = std::strtoul(argv[2], nullptr, 10);
+    const auto sides = argc == 3 ? boolequ::bench::MakeSides(n, 100)
+                                 : boolequ::bench::RandomEquation(
+                                       n, std::strtoul(argv[3], nullptr, 10),
+                                       static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
     std::printf("%s\n%s\n", boolequ::bench::SideText(sides.left).c_str(),
                 boolequ::bench::SideText(sides.right).c_str());
     return 0;
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: buddy_reference LEFT RIGHT | buddy_reference --texts N\n");
+    std::fprintf(stderr,
+                 "usage: buddy_reference LEFT RIGHT | buddy_reference --texts N [TOKENS SEED]\n");
     return 2;
   }
   boolequ::TreeStore store;

@@ -2,6 +2,7 @@
 // tokens over n variables, as token lists and as texts that compile to the same lists.
 #pragma once
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +77,46 @@ inline Sides MakeSides(std::size_t n, std::size_t tokens) {
     }
     if (!found) sides.right.insert(sides.right.begin(), name);
   }
+  return sides;
+}
+
+// A random expression tree of exactly `tokens` tokens as a prefix list: NOT at about 15 %
+// of the inner nodes, the three binary operators equally likely, split points uniform.
+// Leaves take the names in `leaves` in turn, then random variables of n.
+inline void RandomTree(std::size_t tokens, std::size_t n, std::vector<std::size_t>& leaves,
+                       std::mt19937& random, TokenList& out) {
+  if (tokens == 1) {
+    std::size_t v = random() % n;
+    if (!leaves.empty()) {
+      v = leaves.back();
+      leaves.pop_back();
+    }
+    out.push_back(VariableName(v));
+    return;
+  }
+  if (tokens == 2 || std::uniform_real_distribution<double>(0, 1)(random) < 0.15) {
+    out.push_back("not @F");
+    RandomTree(tokens - 1, n, leaves, random, out);
+    return;
+  }
+  static const char* const kOps[] = {"+ @F", "* @F", "/ @F"};
+  out.push_back(kOps[random() % 3]);
+  const std::size_t first = std::uniform_int_distribution<std::size_t>(1, tokens - 2)(random);
+  RandomTree(first, n, leaves, random, out);
+  RandomTree(tokens - 1 - first, n, leaves, random, out);
+}
+
+// An equation of two random trees of `tokens` tokens each over n variables, every variable
+// used (when the leaves suffice), from `seed`.
+inline Sides RandomEquation(std::size_t n, std::size_t tokens, unsigned seed) {
+  std::mt19937 random(seed * 7919u + static_cast<unsigned>(n * 1000 + tokens));
+  std::vector<std::size_t> leaves(n);
+  for (std::size_t v = 0; v < n; ++v) leaves[v] = v;
+  std::shuffle(leaves.begin(), leaves.end(), random);
+  Sides sides;
+  RandomTree(tokens, n, leaves, random, sides.left);
+  RandomTree(tokens, n, leaves, random, sides.right);
+  sides.working_tokens = sides.left.size() + sides.right.size();
   return sides;
 }
 

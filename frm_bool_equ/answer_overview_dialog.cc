@@ -1,23 +1,44 @@
 #include "frm_bool_equ/answer_overview_dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QColor>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHideEvent>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSvgGenerator>
+#include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
+
+#include "frm_bool_equ/keyboard_context_menu.h"
 
 namespace boolequ {
 namespace {
@@ -28,24 +49,383 @@ constexpr int kLabelWidth = 44;   // the row labels left of a map
 constexpr int kLabelHeight = 36;  // the map label and the column labels above a map
 constexpr int kGap = 24;          // between maps
 constexpr int kMargin = 8;
+// The contrast that a digit keeps against its cell (WCAG AA for normal text).
+constexpr double kMinContrast = 4.5;
+// A formula box grows up to this many lines, then scrolls.
+constexpr int kMaxFormulaLines = 8;
+// The width of a formula box's text before the box is laid out.
+constexpr int kFormulaWidthGuess = 360;
+// Only the start of a long formula is laid out to find the box's height.
+constexpr int kMeasuredFormulaChars = 20'000;
+// Marks the places where a formula may wrap: between products (between sums).
+constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
+constexpr int kProgressSteps = 1000;
+constexpr int kPollMs = 100;
 
 QString FromBytes(const std::string& bytes) {
   return QString::fromUtf8(bytes);
 }
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// A colour of its own for loop i.
-QColor LoopColor(std::size_t i) {
-  return QColor::fromHsv(static_cast<int>((i * 137) % 360), 200, 200);
+double Luminance(const QColor& color) {
+  const auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+         0.0722 * channel(rgb.blueF());
+}
+
+// `a` with the fraction `t` of `b` mixed in.
+QColor Mix(const QColor& a, const QColor& b, double t) {
+  const QColor x = a.toRgb();
+  const QColor y = b.toRgb();
+  return QColor::fromRgbF(static_cast<float>(x.redF() + (y.redF() - x.redF()) * t),
+                          static_cast<float>(x.greenF() + (y.greenF() - x.greenF()) * t),
+                          static_cast<float>(x.blueF() + (y.blueF() - x.blueF()) * t));
+}
+
+// Black or white, whichever stands out more against `ground`.
+QColor Legible(const QColor& ground) {
+  return ContrastRatio(Qt::black, ground) >= ContrastRatio(Qt::white, ground) ? QColor(Qt::black)
+                                                                              : QColor(Qt::white);
+}
+
+// The line style of loop i, so that loops of near hues still differ.
+Qt::PenStyle LoopStyle(std::size_t i) {
+  static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine};
+  return kStyles[i % std::size(kStyles)];
+}
+
+// The formula with a break opportunity after every "+" (in a product of sums: every "*")
+// outside parentheses, so that it wraps between products and never inside a name or not(X).
+QString WithBreaks(const QString& formula, AnswerFormula kind) {
+  const QChar joint =
+      kind == AnswerFormula::kAgreeProductOfSums ? QLatin1Char('*') : QLatin1Char('+');
+  QString text;
+  text.reserve(formula.size() + formula.size() / 8);
+  int depth = 0;
+  for (const QChar c : formula) {
+    text += c;
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')')) --depth;
+    if (c == joint && depth == 0) text += kBreak;
+  }
+  return text;
+}
+
+QString WithoutBreaks(QString text) {
+  return text.remove(kBreak);
+}
+
+// A read-only formula that wraps between products and grows with its text up to
+// kMaxFormulaLines lines; copies leave the break marks out.
+class FormulaBox : public QPlainTextEdit {
+ public:
+  FormulaBox(const QString& formula, AnswerFormula kind, QWidget* parent)
+      : QPlainTextEdit(WithBreaks(formula, kind), parent) {
+    setReadOnly(true);
+    setTabChangesFocus(true);
+    setWordWrapMode(QTextOption::WordWrap);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FitHeight(kFormulaWidthGuess);  // until the box has its width
+  }
+
+  QString Formula() const { return WithoutBreaks(toPlainText()); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPlainTextEdit::resizeEvent(event);
+    FitHeight(viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+  }
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* data = new QMimeData;
+    data->setText(WithoutBreaks(textCursor().selectedText()));
+    return data;
+  }
+
+ private:
+  // Lays out the start of the text at the box's width and takes as many lines as it needs.
+  void FitHeight(int text_width) {
+    const int width = std::max(80, text_width);
+    QTextLayout layout(toPlainText().left(kMeasuredFormulaChars), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    while (lines <= kMaxFormulaLines) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(width);
+      ++lines;
+    }
+    layout.endLayout();
+    lines = std::clamp(lines, 1, kMaxFormulaLines);
+    const int height = lines * fontMetrics().lineSpacing() +
+                       2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth() + 2;
+    if (height != this->height()) setFixedHeight(height);
+  }
+};
+
+// The list of the products of "agree"; when the mouse leaves it, the loop of the selected
+// product (if any) is highlighted again instead of the last one hovered.
+class ProductListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void()> left;
+
+ protected:
+  void leaveEvent(QEvent* event) override {
+    if (left) left();
+    QListWidget::leaveEvent(event);
+  }
+};
+
+// One cell of the map for assistive technology: "A=0 B=1 C=1: 1".
+class KarnaughCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  KarnaughCellAccessible(KarnaughMapWidget* map, int row, int column, std::size_t cell_map,
+                         std::size_t cell_row, std::size_t cell_column)
+      : map_(map),
+        row_(row),
+        column_(column),
+        cell_map_(cell_map),
+        cell_row_(cell_row),
+        cell_column_(cell_column) {}
+
+  bool isValid() const override { return !map_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return map_ ? map_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(map_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text kind) const override {
+    if (!map_ || kind != QAccessible::Name) return {};
+    return map_->CellName(cell_map_, cell_row_, cell_column_);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!map_) return {};
+    const QRect cell = map_->CellRect(cell_map_, cell_row_, cell_column_);
+    return QRect(map_->mapToGlobal(cell.topLeft()), cell.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.readOnly = true;
+    if (!map_) state.invalid = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface
+               ? static_cast<QAccessibleTableCellInterface*>(this)
+               : nullptr;
+  }
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
+
+ private:
+  QPointer<KarnaughMapWidget> map_;
+  int row_;
+  int column_;
+  std::size_t cell_map_;
+  std::size_t cell_row_;
+  std::size_t cell_column_;
+};
+
+// The map as a table of its cells, the maps side by side as drawn: 5 variables give 4 rows of
+// 8 cells, 6 variables 8 rows of 8.
+class KarnaughMapAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit KarnaughMapAccessible(KarnaughMapWidget* map)
+      : QAccessibleWidget(map, QAccessible::Table) {}
+  ~KarnaughMapAccessible() override {
+    for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  int childCount() const override { return rowCount() * columnCount(); }
+  QAccessibleInterface* child(int index) const override {
+    const int columns = columnCount();
+    if (index < 0 || columns == 0 || index >= childCount()) return nullptr;
+    return cellAt(index / columns, index % columns);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+    if (cell == nullptr || child->parent() != this) return -1;
+    return cell->rowIndex() * columnCount() + cell->columnIndex();
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int index = 0; index < childCount(); ++index) {
+      QAccessibleInterface* cell = child(index);
+      if (cell != nullptr && cell->rect().contains(x, y)) return cell;
+    }
+    return nullptr;
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
+    const int key = row * columnCount() + column;
+    if (auto it = cells_.constFind(key); it != cells_.constEnd()) {
+      return QAccessible::accessibleInterface(*it);
+    }
+    const KarnaughLayout& layout = Map()->Layout();
+    const auto grid_row = static_cast<std::size_t>(row) / layout.rows;
+    const auto grid_column = static_cast<std::size_t>(column) / layout.columns;
+    std::size_t map = 0;
+    while (map + 1 < layout.map_count &&
+           (layout.MapGridRow(map) != grid_row || layout.MapGridColumn(map) != grid_column)) {
+      ++map;
+    }
+    auto* cell = new KarnaughCellAccessible(Map(), row, column, map,
+                                            static_cast<std::size_t>(row) % layout.rows,
+                                            static_cast<std::size_t>(column) % layout.columns);
+    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+  }
+  int rowCount() const override {
+    const KarnaughLayout& layout = Map()->Layout();
+    return static_cast<int>(layout.rows * (layout.map_variables.size() == 2 ? 2 : 1));
+  }
+  int columnCount() const override {
+    const KarnaughLayout& layout = Map()->Layout();
+    return static_cast<int>(layout.columns * (layout.map_variables.empty() ? 1 : 2));
+  }
+  QString columnDescription(int) const override { return {}; }
+  QString rowDescription(int) const override { return {}; }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ private:
+  KarnaughMapWidget* Map() const { return static_cast<KarnaughMapWidget*>(widget()); }
+  mutable QHash<int, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface* KarnaughMapAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String(KarnaughMapWidget::staticMetaObject.className())) {
+    return nullptr;
+  }
+  auto* map = qobject_cast<KarnaughMapWidget*>(object);
+  return map != nullptr ? new KarnaughMapAccessible(map) : nullptr;
+}
+
+// The text above the overview: its equation and, while another is computed or when that
+// failed, that the overview is the previous equation's.
+QString StatusText(const QString& shown, const QString& pending, bool computing,
+                   const QString& failure) {
+  if (pending.isEmpty()) return QStringLiteral("Equation: %1").arg(shown);
+  QString text;
+  if (!shown.isEmpty()) {
+    text = QStringLiteral("This overview belongs to the previous equation, %1. ").arg(shown);
+  }
+  if (computing) return text + QStringLiteral("Computing the overview of %1...").arg(pending);
+  if (failure.isEmpty())
+    return text + QStringLiteral("The overview of %1 was cancelled.").arg(pending);
+  return text +
+         QStringLiteral("The overview of %1 could not be computed: %2").arg(pending, failure);
 }
 
 }  // namespace
 
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double x = Luminance(a);
+  const double y = Luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+KarnaughColors MakeKarnaughColors(const QPalette& palette, std::size_t products) {
+  KarnaughColors colors;
+  colors.ground = palette.color(QPalette::Active, QPalette::Base);
+  colors.text = palette.color(QPalette::Active, QPalette::Text);
+  if (ContrastRatio(colors.text, colors.ground) < kMinContrast) {
+    colors.text = Legible(colors.ground);
+  }
+  // An agreeing cell: the ground tinted with the highlight, as much as the digit allows.
+  const QColor tint = palette.color(QPalette::Active, QPalette::Highlight);
+  colors.agreeing_digit = colors.text;
+  colors.agreeing_cell = colors.ground;
+  for (double t = 0.4; t > 0; t -= 0.05) {
+    const QColor cell = Mix(colors.ground, tint, t);
+    if (ContrastRatio(colors.agreeing_digit, cell) >= kMinContrast) {
+      colors.agreeing_cell = cell;
+      break;
+    }
+  }
+  // Another cell: the plain ground with a "0" softer than the text, as soft as allowed.
+  colors.other_cell = colors.ground;
+  colors.other_digit = colors.text;
+  for (double t = 0.55; t < 1; t += 0.05) {
+    const QColor digit = Mix(colors.ground, colors.text, t);
+    if (ContrastRatio(digit, colors.other_cell) >= kMinContrast) {
+      colors.other_digit = digit;
+      break;
+    }
+  }
+  colors.grid = Mix(colors.ground, colors.text, 0.35);
+  const bool dark = Luminance(colors.ground) < 0.2;
+  for (std::size_t i = 0; i < products; ++i) {
+    // The golden angle keeps neighbours in the writing order far apart in hue.
+    const int hue = static_cast<int>(std::fmod(static_cast<double>(i) * 137.508, 360.0));
+    colors.loops.push_back(dark ? QColor::fromHsv(hue, 150, 255) : QColor::fromHsv(hue, 230, 170));
+  }
+  return colors;
+}
+
+QString PicturePath(const QString& path, bool svg) {
+  if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
+      path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    return path;
+  }
+  return path + (svg ? QLatin1String(".svg") : QLatin1String(".png"));
+}
+
 KarnaughMapWidget::KarnaughMapWidget(const std::vector<std::string>& names,
                                      std::vector<Cube> products, QWidget* parent)
-    : QWidget(parent), layout_(MakeKarnaughLayout(names)), products_(std::move(products)) {
+    : QWidget(parent),
+      names_(names),
+      layout_(MakeKarnaughLayout(names)),
+      products_(std::move(products)) {
+  static const bool accessible_factory_installed =
+      (QAccessible::installFactory(&KarnaughMapAccessibleFactory), true);
+  Q_UNUSED(accessible_factory_installed);
   setObjectName(QStringLiteral("karnaughMap"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setMouseTracking(true);
   setAccessibleName(QStringLiteral("Karnaugh map"));
+  setAccessibleDescription(
+      QStringLiteral("One cell per assignment, 1 where the sides agree; each product of agree "
+                     "is a loop around its cells."));
 }
 
 bool KarnaughMapWidget::Agrees(std::uint64_t row) const {
@@ -65,21 +445,104 @@ QRect KarnaughMapWidget::MapRect(std::size_t map) const {
   return QRect(x, y, width, height);
 }
 
+QRect KarnaughMapWidget::CellRect(std::size_t map, std::size_t row, std::size_t column) const {
+  const QRect area = MapRect(map);
+  return QRect(area.left() + static_cast<int>(column) * kCell,
+               area.top() + static_cast<int>(row) * kCell, kCell, kCell);
+}
+
+QString KarnaughMapWidget::CellName(std::size_t map, std::size_t row, std::size_t column) const {
+  const std::uint64_t cell = layout_.CellRow(map, row, column);
+  const std::size_t n = names_.size();
+  QStringList values;
+  for (std::size_t v = 0; v < n; ++v) {
+    values << QStringLiteral("%1=%2").arg(FromBytes(names_[v])).arg((cell >> (n - 1 - v)) & 1);
+  }
+  return values.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+         (Agrees(cell) ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 QSize KarnaughMapWidget::sizeHint() const {
   QRect all;
   for (std::size_t m = 0; m < layout_.map_count; ++m) all = all.united(MapRect(m));
   return QSize(all.right() + 1 + kMargin, all.bottom() + 1 + kMargin);
 }
 
+KarnaughColors KarnaughMapWidget::Colors() const {
+  return MakeKarnaughColors(palette(), products_.size());
+}
+
+std::vector<std::pair<std::size_t, QRect>> KarnaughMapWidget::LoopShapes(std::size_t i) const {
+  // Each loop is inset a little more than the one before so that they stay apart; an open
+  // side runs on past the map's edge, where the map's clip cuts it.
+  const int inset = 3 + static_cast<int>(i % 4) * 2;
+  std::vector<std::pair<std::size_t, QRect>> shapes;
+  for (const KarnaughRect& piece : LoopRects(layout_, products_[i])) {
+    const QRect area = MapRect(piece.map);
+    QRect loop(area.left() + static_cast<int>(piece.left) * kCell,
+               area.top() + static_cast<int>(piece.top) * kCell,
+               static_cast<int>(piece.width) * kCell, static_cast<int>(piece.height) * kCell);
+    loop.adjust(inset, inset, -inset, -inset);
+    if (piece.open_left) loop.setLeft(area.left() - kCell);
+    if (piece.open_right) loop.setRight(area.right() + kCell);
+    if (piece.open_top) loop.setTop(area.top() - kCell);
+    if (piece.open_bottom) loop.setBottom(area.bottom() + kCell);
+    shapes.emplace_back(piece.map, loop);
+  }
+  return shapes;
+}
+
+std::optional<std::size_t> KarnaughMapWidget::ProductAt(const QPoint& point) const {
+  std::optional<std::size_t> nearest;
+  int best = 0;
+  for (std::size_t i = 0; i < products_.size(); ++i) {
+    for (const auto& [map, loop] : LoopShapes(i)) {
+      if (!MapRect(map).contains(point) || !loop.contains(point)) continue;
+      // The distance to the loop's line inside the map.
+      const int distance = std::min({point.x() - loop.left(), loop.right() - point.x(),
+                                     point.y() - loop.top(), loop.bottom() - point.y()});
+      if (!nearest || distance < best) {
+        nearest = i;
+        best = distance;
+      }
+    }
+  }
+  return nearest;
+}
+
+void KarnaughMapWidget::SetHighlighted(std::optional<std::size_t> product) {
+  if (product && *product >= products_.size()) product.reset();
+  if (product == highlighted_) return;
+  highlighted_ = product;
+  update();
+}
+
+void KarnaughMapWidget::mouseMoveEvent(QMouseEvent* event) {
+  const std::optional<std::size_t> product = ProductAt(event->position().toPoint());
+  if (product != hovered_) {
+    hovered_ = product;
+    if (product) SetHighlighted(product);
+    emit ProductHovered(product);
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void KarnaughMapWidget::leaveEvent(QEvent* event) {
+  if (hovered_) {
+    hovered_.reset();
+    emit ProductHovered(std::nullopt);
+  }
+  QWidget::leaveEvent(event);
+}
+
 void KarnaughMapWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), palette().color(QPalette::Base));
-  const QColor text = palette().color(QPalette::Text);
-  const QColor agreeing = QColor(220, 240, 220);
+  const KarnaughColors colors = Colors();
+  painter.fillRect(rect(), colors.ground);
   for (std::size_t m = 0; m < layout_.map_count; ++m) {
     const QRect area = MapRect(m);
-    painter.setPen(text);
+    painter.setPen(colors.text);
     // The map label, the captions and the Gray-code labels.
     const QString corner =
         FromBytes(layout_.row_caption) + QStringLiteral(" \\ ") + FromBytes(layout_.column_caption);
@@ -103,54 +566,227 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     // The cells.
     for (std::size_t r = 0; r < layout_.rows; ++r) {
       for (std::size_t c = 0; c < layout_.columns; ++c) {
-        const QRect cell(area.left() + static_cast<int>(c) * kCell,
-                         area.top() + static_cast<int>(r) * kCell, kCell, kCell);
+        const QRect cell = CellRect(m, r, c);
         const bool agrees = Agrees(layout_.CellRow(m, r, c));
-        if (agrees) painter.fillRect(cell, agreeing);
-        painter.setPen(QColor(160, 160, 160));
+        painter.fillRect(cell, agrees ? colors.agreeing_cell : colors.other_cell);
+        painter.setPen(colors.grid);
         painter.drawRect(cell);
-        painter.setPen(agrees ? text : QColor(150, 150, 150));
+        painter.setPen(agrees ? colors.agreeing_digit : colors.other_digit);
         painter.drawText(cell, Qt::AlignCenter, agrees ? QStringLiteral("1") : QStringLiteral("0"));
       }
     }
   }
-  // The loops, each inset a little more than the one before so that they stay apart; an open
-  // side runs on past the map's edge, where the map's clip cuts it.
+  // The loops: the highlighted one bold and last, the others faint while one is.
+  std::vector<std::size_t> order;
   for (std::size_t i = 0; i < products_.size(); ++i) {
-    const int inset = 3 + static_cast<int>(i % 4) * 2;
-    QPen pen(LoopColor(i), 2.2);
-    painter.setPen(pen);
+    if (i != highlighted_) order.push_back(i);
+  }
+  if (highlighted_) order.push_back(*highlighted_);
+  QFont number_font = font();
+  number_font.setPointSizeF(std::max(6.0, number_font.pointSizeF() * 0.8));
+  for (const std::size_t i : order) {
+    QColor color = colors.loops[i];
+    const bool bold = highlighted_ == i;
+    if (highlighted_ && !bold) color.setAlphaF(0.35f);
+    QPen pen(color, bold ? 4.0 : 2.2);
+    pen.setStyle(bold ? Qt::SolidLine : LoopStyle(i));
     painter.setBrush(Qt::NoBrush);
-    for (const KarnaughRect& piece : LoopRects(layout_, products_[i])) {
-      const QRect area = MapRect(piece.map);
-      QRect loop(area.left() + static_cast<int>(piece.left) * kCell,
-                 area.top() + static_cast<int>(piece.top) * kCell,
-                 static_cast<int>(piece.width) * kCell, static_cast<int>(piece.height) * kCell);
-      loop.adjust(inset, inset, -inset, -inset);
-      if (piece.open_left) loop.setLeft(area.left() - kCell);
-      if (piece.open_right) loop.setRight(area.right() + kCell);
-      if (piece.open_top) loop.setTop(area.top() - kCell);
-      if (piece.open_bottom) loop.setBottom(area.bottom() + kCell);
+    const auto shapes = LoopShapes(i);
+    for (const auto& [map, loop] : shapes) {
       painter.save();
-      painter.setClipRect(area.adjusted(-1, -1, 1, 1));
+      painter.setPen(pen);
+      painter.setClipRect(MapRect(map).adjusted(-1, -1, 1, 1));
       painter.drawRoundedRect(loop, 9, 9);
       painter.restore();
+    }
+    // The product's number at the top left of its first piece, where the list shows it too.
+    if (!shapes.empty()) {
+      const QRect area = MapRect(shapes.front().first);
+      const QRect loop = shapes.front().second.intersected(area);
+      const QString number = QString::number(i + 1);
+      painter.setFont(number_font);
+      const QRect label(loop.left() + 1, loop.top() + 1,
+                        painter.fontMetrics().horizontalAdvance(number) + 4,
+                        painter.fontMetrics().height());
+      painter.fillRect(label, color);
+      painter.setPen(Legible(colors.loops[i]));
+      painter.drawText(label, Qt::AlignCenter, number);
+      painter.setFont(font());
     }
   }
 }
 
+AnswerOverviewDialog::AnswerOverviewDialog(QWidget* parent, BackgroundWork* work)
+    : QDialog(parent), work_(work != nullptr ? work : new BackgroundWork(this)) {
+  BuildFrame();
+  UpdateStatus();
+}
+
 AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview> overview,
-                                           QWidget* parent, BackgroundWork* work)
-    : QDialog(parent),
-      overview_(std::move(overview)),
-      work_(work != nullptr ? work : new BackgroundWork(this)) {
+                                           QWidget* parent, BackgroundWork* work,
+                                           const QString& equation)
+    : AnswerOverviewDialog(parent, work) {
+  ShowOverview(std::move(overview), equation);
+}
+
+AnswerOverviewDialog::~AnswerOverviewDialog() {
+  if (computing_ && work_) work_->CancelBeside();
+}
+
+void AnswerOverviewDialog::hideEvent(QHideEvent* event) {
+  // A window minimised by the desktop goes on computing.
+  if (!event->spontaneous()) CancelFollow();
+  QDialog::hideEvent(event);
+}
+
+void AnswerOverviewDialog::BuildFrame() {
+  InstallShiftF10ContextMenu();
   setObjectName(QStringLiteral("answerOverview"));
   setWindowTitle(QStringLiteral("Answer overview"));
+  setModal(false);
   ask_file = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(this, caption, QString(), filter);
   };
+  ask_picture = [this] {
+    PictureChoice choice;
+    const QString png = QStringLiteral("PNG images (*.png)");
+    const QString svg = QStringLiteral("SVG images (*.svg)");
+    QString filter = png;
+    choice.path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
+                                               png + QStringLiteral(";;") + svg, &filter);
+    if (choice.path.isEmpty()) return choice;
+    choice.svg =
+        choice.path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+        (filter == svg && !choice.path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive));
+    if (!choice.svg) {
+      bool ok = false;
+      const QStringList scales = {QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("3x"),
+                                  QStringLiteral("4x")};
+      const QString scale = QInputDialog::getItem(this, QStringLiteral("Save picture"),
+                                                  QStringLiteral("Scale:"), scales, 1, false, &ok);
+      if (!ok) return PictureChoice{};
+      choice.scale = static_cast<int>(scales.indexOf(scale)) + 1;
+    }
+    return choice;
+  };
+
   auto* column = new QVBoxLayout(this);
-  verdict_ = new QLabel(FromBytes(overview_->Verdict()), this);
+  auto* status_line = new QHBoxLayout();
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("equation"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  status_line->addWidget(status_, 1);
+  progress_ = new QProgressBar(this);
+  progress_->setRange(0, kProgressSteps);
+  progress_->setAccessibleName(QStringLiteral("Progress of the overview"));
+  progress_->setMaximumWidth(160);
+  status_line->addWidget(progress_);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setAccessibleName(QStringLiteral("Cancel the overview"));
+  connect(cancel_, &QPushButton::clicked, this, &AnswerOverviewDialog::CancelFollow);
+  status_line->addWidget(cancel_);
+  column->addLayout(status_line);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  column->addWidget(scroll_, 1);
+
+  auto* bottom = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  picture_ = bottom->addButton(QStringLiteral("Save picture..."), QDialogButtonBox::ActionRole);
+  picture_->setAccessibleName(QStringLiteral("Save picture of the Karnaugh map"));
+  picture_->setEnabled(false);
+  connect(picture_, &QPushButton::clicked, this, &AnswerOverviewDialog::SavePicture);
+  connect(bottom, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  column->addWidget(bottom);
+
+  poll_ = new QTimer(this);
+  poll_->setInterval(kPollMs);
+  connect(poll_, &QTimer::timeout, this, [this] {
+    progress_->setValue(static_cast<int>(work_->BesideProgress() * kProgressSteps));
+  });
+}
+
+void AnswerOverviewDialog::Follow(std::shared_ptr<const SolveResult> result,
+                                  const QString& equation) {
+  if (!result) return;
+  if (result == followed_ && (computing_ || (pending_.isEmpty() && overview_))) return;
+  followed_ = result;
+  pending_ = equation;
+  failure_.clear();
+  computing_ = true;
+  progress_->setValue(0);
+  poll_->start();
+  UpdateStatus();
+  auto computed = std::make_shared<std::shared_ptr<const AnswerOverview>>();
+  QPointer<AnswerOverviewDialog> self(this);
+  work_->RunBeside(
+      [result, computed](const WorkControl& work) {
+        OverviewControl control;
+        static_cast<WorkControl&>(control) = work;
+        *computed = AnswerOverview::Compute(*result, control);
+      },
+      [self, computed, equation](const QString& error) {
+        if (!self) return;
+        self->computing_ = false;
+        self->poll_->stop();
+        if (!error.isEmpty() || !*computed) {
+          self->failure_ = error.isEmpty() ? QStringLiteral("nothing was computed.") : error;
+          self->UpdateStatus();
+        } else {
+          self->ShowOverview(*computed, equation);
+        }
+        emit self->FollowEnded();
+      });
+}
+
+void AnswerOverviewDialog::CancelFollow() {
+  if (!computing_) return;
+  if (work_) work_->CancelBeside();
+  computing_ = false;
+  poll_->stop();
+  failure_.clear();
+  followed_.reset();  // a later Follow of the same result computes it again
+  UpdateStatus();
+  emit FollowEnded();
+}
+
+void AnswerOverviewDialog::ShowOverview(std::shared_ptr<const AnswerOverview> overview,
+                                        const QString& equation) {
+  overview_ = std::move(overview);
+  equation_ = equation;
+  if (!computing_) pending_.clear();
+  BuildContent();
+  UpdateStatus();
+}
+
+QString AnswerOverviewDialog::Status() const {
+  return status_->text();
+}
+
+void AnswerOverviewDialog::UpdateStatus() {
+  QString shown = equation_;
+  if (shown.isEmpty() && overview_) shown = QStringLiteral("(unnamed)");
+  if (!overview_ && pending_.isEmpty()) {
+    status_->setText(QStringLiteral("Nothing is solved yet."));
+  } else {
+    status_->setText(StatusText(shown, pending_, computing_, failure_));
+  }
+  progress_->setVisible(computing_);
+  cancel_->setVisible(computing_);
+}
+
+void AnswerOverviewDialog::BuildContent() {
+  const bool first = content_ == nullptr;
+  content_ = new QWidget();
+  verdict_ = nullptr;
+  form_ = nullptr;
+  products_ = nullptr;
+  map_ = nullptr;
+  std::fill(std::begin(formulas_), std::end(formulas_), nullptr);
+  auto* column = new QVBoxLayout(content_);
+  verdict_ = new QLabel(FromBytes(overview_->Verdict()), content_);
   verdict_->setObjectName(QStringLiteral("verdict"));
   verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QFont bold = verdict_->font();
@@ -159,45 +795,51 @@ AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview>
   column->addWidget(verdict_);
 
   auto* grid = new QGridLayout();
+  grid->setColumnStretch(1, 1);
   int line = 0;
   for (const AnswerFormula formula :
        {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
     const int index = static_cast<int>(formula);
+    const QString name = FromView(FormulaCaption(formula));
     bool complete = true;
     const std::string text =
         overview_->Text(formula, FormulaSyntax::kProgram, kMaxShownFormula, &complete);
-    auto* caption =
-        new QLabel(QString::fromLatin1(FormulaCaption(formula).data(),
-                                       static_cast<int>(FormulaCaption(formula).size())) +
-                       QStringLiteral(":"),
-                   this);
-    auto* edit = new QPlainTextEdit(FromBytes(text), this);
+    auto* caption = new QLabel(name + QStringLiteral(":"), content_);
+    auto* edit = new FormulaBox(FromBytes(text), formula, content_);
     edit->setObjectName(QStringLiteral("formula%1").arg(index));
-    edit->setReadOnly(true);
-    edit->setTabChangesFocus(true);
-    edit->setFixedHeight(58);
-    edit->setAccessibleName(caption->text());
+    edit->setAccessibleName(name);
     caption->setBuddy(edit);
     formulas_[index] = edit;
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    auto* latex = new QPushButton(QStringLiteral("Copy as LaTeX"), this);
+    // Our own syntax is the plain Copy; each other syntax is an entry of "Copy as".
+    auto* copy = new QPushButton(QStringLiteral("Copy"), content_);
+    copy->setAccessibleName(QStringLiteral("Copy %1").arg(name));
     copy->setEnabled(complete);
-    latex->setEnabled(complete);
     connect(copy, &QPushButton::clicked, this,
             [this, formula] { CopyFormula(formula, FormulaSyntax::kProgram); });
-    connect(latex, &QPushButton::clicked, this,
-            [this, formula] { CopyFormula(formula, FormulaSyntax::kLatex); });
+    auto* copy_as = new QPushButton(QStringLiteral("Copy as"), content_);
+    copy_as->setAccessibleName(QStringLiteral("Copy %1 as").arg(name));
+    copy_as->setEnabled(complete);
+    auto* menu = new QMenu(copy_as);
+    for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
+      const FormulaSyntaxName& syntax = kFormulaSyntaxes[s];
+      QAction* entry = menu->addAction(FromView(syntax.caption));
+      entry->setObjectName(QStringLiteral("copy%1As_%2").arg(index).arg(FromView(syntax.name)));
+      connect(entry, &QAction::triggered, this,
+              [this, formula, kind = syntax.syntax] { CopyFormula(formula, kind); });
+    }
+    copy_as->setMenu(menu);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(copy);
-    buttons->addWidget(latex);
+    buttons->addWidget(copy_as);
     if (!complete) {
       auto* note =
           new QLabel(QStringLiteral("The formula has %1 characters; the first 1,000,000 are shown.")
                          .arg(QString::fromStdString(
                              BigCountText(overview_->Length(formula, FormulaSyntax::kProgram)))),
-                     this);
+                     content_);
       note->setWordWrap(true);
-      auto* save = new QPushButton(QStringLiteral("Save whole formula..."), this);
+      auto* save = new QPushButton(QStringLiteral("Save whole formula..."), content_);
+      save->setAccessibleName(QStringLiteral("Save whole %1 formula").arg(name));
       connect(save, &QPushButton::clicked, this, [this, formula] { SaveFormula(formula); });
       buttons->addWidget(save);
       grid->addWidget(note, line + 2, 1);
@@ -212,46 +854,114 @@ AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview>
   form_ =
       new QLabel(overview_->Minimal() ? QStringLiteral("Form: minimal")
                                       : QStringLiteral("Form: irredundant (not proven minimal)"),
-                 this);
+                 content_);
   form_->setObjectName(QStringLiteral("form"));
   column->addWidget(form_);
 
   const std::size_t n = overview_->Names().size();
   const bool drawn =
       n >= kMinKarnaughVariables && n <= kMaxKarnaughVariables && overview_->Minimal();
-  auto* bottom = new QDialogButtonBox(QDialogButtonBox::Close, this);
   if (drawn) {
     map_ = new KarnaughMapWidget(overview_->Names(), overview_->AgreeProducts(std::size_t{1} << n),
-                                 this);
-    column->addWidget(map_, 0, Qt::AlignHCenter);
-    QPushButton* picture =
-        bottom->addButton(QStringLiteral("Save picture..."), QDialogButtonBox::ActionRole);
-    connect(picture, &QPushButton::clicked, this, &AnswerOverviewDialog::SavePicture);
+                                 content_);
+    // The products of "agree" as the one writer writes them, split where "+" joins them.
+    const QStringList written =
+        FromBytes(overview_->Text(AnswerFormula::kAgree)).split(QLatin1Char('+'));
+    QStringList product_texts;
+    int depth = 0;
+    for (const QString& piece : written) {
+      if (depth > 0) {
+        product_texts.back() += QLatin1Char('+') + piece;
+      } else {
+        product_texts << piece;
+      }
+      depth += static_cast<int>(piece.count(QLatin1Char('('))) -
+               static_cast<int>(piece.count(QLatin1Char(')')));
+    }
+    auto* list = new ProductListWidget(content_);
+    list->left = [this] {
+      const int row = products_->currentRow();
+      map_->SetHighlighted(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt);
+    };
+    products_ = list;
+    products_->setObjectName(QStringLiteral("products"));
+    products_->setAccessibleName(QStringLiteral("Products of agree"));
+    products_->setAccessibleDescription(
+        QStringLiteral("Selecting a product highlights its loop on the Karnaugh map."));
+    products_->setMouseTracking(true);
+    const KarnaughColors colors = map_->Colors();
+    for (std::size_t i = 0; i < map_->Products().size(); ++i) {
+      QPixmap swatch(14, 14);
+      swatch.fill(colors.loops[i]);
+      const QString text = i < static_cast<std::size_t>(product_texts.size())
+                               ? product_texts[static_cast<qsizetype>(i)]
+                               : QString();
+      products_->addItem(
+          new QListWidgetItem(QIcon(swatch), QStringLiteral("%1  %2").arg(i + 1).arg(text)));
+    }
+    products_->setFixedWidth(std::max(160, products_->sizeHintForColumn(0) + 24));
+    connect(products_, &QListWidget::currentRowChanged, map_, [this](int row) {
+      map_->SetHighlighted(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt);
+    });
+    connect(products_, &QListWidget::itemEntered, map_, [this](QListWidgetItem* item) {
+      map_->SetHighlighted(static_cast<std::size_t>(products_->row(item)));
+    });
+    connect(map_, &KarnaughMapWidget::ProductHovered, products_,
+            [this](std::optional<std::size_t> product) {
+              if (product) products_->setCurrentRow(static_cast<int>(*product));
+            });
+    auto* pictures = new QHBoxLayout();
+    pictures->addWidget(products_);
+    pictures->addWidget(map_, 0, Qt::AlignTop);
+    pictures->addStretch();
+    column->addLayout(pictures);
+    products_->setMaximumHeight(std::max(map_->sizeHint().height(), 120));
   } else {
     column->addWidget(
-        new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), this));
+        new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), content_));
   }
-  connect(bottom, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  column->addWidget(bottom);
+  column->addStretch();
+  picture_->setEnabled(map_ != nullptr);
+  scroll_->setWidget(content_);  // deletes the content before
+  // As large as the content wants, within the screen.
+  // The content whole, the line above it and the buttons below, within the screen.
+  const QMargins margins = layout()->contentsMargins();
+  const int spacing = std::max(0, layout()->spacing());
+  const auto* buttons = findChild<QDialogButtonBox*>();
+  const QSize content = content_->sizeHint();
+  QSize wanted(margins.left() + margins.right() + content.width() +
+                   scroll_->verticalScrollBar()->sizeHint().width() + 4,
+               margins.top() + margins.bottom() + std::max(status_->sizeHint().height(), 24) +
+                   content.height() + (buttons != nullptr ? buttons->sizeHint().height() : 40) +
+                   2 * spacing + 4);
+  if (const QScreen* screen =
+          this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  }
+  // A later overview keeps the size that the user may have given the window.
+  resize(first ? wanted : wanted.expandedTo(size()));
 }
 
 QString AnswerOverviewDialog::Verdict() const {
-  return verdict_->text();
+  return verdict_ != nullptr ? verdict_->text() : QString();
 }
 QString AnswerOverviewDialog::Formula(AnswerFormula formula) const {
-  return formulas_[static_cast<int>(formula)]->toPlainText();
+  const auto* box = static_cast<const FormulaBox*>(formulas_[static_cast<int>(formula)]);
+  return box != nullptr ? box->Formula() : QString();
 }
 QString AnswerOverviewDialog::Form() const {
-  return form_->text();
+  return form_ != nullptr ? form_->text() : QString();
 }
 
 void AnswerOverviewDialog::CopyFormula(AnswerFormula formula, FormulaSyntax syntax) {
+  if (!overview_) return;
   bool complete = true;
   const std::string text = overview_->Text(formula, syntax, kMaxShownFormula, &complete);
   if (complete) QApplication::clipboard()->setText(FromBytes(text));
 }
 
 void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
+  if (!overview_) return;
   const QString path = ask_file(QStringLiteral("Save whole formula"),
                                 QStringLiteral("Text files (*.txt);;All files (*)"));
   if (path.isEmpty()) return;
@@ -264,11 +974,36 @@ void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
 
 void AnswerOverviewDialog::SavePicture() {
   if (map_ == nullptr) return;
-  const QString path =
-      ask_file(QStringLiteral("Save picture"), QStringLiteral("PNG images (*.png);;All files (*)"));
-  if (path.isEmpty()) return;
-  QImage image(map_->size(), QImage::Format_ARGB32);
-  image.fill(Qt::white);
+  const PictureChoice choice = ask_picture();
+  if (choice.path.isEmpty()) return;
+  const QString path = PicturePath(choice.path, choice.svg);
+  const QSize size = map_->sizeHint();
+  map_->resize(size);  // a map never shown has no size of its own yet
+  if (choice.svg) {
+    // Drawn on the window's thread (widgets paint only there); written by the one save path.
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(QStringLiteral("Karnaugh map"));
+    generator.setDescription(equation_);
+    map_->render(&generator);
+    buffer.close();
+    work_->Save(
+        std::filesystem::path(QFile::encodeName(path).toStdString()),
+        static_cast<BigCount>(svg.size()),
+        [svg](const std::function<bool(std::string_view)>& sink) {
+          return sink(std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+        });
+    return;
+  }
+  const int scale = std::clamp(choice.scale, 1, 4);
+  QImage image(size * scale, QImage::Format_ARGB32);
+  image.setDevicePixelRatio(scale);
+  image.fill(map_->Colors().ground);
   map_->render(&image);
   // Encoded on the worker thread; its size is known only then.
   work_->Save(

@@ -1,29 +1,63 @@
-// The "Answer overview" dialog: the verdict, the three formulas (each with Copy, "Copy as
-// LaTeX" and, when it is too long to show, a way to save the whole) and, for 2 to 6
-// variables, the Karnaugh map of the agreement with the products of "agree" as loops.
+// The "Answer overview" window: one non-modal window, owned by the main window, that names
+// its equation and follows the solve. It shows the verdict, the three formulas (each with
+// Copy, a "Copy as" menu with one entry per other syntax and, when it is too long to show, a
+// way to save the whole), the products of "agree" and, for 2 to 6 variables, the Karnaugh
+// map of the agreement with each product as a loop of the product's colour. A new overview
+// is computed beside the window's other work, its progress shown in this window.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QPalette>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frm_bool_equ/background_work.h"
 #include "overview/answer_overview.h"
 #include "overview/karnaugh_layout.h"
+#include "solve/solve_types.h"
 
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
 
 namespace boolequ {
 
 // Formulas longer than this many bytes are shown cut, with a note.
 inline constexpr std::size_t kMaxShownFormula = 1'000'000;
 
+// The WCAG contrast ratio of two colours (1 to 21).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The colours of a Karnaugh map, computed from a palette so that each digit stands against
+// its cell at a contrast of at least 4.5:1 in light and dark palettes.
+struct KarnaughColors {
+  QColor ground;         // around the maps
+  QColor text;           // captions and labels
+  QColor agreeing_cell;  // a cell that shows "1"
+  QColor agreeing_digit;
+  QColor other_cell;  // a cell that shows "0"
+  QColor other_digit;
+  QColor grid;
+  // The colour of the loop of product i of `count`: hues spread around the circle, light on
+  // a dark ground and dark on a light one.
+  std::vector<QColor> loops;
+};
+KarnaughColors MakeKarnaughColors(const QPalette& palette, std::size_t products);
+
 // Draws the Karnaugh map(s): agreeing cells marked "1" on a tinted ground, the others "0",
-// each product of "agree" as a coloured loop (open where it wraps around an edge).
+// each product of "agree" as a loop of its own colour, line style and number (open where it
+// wraps around an edge). One product may be highlighted: its loop drawn bold, the others
+// faint.
 class KarnaughMapWidget : public QWidget {
   Q_OBJECT
 
@@ -38,48 +72,133 @@ class KarnaughMapWidget : public QWidget {
   bool Agrees(std::uint64_t row) const;
   QSize sizeHint() const override;
 
+  // The colours as painted now (from the widget's palette).
+  KarnaughColors Colors() const;
+  // The product whose loop is nearest to the point among the loops around it.
+  std::optional<std::size_t> ProductAt(const QPoint& point) const;
+  // Where a cell of a map stands in the widget.
+  QRect CellRect(std::size_t map, std::size_t row, std::size_t column) const;
+  // "A=0 B=1 C=1: 1", the accessible name of a cell.
+  QString CellName(std::size_t map, std::size_t row, std::size_t column) const;
+
+  void SetHighlighted(std::optional<std::size_t> product);
+  std::optional<std::size_t> Highlighted() const { return highlighted_; }
+
+ signals:
+  // The mouse came over a product's loop (or left the loops: nullopt).
+  void ProductHovered(std::optional<std::size_t> product);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   QRect MapRect(std::size_t map) const;  // the cells of one map
+  // The drawn rectangles of a product's loop, with the map each belongs to.
+  std::vector<std::pair<std::size_t, QRect>> LoopShapes(std::size_t product) const;
 
+  std::vector<std::string> names_;
   KarnaughLayout layout_;
   std::vector<Cube> products_;
+  std::optional<std::size_t> highlighted_;
+  std::optional<std::size_t> hovered_;
 };
+
+// How a picture of the map is saved: the file, PNG or SVG, and a PNG's scale.
+struct PictureChoice {
+  QString path;  // empty cancels
+  bool svg = false;
+  int scale = 1;  // 1 to 4
+};
+
+// The file name of a picture with its extension: `path` as given when it ends in ".png" or
+// ".svg" (any case), else with the format's extension added.
+QString PicturePath(const QString& path, bool svg);
 
 class AnswerOverviewDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Saves run through `work` (the window's runner); without one the dialog has its own.
+  // An overview window with nothing shown yet; its computations and saves run through
+  // `work` (the window's runner; without one the dialog has its own).
+  explicit AnswerOverviewDialog(QWidget* parent = nullptr, BackgroundWork* work = nullptr);
+  // A window that shows `overview` of the equation `equation` ("A+B = C").
   AnswerOverviewDialog(std::shared_ptr<const AnswerOverview> overview, QWidget* parent = nullptr,
-                       BackgroundWork* work = nullptr);
+                       BackgroundWork* work = nullptr, const QString& equation = QString());
+  // Cancels its computation.
+  ~AnswerOverviewDialog() override;
 
   // Asks for the name of a file to save into (caption, filter); an empty name cancels.
   // Tests replace it.
   std::function<QString(const QString&, const QString&)> ask_file;
+  // Asks where and how to save the map's picture. Tests replace it.
+  std::function<PictureChoice()> ask_picture;
+
+  // Computes the overview of `result`, solved from `equation`, beside the window's work; the
+  // overview shown stays, marked as the previous equation's, until the new one is there. A
+  // later call cancels an earlier computation.
+  void Follow(std::shared_ptr<const SolveResult> result, const QString& equation);
+  // Stops the computation; the shown overview stays, marked as the previous equation's.
+  void CancelFollow();
+  // Shows a computed overview of `equation`.
+  void ShowOverview(std::shared_ptr<const AnswerOverview> overview, const QString& equation);
+
+  // The equation whose overview is shown (empty before the first), and the one being
+  // computed or that failed (empty when the shown one is the last solved).
+  QString Equation() const { return equation_; }
+  QString PendingEquation() const { return pending_; }
+  bool Computing() const { return computing_; }
+  // The line above the overview: which equation it belongs to, what is being computed.
+  QString Status() const;
+  std::shared_ptr<const AnswerOverview> Overview() const { return overview_; }
 
   QString Verdict() const;
   QString Formula(AnswerFormula formula) const;  // as shown (cut when too long)
   QString Form() const;
-  KarnaughMapWidget* Map() const { return map_; }  // null without a map
+  KarnaughMapWidget* Map() const { return map_; }         // null without a map
+  QListWidget* ProductList() const { return products_; }  // null without a map
 
   // Copies the whole formula to the clipboard (when it is shown whole).
   void CopyFormula(AnswerFormula formula, FormulaSyntax syntax);
   // Asks for a file and writes the whole formula in the background, with progress and Cancel.
   void SaveFormula(AnswerFormula formula);
-  // Asks for a file and writes the map as PNG in the background.
+  // Asks for a file, a format and a scale and writes the map as PNG or SVG in the background.
   void SavePicture();
-  // The runner of the dialog's saves.
+  // The runner of the dialog's computations and saves.
   BackgroundWork& Work() const { return *work_; }
 
+ signals:
+  // A computation started by Follow has ended (well, failed or cancelled).
+  void FollowEnded();
+
+ protected:
+  // Closing the window stops its computation; the next opening starts it again.
+  void hideEvent(QHideEvent* event) override;
+
  private:
+  void BuildFrame();
+  void BuildContent();
+  void UpdateStatus();
+
   std::shared_ptr<const AnswerOverview> overview_;
-  BackgroundWork* work_;
-  QLabel* verdict_;
-  QLabel* form_;
-  QPlainTextEdit* formulas_[3];
+  std::shared_ptr<const SolveResult> followed_;  // the result of the last Follow
+  QPointer<BackgroundWork> work_;                // the window's runner may go before its children
+  bool computing_ = false;
+  QString equation_;
+  QString pending_;
+  QString failure_;  // why the pending overview is not there
+  QLabel* status_;
+  QProgressBar* progress_;
+  QPushButton* cancel_;
+  QTimer* poll_;
+  QScrollArea* scroll_;
+  QPushButton* picture_;
+  QWidget* content_ = nullptr;
+  QLabel* verdict_ = nullptr;
+  QLabel* form_ = nullptr;
+  QPlainTextEdit* formulas_[3] = {nullptr, nullptr, nullptr};
+  QListWidget* products_ = nullptr;
   KarnaughMapWidget* map_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -24,7 +25,93 @@ constexpr int kProgressDelayMs = 500;
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 50;
 
+// Runs the work and returns the message of the exception that ended it, or nothing when it
+// ended well or was cancelled.
+QString RunCatching(const std::function<void(const WorkControl&)>& work,
+                    const WorkControl& control) {
+  try {
+    work(control);
+  } catch (const SolveCancelled&) {
+  } catch (const std::bad_alloc&) {
+    return QString::fromLatin1(kOutOfMemoryMessage);
+  } catch (const std::exception& failure) {
+    return QString::fromStdString(failure.what());
+  } catch (...) {
+    return QStringLiteral("The work failed unexpectedly");
+  }
+  return {};
+}
+
 }  // namespace
+
+struct BackgroundWork::BesideRun {
+  std::uint64_t serial = 0;
+  std::atomic<bool> cancel{false};
+  std::atomic<double> progress{0.0};
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
+
+BackgroundWork::~BackgroundWork() {
+  for (const auto& run : beside_) run->cancel.store(true);
+  for (const auto& run : beside_) run->thread.join();
+}
+
+void BackgroundWork::RunBeside(std::function<void(const WorkControl&)> work,
+                               std::function<void(const QString& error)> finished) {
+  CancelBeside();
+  ReapBeside();
+  auto owned = std::make_unique<BesideRun>();
+  BesideRun* run = owned.get();
+  const std::uint64_t serial = ++beside_serial_;
+  run->serial = serial;
+  beside_.push_back(std::move(owned));
+  run->thread =
+      std::thread([this, run, serial, work = std::move(work), finished = std::move(finished)] {
+        WorkControl control;
+        control.cancel = &run->cancel;
+        control.progress = [run](double done) { run->progress.store(done); };
+        const QString error = RunCatching(work, control);
+        run->done.store(true);
+        // Queued on the window's thread; dropped when this runner is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, error, finished] {
+              // The run may have been joined and freed by now: it is known by its serial.
+              const bool report = !beside_.empty() && beside_.back()->serial == serial &&
+                                  !beside_.back()->cancel.load();
+              ReapBeside();
+              if (report) finished(error);
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+bool BackgroundWork::BesideBusy() const {
+  return !beside_.empty() && !beside_.back()->done.load() && !beside_.back()->cancel.load();
+}
+
+double BackgroundWork::BesideProgress() const {
+  return beside_.empty() ? 0.0 : beside_.back()->progress.load();
+}
+
+void BackgroundWork::CancelBeside() {
+  for (const auto& run : beside_) run->cancel.store(true);
+}
+
+void BackgroundWork::ReapBeside() {
+  // The newest run stays until a newer one comes: its report may still be on its way, and
+  // it is known as the newest by being last.
+  if (beside_.size() < 2) return;
+  const auto older_end = std::prev(beside_.end());
+  beside_.erase(std::remove_if(beside_.begin(), older_end,
+                               [](const std::unique_ptr<BesideRun>& run) {
+                                 if (!run->done.load()) return false;
+                                 run->thread.join();
+                                 return true;
+                               }),
+                older_end);
+}
 
 QString CountText(BigCount count) {
   if (count <= ~std::uint64_t{0}) return QLocale().toString(static_cast<qulonglong>(count));
@@ -81,16 +168,7 @@ QString BackgroundWork::Run(const QString& label,
   std::atomic<bool> done{false};
   QString error;
   std::thread worker([&] {
-    try {
-      work(control);
-    } catch (const SolveCancelled&) {
-    } catch (const std::bad_alloc&) {
-      error = QString::fromLatin1(kOutOfMemoryMessage);
-    } catch (const std::exception& failure) {
-      error = QString::fromStdString(failure.what());
-    } catch (...) {
-      error = QStringLiteral("The work failed unexpectedly");
-    }
+    error = RunCatching(work, control);
     done.store(true);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "frm_bool_equ/save_file.h"
 #include "solve/big_count.h"
@@ -31,6 +34,7 @@ class BackgroundWork : public QObject {
 
   // Progress dialogs and message boxes are shown over `window`.
   explicit BackgroundWork(QWidget* window);
+  ~BackgroundWork() override;
 
   SaveDialogs& Dialogs() { return dialogs_; }
   // Replaces the way saves open their part files (tests make the file system fail).
@@ -48,6 +52,18 @@ class BackgroundWork : public QObject {
   // Whether the last run was cancelled.
   bool Cancelled() const { return cancel_.load(); }
 
+  // Runs `work` on a worker thread beside the window's other work, with no dialog and
+  // without holding the window: its owner shows BesideProgress() and may CancelBeside().
+  // A new run beside cancels the one before, which then reports nothing. `finished` is
+  // called on the window's thread when the work has ended, with the message of the exception
+  // that ended it (as Run returns it) or nothing; never after a cancel.
+  void RunBeside(std::function<void(const WorkControl&)> work,
+                 std::function<void(const QString& error)> finished);
+  // Whether work runs beside, and how far it has come (0 to 1).
+  bool BesideBusy() const;
+  double BesideProgress() const;
+  void CancelBeside();
+
   // Saves `bytes` bytes of content to `path` through SaveFile: asks first when they are more
   // than kMaxUnaskedSaveBytes (unless `confirmed`), then writes in the background with
   // progress and Cancel; a failure is reported as "Cannot write the file 'PATH': REASON".
@@ -64,7 +80,13 @@ class BackgroundWork : public QObject {
   void Started();
 
  private:
+  struct BesideRun;
+  // Joins the runs beside that have ended, but the newest.
+  void ReapBeside();
+
   QWidget* window_;
+  std::vector<std::unique_ptr<BesideRun>> beside_;  // the newest last
+  std::uint64_t beside_serial_ = 0;
   SaveDialogs dialogs_;
   OpenPartFile open_ = OpenForWriting;
   bool busy_ = false;

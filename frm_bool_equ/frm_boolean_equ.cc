@@ -24,6 +24,8 @@
 #include <filesystem>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
+#include "frm_bool_equ/from_table_dialog.h"
+#include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_for_window.h"
 #include "frm_bool_equ/solve_models.h"
@@ -44,6 +46,9 @@ constexpr int kMaxExpressionLength = 1 << 30;
 // tooltip shows it to the eye.
 constexpr char kAnswerDescription[] =
     "Every assignment of the variables under which both sides agree.";
+
+// A side longer than this many characters is cut in the texts that name the equation.
+constexpr qsizetype kMaxNamedSide = 60;
 
 // Diagnostics listed in the tooltip of a field's warning icon; the dialog shows them all.
 constexpr std::size_t kMaxToolTipDiagnostics = 12;
@@ -86,6 +91,7 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
   InstallDefaultDialogs();
   CenterOnScreen();
   ReadDecimalSeparator();
+  InstallShiftF10ContextMenu();
   FormCreate();
 }
 
@@ -220,6 +226,8 @@ void Tfrm_boolean_equ::ConnectEvents() {
   }
   connect(answer_model_, &QAbstractItemModel::modelReset, this,
           &Tfrm_boolean_equ::UpdateAnswerToolTip);
+  connect(e1, &QLineEdit::textChanged, this, &Tfrm_boolean_equ::UpdateStaleNote);
+  connect(e2, &QLineEdit::textChanged, this, &Tfrm_boolean_equ::UpdateStaleNote);
   overview_action_ = new QAction(QStringLiteral("Answer overview..."), this);
   overview_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   overview_action_->setEnabled(false);
@@ -289,7 +297,10 @@ void Tfrm_boolean_equ::CenterOnScreen() {
   }
 }
 
-Tfrm_boolean_equ::~Tfrm_boolean_equ() = default;
+Tfrm_boolean_equ::~Tfrm_boolean_equ() {
+  // The overview window uses the runner, which as the window's first child goes first.
+  delete overview_window_.data();
+}
 
 void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
   if (dialogs.report_error) dialogs_.report_error = std::move(dialogs.report_error);
@@ -338,10 +349,14 @@ void Tfrm_boolean_equ::Button1Click() {
     }
   });
   if (!error.isEmpty()) {
+    UpdateStaleNote();
     dialogs_.report_error(error);
     return;
   }
-  if (!result || work_->Cancelled()) return;
+  if (!result || work_->Cancelled()) {
+    UpdateStaleNote();
+    return;
+  }
   left_model_->SetResult(result);
   right_model_->SetResult(result);
   answer_model_->SetResult(result);
@@ -351,6 +366,10 @@ void Tfrm_boolean_equ::Button1Click() {
   right_reading_.explanation = std::move(right_explained);
   ShowReading(left_reading_);
   ShowReading(right_reading_);
+  UpdateStaleNote();
+  if (overview_window_ && overview_window_->isVisible()) {
+    overview_window_->Follow(result, SolvedEquation());
+  }
 }
 
 Tfrm_boolean_equ::SideReading& Tfrm_boolean_equ::ReadingOf(QLineEdit* field) {
@@ -393,6 +412,9 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   QMenu* menu = field->createStandardContextMenu();
   menu->addSeparator();
+  QAction* from_table = menu->addAction(QStringLiteral("From a truth table..."));
+  connect(from_table, &QAction::triggered, this,
+          [this] { ShowFromTableDialog(this, e1, e2, *work_); });
   QAction* explain = menu->addAction(Title());
   explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
@@ -465,28 +487,51 @@ void Tfrm_boolean_equ::UpdateAnswerToolTip() {
   }
   const QString verdict =
       QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount()));
-  RET->setToolTip(verdict);
+  // Screen readers hear the note on another equation's rows from the view itself.
+  RET->setToolTip(RET->StaleNote().isEmpty() ? verdict
+                                             : verdict + QLatin1Char('\n') + RET->StaleNote());
   RET->setAccessibleDescription(description + QLatin1Char(' ') + verdict);
+}
+
+QString Tfrm_boolean_equ::SolvedEquation() const {
+  if (!answer_model_->Result()) return {};
+  const auto side = [](const std::string& text) {
+    // Only the start of a side is decoded: a field may hold a billion characters.
+    const std::size_t start = std::min(text.size(), static_cast<std::size_t>(4 * kMaxNamedSide));
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(start));
+    if (shown.size() <= kMaxNamedSide && start == text.size()) return shown;
+    return shown.left(kMaxNamedSide - 1) + QChar(0x2026);
+  };
+  return side(left_reading_.text) + QStringLiteral(" = ") + side(right_reading_.text);
+}
+
+void Tfrm_boolean_equ::UpdateStaleNote() {
+  const bool stale =
+      answer_model_->Result() != nullptr && (e1->text().toStdString() != left_reading_.text ||
+                                             e2->text().toStdString() != right_reading_.text);
+  const QString note =
+      stale ? QStringLiteral("These rows belong to %1, solved before the fields changed.")
+                  .arg(SolvedEquation())
+            : QString();
+  if (note == RET->StaleNote()) return;
+  for (RowView* view : {LV, LW, RET}) view->SetStaleNote(note);
+  LV->setToolTip(note);
+  LW->setToolTip(note);
+  UpdateAnswerToolTip();
+}
+
+AnswerOverviewDialog* Tfrm_boolean_equ::OverviewWindow() const {
+  return overview_window_.data();
 }
 
 void Tfrm_boolean_equ::ShowAnswerOverview() {
   const std::shared_ptr<const SolveResult> result = answer_model_->Result();
-  if (!result || Busy()) return;
-  std::shared_ptr<const AnswerOverview> overview;
-  const QString error =
-      work_->Run(QStringLiteral("Computing the answer overview..."), [&](const WorkControl& work) {
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
-        overview = AnswerOverview::Compute(*result, control);
-      });
-  if (!error.isEmpty()) {
-    dialogs_.report_error(error);
-    return;
-  }
-  if (!overview) return;
-  auto* dialog = new AnswerOverviewDialog(overview, this, work_);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->show();
+  if (!result) return;
+  if (!overview_window_) overview_window_ = new AnswerOverviewDialog(this, work_);
+  overview_window_->Follow(result, SolvedEquation());
+  overview_window_->show();
+  overview_window_->raise();
+  overview_window_->activateWindow();
 }
 
 SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
@@ -514,6 +559,7 @@ void Tfrm_boolean_equ::changeEvent(QEvent* event) {
 
 void Tfrm_boolean_equ::closeEvent(QCloseEvent* event) {
   CancelWork();
+  if (overview_window_) overview_window_->close();
   QWidget::closeEvent(event);
 }
 

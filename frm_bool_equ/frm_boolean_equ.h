@@ -27,6 +27,7 @@ class QPushButton;
 namespace boolequ {
 
 class AnswerListModel;
+class AnswerOverviewDialog;
 class SolveForWindow;
 class TruthTableModel;
 
@@ -88,9 +89,16 @@ class Tfrm_boolean_equ : public QWidget {
   // Shows how the field's text is read: from the last solve when the text is still the one
   // solved, else explained now on a worker thread. A compile failure is reported instead.
   void ShowExplanation(QLineEdit* field);
-  // The field's context menu: the standard entries, then "Solve for..." and "How this side is
+  // The field's context menu: the standard entries, then "From a truth table..." (the dialog
+  // that puts a table's formula into either field), "Solve for..." and "How this side is
   // read". The caller owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
+
+  // The "Answer overview" window; null before it is first opened.
+  AnswerOverviewDialog* OverviewWindow() const;
+  // "A+B = C": the equation whose rows the tables show, the sides as solved (long sides
+  // cut); empty before the first solve.
+  QString SolvedEquation() const;
 
   // The controls, in tab order (M is not a tab stop).
   QLineEdit* e1;
@@ -110,9 +118,9 @@ class Tfrm_boolean_equ : public QWidget {
   void Button1Click();
   // Asks the running solve or save to stop.
   void CancelWork();
-  // Computes the overview of the shown answer (on a worker thread, with progress and
-  // Cancel) and opens the "Answer overview" dialog; the Answer list's context menu and
-  // Ctrl+I.
+  // Opens (or raises) the one "Answer overview" window, which computes the overview of the
+  // shown answer beside the window's work and follows every later solve while it is open;
+  // the Answer list's context menu and Ctrl+I.
   void ShowAnswerOverview();
   // Opens the one "Solve for" window (or brings it up) with the fields' equation; the fields'
   // and the Answer list's context menus.
@@ -145,6 +153,9 @@ class Tfrm_boolean_equ : public QWidget {
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
+  // Marks the tables and the Answer list when they belong to another equation than the
+  // fields show (after a failed or cancelled solve, or after an edit).
+  void UpdateStaleNote();
 
   // What the last solve read of one side.
   struct SideReading {
@@ -166,6 +177,7 @@ class Tfrm_boolean_equ : public QWidget {
   BackgroundWork* work_;
   SideReading left_reading_;
   SideReading right_reading_;
+  QPointer<AnswerOverviewDialog> overview_window_;
 };
 
 // The main window of the running program, set by start-up; nullptr outside it.

@@ -28,6 +28,8 @@ constexpr std::uint64_t kScrollSteps = std::uint64_t{1} << 30;
 constexpr std::uint64_t kLastRowNumber = ~std::uint64_t{0};
 // Rows per notch of the mouse wheel.
 constexpr int kWheelRows = 3;
+// The width of the focus frame drawn inside the viewport.
+constexpr int kFocusFrameWidth = 2;
 
 }  // namespace
 
@@ -309,6 +311,41 @@ void RowView::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 void RowView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
+  PaintRows(painter);
+  if (!stale_note_.isEmpty()) PaintStaleNote(painter);
+  if (hasFocus()) {
+    // The focus frame, inside the viewport so that it shows in every style.
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth));
+    painter.setBrush(Qt::NoBrush);
+    const int half = kFocusFrameWidth / 2;
+    painter.drawRect(viewport()->rect().adjusted(half, half, -half - 1, -half - 1));
+  }
+}
+
+void RowView::SetStaleNote(const QString& note) {
+  if (note == stale_note_) return;
+  stale_note_ = note;
+  viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void RowView::PaintStaleNote(QPainter& painter) {
+  const QFontMetrics metrics = fontMetrics();
+  const QRect area = viewport()->rect();
+  const QRect band(area.left(), area.bottom() + 1 - (metrics.height() + 4), area.width(),
+                   metrics.height() + 4);
+  painter.fillRect(band, palette().color(QPalette::ToolTipBase));
+  painter.setPen(palette().color(QPalette::ToolTipText));
+  painter.drawLine(band.topLeft(), band.topRight());
+  const QRect text = band.adjusted(kCellPadding + 2, 0, -kCellPadding - 2, 0);
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   metrics.elidedText(stale_note_, Qt::ElideMiddle, text.width()));
+}
+
+void RowView::PaintRows(QPainter& painter) {
   const BigCount rows = RowCount();
   if (rows == 0) return;
   const std::uint64_t first = top_row_;
@@ -317,7 +354,10 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
       static_cast<std::uint64_t>(std::min<BigCount>(rows - 1, BigCount{first} + in_sight));
   const int offset_x = horizontalScrollBar()->value();
   const int columns = ColumnCount();
-  const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+  // Rows of another equation than the fields show are dimmed.
+  const QPalette::ColorGroup group = !stale_note_.isEmpty() ? QPalette::Disabled
+                                     : hasFocus()           ? QPalette::Active
+                                                            : QPalette::Inactive;
   const QFontMetrics metrics = fontMetrics();
   const int row_width = std::max(viewport()->width(), ContentWidth() - offset_x);
   int widest = list_width_;
@@ -343,9 +383,10 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
           text_rect, Qt::AlignLeft | Qt::AlignVCenter,
           header_ ? metrics.elidedText(text, Qt::ElideRight, text_rect.width()) : text);
     }
-    if (row == current_ && hasFocus()) {
+    if (row == current_) {
+      // The current row: a solid frame while the view has the focus, dotted without it.
       QPen pen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-      pen.setStyle(Qt::DotLine);
+      pen.setStyle(hasFocus() ? Qt::SolidLine : Qt::DotLine);
       painter.setPen(pen);
       painter.drawRect(row_rect.adjusted(0, 0, -1, -1));
     }
@@ -504,6 +545,11 @@ void RowView::contextMenuEvent(QContextMenuEvent* event) {
 
 void RowView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  // Reached by the keyboard, the view shows where the arrow keys start: the first row in sight.
+  if (!current_ && event->reason() != Qt::MouseFocusReason && RowCount() > 0) {
+    current_ = top_row_;
+    emit RowsScrolled();
+  }
   viewport()->update();
 }
 

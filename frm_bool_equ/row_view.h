@@ -22,6 +22,7 @@
 #include "texts/row_selection.h"
 
 class QHeaderView;
+class QPainter;
 
 class QAction;
 
@@ -63,7 +64,9 @@ class RowView : public QAbstractScrollArea {
   void ClearSelection();
   // Selects the rows first..last and makes `last` the current row.
   void SelectRows(std::uint64_t first, std::uint64_t last);
-  // The row with the keyboard focus, none before the first click or key.
+  // The row with the keyboard focus: none until a click, a key or the keyboard's focus
+  // (which makes it the first row in sight) gives it one. Drawn framed, solid while the view
+  // has the focus; the view itself then shows a focus frame.
   std::optional<std::uint64_t> CurrentRow() const { return current_; }
   // The first row in sight.
   std::uint64_t FirstVisibleRow() const { return top_row_; }
@@ -85,6 +88,11 @@ class RowView : public QAbstractScrollArea {
   void SetRowSelected(std::uint64_t row, bool selected);
   // Adds an action to the end of the context menu, after a separator.
   void AddContextAction(QAction* action) { context_actions_.push_back(action); }
+  // Marks the rows as another equation's than the window's fields show: with a note they are
+  // drawn dimmed under a thin banner with the note, inside the viewport; an empty note shows
+  // them as usual.
+  void SetStaleNote(const QString& note);
+  const QString& StaleNote() const { return stale_note_; }
 
  signals:
   // Ctrl+C or the context menu's "Copy".
@@ -125,6 +133,8 @@ class RowView : public QAbstractScrollArea {
   // Moves the current row to `row`, clamped to the rows, selecting as the modifiers say.
   void MoveCurrent(BigCount row, Qt::KeyboardModifiers modifiers);
   int ContentWidth() const;
+  void PaintRows(QPainter& painter);
+  void PaintStaleNote(QPainter& painter);
 
   std::vector<QAction*> context_actions_;
 
@@ -139,6 +149,7 @@ class RowView : public QAbstractScrollArea {
   std::optional<std::uint64_t> current_;
   std::optional<std::uint64_t> anchor_;
   mutable int list_width_ = 0;  // widest list text seen since the last reset
+  QString stale_note_;
 };
 
 }  // namespace boolequ

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "frm_bool_equ/background_work.h"
 #include "frm_bool_equ/row_view.h"
 
 namespace boolequ {
@@ -18,7 +19,10 @@ namespace {
 
 constexpr std::uint64_t kMaxAccessibleRows = std::numeric_limits<int>::max();
 
-class RowViewAccessible;
+// "Row 5 of 18,446,744,073,709,551,616", the true place of a row (counted from 1).
+QString RowOfRowsText(BigCount number, BigCount rows) {
+  return QStringLiteral("Row %1 of %2").arg(CountText(number), CountText(rows));
+}
 
 // One cell of a row, by its row number in the view.
 class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -40,7 +44,14 @@ class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTab
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   QString text(QAccessible::Text kind) const override {
-    if (!isValid() || (kind != QAccessible::Name && kind != QAccessible::Value)) return {};
+    if (!isValid()) return {};
+    if (kind == QAccessible::Description) {
+      // The interface's row index cannot carry a row number beyond INT_MAX; the description
+      // names the true one.
+      if (view_->RowCount() <= kMaxAccessibleRows) return {};
+      return RowOfRowsText(BigCount{row_} + 1, view_->RowCount());
+    }
+    if (kind != QAccessible::Name && kind != QAccessible::Value) return {};
     return view_->CellText(row_, column_);
   }
   void setText(QAccessible::Text, const QString&) override {}
@@ -101,7 +112,11 @@ class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTab
 };
 
 // The view as a table (or a list) of its rows. Accessible row r is the view's row
-// FirstRow() + r.
+// Shift() + r. A view of at most INT_MAX rows is exposed whole (Shift() is 0); a larger one
+// as INT_MAX rows that slide with the rows in sight: the first row in sight stands at the
+// same fraction of the accessible rows as of the view's rows, so the first row is accessible
+// row 0 and the last row the last accessible row, and the description tells the true count
+// and the current row's true number.
 class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
   explicit RowViewAccessible(RowView* view)
@@ -158,16 +173,15 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
     if (auto it = cells_.constFind(key); it != cells_.constEnd()) {
       return QAccessible::accessibleInterface(*it);
     }
-    if (cells_.isEmpty()) cells_first_row_ = FirstRow();
-    auto* cell = new RowViewCellAccessible(View(), FirstRow() + static_cast<std::uint64_t>(row),
-                                           row, column);
+    if (cells_.isEmpty()) cells_shift_ = Shift();
+    auto* cell =
+        new RowViewCellAccessible(View(), Shift() + static_cast<std::uint64_t>(row), row, column);
     cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
     return cell;
   }
 
   int rowCount() const override {
-    const BigCount rows = View()->RowCount();
-    return static_cast<int>(std::min<BigCount>(rows - FirstRow(), kMaxAccessibleRows));
+    return static_cast<int>(std::min<BigCount>(View()->RowCount(), kMaxAccessibleRows));
   }
   int columnCount() const override { return View()->ColumnCount(); }
 
@@ -175,7 +189,29 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
     if (column < 0 || column >= columnCount()) return {};
     return View()->ColumnCaption(column);
   }
-  QString rowDescription(int) const override { return {}; }
+  QString rowDescription(int row) const override {
+    if (row < 0 || row >= rowCount() || View()->RowCount() <= kMaxAccessibleRows) return {};
+    return RowOfRowsText(BigCount{Shift()} + static_cast<BigCount>(row) + 1, View()->RowCount());
+  }
+
+  // The description adds the note on rows of another equation, and beyond INT_MAX rows the
+  // true number of rows and of the current row.
+  QString text(QAccessible::Text kind) const override {
+    QString text = QAccessibleWidget::text(kind);
+    if (kind != QAccessible::Description) return text;
+    if (!View()->StaleNote().isEmpty()) {
+      if (!text.isEmpty()) text += QLatin1Char(' ');
+      text += View()->StaleNote();
+    }
+    const BigCount rows = View()->RowCount();
+    if (rows <= kMaxAccessibleRows) return text;
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    text += QStringLiteral("%1 rows.").arg(CountText(rows));
+    if (const std::optional<std::uint64_t> current = View()->CurrentRow()) {
+      text += QStringLiteral(" The current row is row %1.").arg(CountText(BigCount{*current} + 1));
+    }
+    return text;
+  }
 
   // Selections may hold 2^64 rows; only the selected rows in sight are listed.
   int selectedRowCount() const override {
@@ -202,16 +238,16 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
   }
   bool isRowSelected(int row) const override {
     return row >= 0 && row < rowCount() &&
-           View()->Selection().Contains(FirstRow() + static_cast<std::uint64_t>(row));
+           View()->Selection().Contains(Shift() + static_cast<std::uint64_t>(row));
   }
   bool selectRow(int row) override {
     if (row < 0 || row >= rowCount()) return false;
-    View()->SetRowSelected(FirstRow() + static_cast<std::uint64_t>(row), true);
+    View()->SetRowSelected(Shift() + static_cast<std::uint64_t>(row), true);
     return true;
   }
   bool unselectRow(int row) override {
     if (row < 0 || row >= rowCount()) return false;
-    View()->SetRowSelected(FirstRow() + static_cast<std::uint64_t>(row), false);
+    View()->SetRowSelected(Shift() + static_cast<std::uint64_t>(row), false);
     return true;
   }
   // Whole rows are selected, never columns.
@@ -226,17 +262,24 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
  private:
   RowView* View() const { return static_cast<RowView*>(widget()); }
 
-  // The view's row of accessible row 0: the first row, or for a view of more rows than an
-  // int counts, the first row in sight.
-  std::uint64_t FirstRow() const {
-    return View()->RowCount() <= kMaxAccessibleRows ? 0 : View()->FirstVisibleRow();
+  // The view's row of accessible row 0. For a view of more rows than an int counts, the
+  // first row in sight, `top`, is accessible row top * (INT_MAX - v) / (rows - v), v being
+  // the rows that fit: 0 at the top, INT_MAX - v at the bottom, so every accessible row of
+  // the rows in sight stays below INT_MAX and below the view's rows.
+  std::uint64_t Shift() const {
+    const BigCount rows = View()->RowCount();
+    if (rows <= kMaxAccessibleRows) return 0;
+    const BigCount top = View()->FirstVisibleRow();
+    const auto fit = static_cast<BigCount>(View()->VisibleRows());
+    const BigCount accessible_top = top * (kMaxAccessibleRows - fit) / (rows - fit);
+    return static_cast<std::uint64_t>(top - accessible_top);
   }
 
   // The accessible row of the first row in sight and the number of rows in sight.
   std::pair<int, int> RowsInSight() const {
     const int rows = rowCount();
     const auto first =
-        static_cast<int>(std::min<std::uint64_t>(View()->FirstVisibleRow() - FirstRow(), rows));
+        static_cast<int>(std::min<std::uint64_t>(View()->FirstVisibleRow() - Shift(), rows));
     const int in_sight = std::min(View()->VisibleRows() + 1, rows - first);
     return {first, std::max(0, in_sight)};
   }
@@ -250,13 +293,13 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
 
   // Tells a screen reader which cell has the focus after the current row moved.
   void OnRowsScrolled() {
-    if (FirstRow() != cells_first_row_) ForgetCells();
+    if (Shift() != cells_shift_) ForgetCells();
     const std::optional<std::uint64_t> current = View()->CurrentRow();
-    if (!QAccessible::isActive() || !View()->hasFocus() || !current || *current < FirstRow() ||
-        *current - FirstRow() >= static_cast<std::uint64_t>(rowCount())) {
+    if (!QAccessible::isActive() || !View()->hasFocus() || !current || *current < Shift() ||
+        *current - Shift() >= static_cast<std::uint64_t>(rowCount())) {
       return;
     }
-    QAccessibleInterface* cell = cellAt(static_cast<int>(*current - FirstRow()), 0);
+    QAccessibleInterface* cell = cellAt(static_cast<int>(*current - Shift()), 0);
     if (cell == nullptr) return;
     QAccessibleEvent event(cell, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
@@ -270,7 +313,7 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
   QMetaObject::Connection reset_;
   QMetaObject::Connection scrolled_;
   mutable QHash<std::pair<int, int>, QAccessible::Id> cells_;
-  mutable std::uint64_t cells_first_row_ = 0;  // FirstRow() when the cells were made
+  mutable std::uint64_t cells_shift_ = 0;  // Shift() when the cells were made
 };
 
 }  // namespace

@@ -50,6 +50,13 @@ EngineError TooComplexError(std::size_t variables, std::size_t node_limit) {
                                                  std::to_string(node_limit) + " nodes");
 }
 
+EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds) {
+  return EngineError(ErrorKind::kTooComplex,
+                     "Too complex to solve over " + std::to_string(variables) +
+                         " variables: the decision diagram took more than " +
+                         std::to_string(seconds) + " seconds");
+}
+
 EngineError TextTooLongError(std::size_t limit) {
   return EngineError(ErrorKind::kTextTooLong,
                      "Expression text too long: more than " + std::to_string(limit) + " bytes");

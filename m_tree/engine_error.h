@@ -61,6 +61,8 @@ EngineError TextTooLongError(std::size_t limit);
 EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 // "Too complex to solve over %d variables: the decision diagram passed %d nodes"
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
+// The same for a diagram that ran out of its time.
+EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds);
 // "Row %d is out of range: there are %d"
 // "Line N holds no \"=\": each line of a system is one equation LEFT = RIGHT" when `equals`
 // is 0, "Line N holds more than one \"=\": ..." when it is 2 or more.

@@ -1,5 +1,6 @@
 #include "overview/answer_overview.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -57,6 +58,12 @@ void Complement(std::vector<std::uint64_t>& table, std::size_t n) {
 
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
                                                               const OverviewControl& control) {
+  return Compute(result, DontCare{}, control);
+}
+
+std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
+                                                              const DontCare& dont_care,
+                                                              const OverviewControl& control) {
   const std::size_t n = result.VariableCount();
   auto progress = [&](double done) { control.Report(done); };
   control.CheckCancel();
@@ -73,15 +80,33 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
       return result.Value(Side::kLeft, row) == result.Value(Side::kRight, row);
     });
   }
-  progress(0.3);
   const FormulaDiagram::Ref differ = diagram.Not(agree);
+  // Each formula lies between its rows outside the condition and those rows with the
+  // condition's; without a condition both bounds are the same.
+  const bool has_dont_care = !IsNoCondition(dont_care);
+  const FormulaDiagram::Ref free = DontCareDiagram(dont_care, result.Names(), diagram);
+  const FormulaDiagram::Ref fixed = diagram.Not(free);
+  overview->has_dont_care_ = has_dont_care;
+  overview->dont_care_text_ = dont_care.text;
+  progress(0.3);
   CoverGraph& graph = overview->graph_;
-  overview->agree_ = diagram.IrredundantCover(agree, graph);
+  overview->agree_ =
+      diagram.IrredundantCover(diagram.And(agree, fixed), diagram.Or(agree, free), graph);
   progress(0.5);
-  overview->differ_ = diagram.IrredundantCover(differ, graph);
+  overview->differ_ =
+      diagram.IrredundantCover(diagram.And(differ, fixed), diagram.Or(differ, free), graph);
   progress(0.7);
-  overview->agree_minimal_ = ProvenMinimalByShape(graph, overview->agree_);
-  overview->differ_minimal_ = ProvenMinimalByShape(graph, overview->differ_);
+  // Free rows leave more than one cover of a shape, so only the empty cover is proven so.
+  const auto proven_by_shape = [&](CoverNode root) {
+    return has_dont_care ? graph.Products(root) == 0 : ProvenMinimalByShape(graph, root);
+  };
+  overview->agree_minimal_ = proven_by_shape(overview->agree_);
+  overview->differ_minimal_ = proven_by_shape(overview->differ_);
+  std::vector<std::uint64_t> free_table;
+  if (has_dont_care && n <= std::max(kMaxDontCareRowsVariables, kMaxMinimisedVariables)) {
+    free_table = TruthTable(diagram, free);
+    if (n <= kMaxDontCareRowsVariables) overview->dont_care_rows_ = free_table;
+  }
 
   if (n <= kMaxMinimisedVariables) {
     // The proofs share the overview's cancel flag; above 8 variables they have a deadline.
@@ -96,8 +121,11 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
       CoverNode& root = complement ? overview->differ_ : overview->agree_;
       bool& minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
       if (minimal) continue;
+      // The rows to cover: the formula's rows outside the condition.
+      std::vector<std::uint64_t> fixed_table = table;
+      for (std::size_t w = 0; w < free_table.size(); ++w) fixed_table[w] &= ~free_table[w];
       const std::optional<std::vector<Cube>> minimum =
-          MinimumCover(n, table, graph.Cubes(root), proof);
+          MinimumCover(n, fixed_table, free_table, graph.Cubes(root), proof);
       if (minimum) {
         root = graph.FromCubes(*minimum);
         minimal = true;

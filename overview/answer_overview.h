@@ -5,6 +5,11 @@
 // sides differ). The product of sums is the complement of the "differ" cover written
 // dually, so it has as many sums as "differ" has products.
 //
+// With a don't-care condition (dont_care.h) the rows where it holds are free: "agree" covers
+// every agreeing row outside the condition and no differing row outside it, "differ" the
+// same the other way round, and each is the shortest such cover; the verdict still counts the
+// exact agreeing rows.
+//
 // Each cover is the exact minimum (fewest products, then fewest literals) when that is
 // proven: always up to 8 variables, and up to kMaxMinimisedVariables when the proof takes at
 // most OverviewControl::minimum_time; otherwise it is the irredundant cover that the
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "overview/cover_graph.h"
+#include "overview/dont_care.h"
 #include "solve/big_count.h"
 #include "solve/solve_types.h"
 #include "solve/work_control.h"
@@ -51,6 +57,9 @@ static_assert(kFormulaSyntaxes[0].syntax == FormulaSyntax::kProgram);
 // The caption of a formula ("agree", "agree as product of sums", "differ").
 std::string_view FormulaCaption(AnswerFormula formula);
 
+// Up to this many variables an overview tells the rows of its don't-care condition.
+inline constexpr std::size_t kMaxDontCareRowsVariables = 16;
+
 // Up to this many variables the minimum is always proven, however long it takes.
 inline constexpr std::size_t kAlwaysMinimalVariables = 8;
 
@@ -69,11 +78,25 @@ class AnswerOverview {
   // TooComplexError when the diagrams pass the node limit.
   static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
                                                        const OverviewControl& control = {});
+  // The same with the rows of a don't-care condition, compiled by CompileDontCare for the
+  // result's names, left free; no condition gives the overview above.
+  static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
+                                                       const DontCare& dont_care,
+                                                       const OverviewControl& control = {});
 
   const std::vector<std::string>& Names() const { return names_; }
   BigCount AgreeingCount() const { return agreeing_; }
   BigCount RowCount() const { return BigCount{1} << names_.size(); }
   std::string Verdict() const { return VerdictText(agreeing_, RowCount()); }
+
+  // Whether a don't-care condition shaped the formulas, and its text.
+  bool HasDontCare() const { return has_dont_care_; }
+  const std::string& DontCareText() const { return dont_care_text_; }
+  // Whether the condition holds in the row; always false without one. Known up to
+  // kMaxDontCareRowsVariables variables (the Karnaugh map's need and more); false beyond.
+  bool DontCareAt(std::uint64_t row) const {
+    return row / 64 < dont_care_rows_.size() && ((dont_care_rows_[row / 64] >> (row % 64)) & 1);
+  }
 
   // True when all three formulas are proven minimal.
   bool Minimal() const { return agree_minimal_ && differ_minimal_; }
@@ -111,6 +134,9 @@ class AnswerOverview {
   CoverNode differ_ = kNoProducts;
   bool agree_minimal_ = false;
   bool differ_minimal_ = false;
+  bool has_dont_care_ = false;
+  std::string dont_care_text_;
+  std::vector<std::uint64_t> dont_care_rows_;  // bit r of word r / 64: the condition in row r
 };
 
 }  // namespace boolequ

@@ -132,4 +132,37 @@ std::vector<KarnaughRect> LoopRects(const KarnaughLayout& layout, const Cube& pr
   return rects;
 }
 
+KarnaughCell CellState(bool value, bool dont_care) {
+  if (dont_care) return KarnaughCell::kDontCare;
+  return value ? KarnaughCell::kOne : KarnaughCell::kZero;
+}
+
+std::string_view CellText(KarnaughCell cell) {
+  switch (cell) {
+    case KarnaughCell::kZero:
+      return "0";
+    case KarnaughCell::kOne:
+      return "1";
+    case KarnaughCell::kDontCare:
+      return "-";
+  }
+  return "";
+}
+
+std::vector<KarnaughCell> KarnaughCells(const KarnaughLayout& layout,
+                                        const std::function<bool(std::uint64_t row)>& value,
+                                        const std::function<bool(std::uint64_t row)>& dont_care) {
+  std::vector<KarnaughCell> cells;
+  cells.reserve(layout.map_count * layout.rows * layout.columns);
+  for (std::size_t m = 0; m < layout.map_count; ++m) {
+    for (std::size_t r = 0; r < layout.rows; ++r) {
+      for (std::size_t c = 0; c < layout.columns; ++c) {
+        const std::uint64_t row = layout.CellRow(m, r, c);
+        cells.push_back(CellState(value(row), dont_care(row)));
+      }
+    }
+  }
+  return cells;
+}
+
 }  // namespace boolequ

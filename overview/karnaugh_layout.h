@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "overview/cover_graph.h"
@@ -47,6 +49,13 @@ struct KarnaughLayout {
   std::uint64_t CellRow(std::size_t map, std::size_t row, std::size_t column) const;
 };
 
+// What a cell shows: the formula's value, or "-" where the don't-care condition leaves the
+// row free.
+enum class KarnaughCell { kZero, kOne, kDontCare };
+KarnaughCell CellState(bool value, bool dont_care);
+// "0", "1" or "-".
+std::string_view CellText(KarnaughCell cell);
+
 // The layout for the names of a solve; 2 to 6 names.
 KarnaughLayout MakeKarnaughLayout(const std::vector<std::string>& names);
 
@@ -64,6 +73,12 @@ struct KarnaughRect {
   bool open_right = false;
   friend bool operator==(const KarnaughRect&, const KarnaughRect&) = default;
 };
+
+// The states of all cells, map by map, each map row by row: cell (m, r, c) at
+// (m * rows + r) * columns + c, from the value and the condition of its truth-table row.
+std::vector<KarnaughCell> KarnaughCells(const KarnaughLayout& layout,
+                                        const std::function<bool(std::uint64_t row)>& value,
+                                        const std::function<bool(std::uint64_t row)>& dont_care);
 
 // The rectangles of the cells whose rows satisfy the product, by map, then top, then left.
 std::vector<KarnaughRect> LoopRects(const KarnaughLayout& layout, const Cube& product);

@@ -85,11 +85,11 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
   return primes;
 }
 
-// Branch and bound over the primes. Rows are the true rows of the function, columns the
-// primes, each a bitset of the rows it covers. Every node of the search first reduces: it
-// drops primes that cover no open row or whose open rows another prime covers with no more
-// literals, closes rows that another open row's primes all cover, and takes the only prime
-// left for an open row; then it bounds by a set of open rows no two of which share a prime,
+// Branch and bound over the primes. Rows are the true rows of the function (its don't-care
+// rows are none), columns the primes, each a bitset of the rows it covers. Every node of the search
+// first reduces: it drops primes that cover no open row or whose open rows another prime covers
+// with no more literals, closes rows that another open row's primes all cover, and takes the only
+// prime left for an open row; then it bounds by a set of open rows no two of which share a prime,
 // and by weights given to every open row that no prime's rows exceed, drops the primes that
 // cannot beat the best cover by those weights, and branches on the open row with the fewest
 // primes, excluding each tried prime from the later branches. Each step counts what it does in
@@ -118,9 +118,12 @@ class CoverSearch {
       if (incidences > kMaxIncidences) throw GiveUp();
       std::uint64_t sub = 0;
       do {
-        const auto r = static_cast<std::size_t>(row_of[prime.value | sub]);
-        bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
-        row_columns_[r].push_back(static_cast<std::uint32_t>(c));
+        // A don't-care row of the prime is no row of the search.
+        if (const std::int32_t at = row_of[prime.value | sub]; at >= 0) {
+          const auto r = static_cast<std::size_t>(at);
+          bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
+          row_columns_[r].push_back(static_cast<std::uint32_t>(c));
+        }
         sub = (sub - free) & free;
       } while (sub != 0);
     }
@@ -731,12 +734,25 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<Cube>& known,
                                               const WorkControl& control,
                                               MinimumCoverStats* stats) {
+  return MinimumCover(n, table, {}, known, control, stats);
+}
+
+std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
+                                              const std::vector<std::uint64_t>& table,
+                                              const std::vector<std::uint64_t>& dont_care,
+                                              const std::vector<Cube>& known,
+                                              const WorkControl& control,
+                                              MinimumCoverStats* stats) {
   if (n > kMaxMinimisedVariables) return std::nullopt;
   Limiter limiter(control);
   MinimumCoverStats uncounted;
   MinimumCoverStats& counts = stats != nullptr ? *stats : uncounted;
   try {
-    std::vector<Cube> primes = PrimeImplicants(n, table, limiter);
+    std::vector<std::uint64_t> allowed = table;
+    for (std::size_t w = 0; w < dont_care.size() && w < allowed.size(); ++w) {
+      allowed[w] |= dont_care[w];
+    }
+    std::vector<Cube> primes = PrimeImplicants(n, allowed, limiter);
     counts.primes += primes.size();
     CoverSearch search(n, table, std::move(primes), CostOf(known), limiter, counts);
     std::optional<std::vector<Cube>> better = search.Run();

@@ -111,6 +111,8 @@ void TranslateFailure(std::exception_ptr failure) {
     const py::object exception = EngineErrorType()(Decoded(error.what()));
     exception.attr("kind") = ErrorKindName(error.Kind());
     PyErr_SetObject(EngineErrorType().ptr(), exception.ptr());
+  } catch (const DontCareError& error) {
+    PyErr_SetObject(PyExc_ValueError, Decoded(error.what()).ptr());
   } catch (const std::bad_alloc&) {
     PyErr_SetString(PyExc_MemoryError, kOutOfMemoryMessage);
   }
@@ -168,6 +170,7 @@ struct Solution {
   std::string left;
   std::string right;
   std::shared_ptr<const AnswerOverview> overview;
+  char separator = '.';  // that the sides were compiled with, for a don't-care condition
 };
 
 // Solution.rows(): the agreeing rows in the order of the Answer list, each a tuple of the
@@ -261,7 +264,7 @@ Solution Solve(const Text& left, const Text& right, const std::string& engine,
     cancellable.cancel = work.cancel;
     return SolveEquation(left.bytes, right.bytes, store, cancellable);
   });
-  return Solution{std::move(result), left.bytes, right.bytes, nullptr};
+  return Solution{std::move(result), left.bytes, right.bytes, nullptr, separator};
 }
 
 SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_separator) {
@@ -277,14 +280,25 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
   });
 }
 
-// The object of `boolequ-cli solve --json`, read back, with the count as an int.
-py::dict Summary(Solution& solution) {
+// The object of `boolequ-cli solve --json` (with --dont-care when a condition is given), read
+// back, with the count as an int. The overview without a condition is kept with the result.
+py::dict Summary(Solution& solution, const std::optional<Text>& dont_care) {
   auto [overview, json] = RunInterruptibly(
-      [&result = *solution.result, known = solution.overview](const WorkControl& work) {
+      [&result = *solution.result,
+       known = dont_care ? std::shared_ptr<const AnswerOverview>() : solution.overview, &dont_care,
+       separator = solution.separator](const WorkControl& work) {
         OverviewControl control;
         control.cancel = work.cancel;
-        std::shared_ptr<const AnswerOverview> overview =
-            known ? known : AnswerOverview::Compute(result, control);
+        std::shared_ptr<const AnswerOverview> overview = known;
+        if (!overview) {
+          DontCare condition;
+          if (dont_care) {
+            const SeparatorLease lease(separator, work);
+            TreeStore store;
+            condition = CompileDontCare(dont_care->bytes, result.Names(), store);
+          }
+          overview = AnswerOverview::Compute(result, condition, control);
+        }
         std::string json;
         const bool whole = WriteJson(*overview, [&](std::string_view piece) {
           json.append(piece);
@@ -293,7 +307,7 @@ py::dict Summary(Solution& solution) {
         if (!whole) throw SolveCancelled();
         return std::make_pair(std::move(overview), std::move(json));
       });
-  solution.overview = std::move(overview);
+  if (!dont_care) solution.overview = std::move(overview);
   py::dict summary = py::module_::import("json").attr("loads")(py::str(json));
   summary["count"] = py::int_(summary["count"]);
   return summary;
@@ -424,12 +438,16 @@ PYBIND11_MODULE(_boolequ, module) {
           "An iterator over the window's Answer list: \"Answer\", then one line per agreeing "
           "row (\"A=0  B=1  \", trailing blanks included; \"(no variables)\" when there are "
           "none).")
-      .def("summary", &Summary,
+      .def("summary", &Summary, py::arg("dont_care") = py::none(),
            "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
            "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
            "formulas are in the program's syntax and can be solved again. Computed once per "
            "result; long work releases the GIL and stops on Ctrl+C. Raises EngineError "
-           "(too_complex) when the covers outgrow their node limit.")
+           "(too_complex) when the covers outgrow their node limit. With dont_care, a condition "
+           "over the sides' variables (as --dont-care takes it), the rows where it holds are "
+           "free: the formulas are the shortest that are right on the other rows, and the key "
+           "dont_care holds the condition; a variable that neither side uses raises "
+           "ValueError.")
       .def("__repr__", &SolutionRepr);
 
   py::class_<SideExplanation>(module, "Explanation",

@@ -7,10 +7,16 @@
 #undef bdd_ithvar
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csetjmp>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "solve/solve_types.h"
 
@@ -29,12 +35,39 @@ BigCount FrozenDiagram::Count(DiagramNode root) const {
   return CountFrom(root, 0);
 }
 
+FrozenDiagram::FrozenDiagram(std::size_t variable_count, std::vector<Node> nodes,
+                             std::vector<BigCount> counts, std::vector<std::uint8_t> level_variable)
+    : variable_count_(variable_count),
+      nodes_(std::move(nodes)),
+      counts_(std::move(counts)),
+      level_variable_(std::move(level_variable)) {
+  if (level_variable_.empty()) {
+    for (std::size_t level = 0; level < variable_count_; ++level) {
+      level_variable_.push_back(static_cast<std::uint8_t>(level));
+    }
+  }
+  for (std::size_t level = 0; level < variable_count_; ++level) {
+    row_order_ = row_order_ && level_variable_[level] == level;
+  }
+}
+
 std::uint64_t FrozenDiagram::Select(DiagramNode root, std::uint64_t k) const {
-  if (!row_order_) throw std::logic_error("Select needs a diagram in row order");
   if (BigCount{k} >= Count(root)) throw std::out_of_range("agreeing row out of range");
   std::uint64_t row = 0;
-  DiagramNode node = root;
   BigCount remaining = k;
+  if (!row_order_) {
+    // Variable by variable in row order: the rows with the variable false come first.
+    for (std::size_t fixed = 1; fixed <= variable_count_; ++fixed) {
+      const BigCount low_count = CountWithPrefix(root, row << 1, fixed);
+      row <<= 1;
+      if (remaining >= low_count) {
+        remaining -= low_count;
+        row |= 1;
+      }
+    }
+    return row;
+  }
+  DiagramNode node = root;
   for (std::size_t level = 0; level < variable_count_; ++level) {
     const Node& at = nodes_[node];
     // The rows below with this variable false come first.
@@ -52,6 +85,61 @@ std::uint64_t FrozenDiagram::Select(DiagramNode root, std::uint64_t k) const {
   return row;
 }
 
+bool FrozenDiagram::Next(DiagramNode root, std::uint64_t& row) const {
+  const std::size_t n = variable_count_;
+  // The next row keeps the first j variables of `row`, turns variable j from false to true,
+  // and takes the first true row from there; the largest such j comes first.
+  for (std::size_t j = n; j-- > 0;) {
+    const std::size_t shift = n - 1 - j;
+    if ((row >> shift) & 1) continue;
+    if (FirstWithPrefix(root, (row >> shift) | 1, j + 1, row)) return true;
+  }
+  return false;
+}
+
+bool FrozenDiagram::FirstWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed,
+                                    std::uint64_t& row) const {
+  if (CountWithPrefix(root, prefix, fixed) == 0) return false;
+  for (; fixed < variable_count_; ++fixed) {
+    prefix <<= 1;
+    if (CountWithPrefix(root, prefix, fixed + 1) == 0) prefix |= 1;
+  }
+  row = prefix;
+  return true;
+}
+
+BigCount FrozenDiagram::CountWithPrefix(DiagramNode root, std::uint64_t prefix,
+                                        std::size_t fixed) const {
+  const std::size_t n = variable_count_;
+  // free_from[l]: the variables at levels l .. n - 1 that the prefix leaves free.
+  thread_local std::vector<std::uint8_t> free_from;
+  free_from.assign(n + 1, 0);
+  for (std::size_t level = n; level-- > 0;) {
+    free_from[level] =
+        static_cast<std::uint8_t>(free_from[level + 1] + (level_variable_[level] >= fixed ? 1 : 0));
+  }
+  // below[i]: the assignments of the free variables at node i's level and deeper under
+  // which node i is true. Children have smaller ids, so one pass upwards does it.
+  thread_local std::vector<BigCount> below;
+  below.resize(std::max<std::size_t>({below.size(), std::size_t{root} + 1, 2}));
+  below[kFalseNode] = 0;
+  below[kTrueNode] = 1;
+  for (DiagramNode id = 2; id <= root; ++id) {
+    const Node& at = nodes_[id];
+    const std::size_t skip_from = free_from[at.level + 1];
+    auto edge = [&](DiagramNode child) {
+      return below[child] << (skip_from - free_from[nodes_[child].level]);
+    };
+    if (at.variable < fixed) {
+      const bool value = (prefix >> (fixed - 1 - at.variable)) & 1;
+      below[id] = edge(value ? at.high : at.low);
+    } else {
+      below[id] = edge(at.low) + edge(at.high);
+    }
+  }
+  return below[root] << (free_from[0] - free_from[nodes_[root].level]);
+}
+
 namespace {
 
 constexpr BDD kFalseHandle = 0;
@@ -61,36 +149,182 @@ constexpr BDD kTrueHandle = 1;
 std::mutex build_mutex;
 
 // The first error the library reported during the current build (0: none). The library's
-// own handler would end the process; ours only records, and the build checks after every
-// operation.
+// own handler would end the process; ours records it and leaves the operation.
 int library_error = 0;
+
+// Why the build left a library operation before its end.
+enum class Stop { kNone, kCancelled, kPastDeadline };
+
+// What the hooks of the one build in progress check: the library calls them from inside its
+// operations (at each garbage collection, resize and reordering), where its state is whole,
+// and they leave the operation through `resume` when the build must stop.
+struct InsideWatch {
+  const SolveControl* control = nullptr;
+  // Reordering stops once the table holds this many nodes: sifting needs room to move
+  // nodes (the library fails inside it when its table is full), and it cannot be stopped.
+  int reorder_until = 0;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  std::jmp_buf* resume = nullptr;  // set while a library operation runs
+  Stop stop = Stop::kNone;
+  const class Watchdog* watchdog = nullptr;
+};
+InsideWatch inside;
+
+[[noreturn]] void LeaveOperation() {
+  std::jmp_buf* resume = inside.resume;
+  inside.resume = nullptr;
+  std::longjmp(*resume, 1);
+}
 
 void RecordError(int code) {
   if (library_error == 0) library_error = code;
+  if (inside.resume != nullptr) LeaveOperation();
 }
-// The library's default handlers print statistics; ours are quiet.
-void QuietCollection(int, bddGbcStat*) {}
-void QuietReorder(int) {}
-void QuietResize(int, int) {}
+
+void CheckInside() {
+  if (inside.resume == nullptr || inside.control == nullptr) return;
+  if (inside.control->Cancelled()) {
+    inside.stop = Stop::kCancelled;
+  } else if (inside.deadline && std::chrono::steady_clock::now() > *inside.deadline) {
+    inside.stop = Stop::kPastDeadline;
+  } else {
+    return;
+  }
+  LeaveOperation();
+}
+void CheckAtCollection(int before, bddGbcStat*) {
+  if (before == 0) return;
+  CheckInside();
+  if (inside.reorder_until > 0 && bdd_getallocnum() >= inside.reorder_until) {
+    bdd_disable_reorder();
+    inside.reorder_until = 0;
+  }
+}
+void CheckAtReorder(int before) {
+  if (before != 0) CheckInside();
+}
+void CheckAtResize(int, int) {
+  CheckInside();
+}
 
 void InstallHandlers() {
   bdd_error_hook(RecordError);
-  bdd_gbc_hook(QuietCollection);
-  bdd_reorder_hook(QuietReorder);
-  bdd_resize_hook(QuietResize);
+  bdd_gbc_hook(CheckAtCollection);
+  bdd_reorder_hook(CheckAtReorder);
+  bdd_resize_hook(CheckAtResize);
+}
+
+}  // namespace
+}  // namespace boolequ
+
+// The head of the library's list of free nodes (exported by the library, not declared in its
+// header). When it is 0, the next node an operation makes starts a garbage collection.
+extern "C" int bddfreepos;
+
+namespace boolequ {
+namespace {
+
+// Makes the hooks run soon after the build must stop. An operation that has room in its
+// table makes nodes for seconds without a collection; the watchdog notices the cancel flag
+// or the deadline from outside and empties the free list, so the very next node made calls
+// the collection's hook, which leaves the operation. The library is not used again in that
+// session. (An operation that makes no node at all runs no hook; the check between
+// operations stops it when it ends.)
+class Watchdog {
+ public:
+  Watchdog(const SolveControl& control,
+           std::optional<std::chrono::steady_clock::time_point> deadline)
+      : control_(control), deadline_(deadline), thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  // Whether the build must stop; once true, the library's state may be torn.
+  bool Fired() const { return fired_.load(); }
+
+ private:
+  static constexpr std::chrono::milliseconds kLookEvery{5};
+
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, kLookEvery, [this] { return done_; })) {
+      if (!control_.Cancelled() && !(deadline_ && std::chrono::steady_clock::now() > *deadline_)) {
+        continue;
+      }
+      fired_ = true;
+      // Written while the build runs; a write that the build overwrites is made again.
+      reinterpret_cast<std::atomic<int>*>(&bddfreepos)->store(0, std::memory_order_relaxed);
+    }
+  }
+
+  const SolveControl& control_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::atomic<bool> fired_{false};
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+// Throws what stopped the last operation, if anything did.
+void ThrowIfStopped() {
+  switch (inside.stop) {
+    case Stop::kCancelled:
+      throw SolveCancelled();
+    case Stop::kPastDeadline:
+      throw DiagramTooLarge(DiagramTooLarge::kTime);
+    case Stop::kNone:
+      break;
+  }
+  if (library_error == 0) return;
+  const int code = library_error;
+  if (code == BDD_NODENUM || code == BDD_MEMORY) throw DiagramTooLarge(DiagramTooLarge::kNodes);
+  throw std::logic_error(std::string("decision diagram library: ") + bdd_errstring(code));
+}
+
+// Runs one library operation; a hook that stops the build leaves it here, skipping only the
+// library's own frames, and the stop becomes an exception.
+template <typename Operation>
+BDD Guarded(const Operation& operation) {
+  std::jmp_buf resume;
+  if (setjmp(resume) != 0) {
+    ThrowIfStopped();
+    throw std::logic_error("decision diagram library: left an operation without a reason");
+  }
+  inside.resume = &resume;
+  const BDD value = operation();
+  inside.resume = nullptr;
+  if (inside.watchdog != nullptr && inside.watchdog->Fired()) {
+    // The state may be torn: the result is not used, whatever it is.
+    inside.stop = inside.control->Cancelled() ? Stop::kCancelled : Stop::kPastDeadline;
+  }
+  ThrowIfStopped();
+  return value;
 }
 
 // The library's initial node table and operation cache; both grow up to the budget.
 constexpr int kInitialNodes = 1 << 16;
 constexpr int kInitialCache = 1 << 14;
-// Nodes per cache entry as the table grows.
+// Sifting runs in the library without a hook, and a sift costs about (variables)^2 times the
+// nodes: no sifting once the table holds more nodes than this (a sift of a table this size
+// takes up to about a second).
+constexpr std::size_t kLargestSiftedTable = std::size_t{1} << 18;
+// Nodes per cache entry as the table grows (the library keeps six caches of that size).
 constexpr int kCacheRatio = 4;
 
-// One initialised library from construction to destruction.
+// One initialised library from construction to destruction, watched by the hooks.
 class LibrarySession {
  public:
-  LibrarySession(std::size_t variable_count, const DiagramBuildOptions& options) {
-    library_error = 0;
+  LibrarySession(std::size_t variable_count, const DiagramBuildOptions& options,
+                 const SolveControl& control) {
+    Reset();
     InstallHandlers();
     const std::size_t budget =
         std::clamp<std::size_t>(options.node_budget, 16, std::numeric_limits<int>::max() / 2);
@@ -100,32 +334,38 @@ class LibrarySession {
     InstallHandlers();
     if (result < 0) {
       if (bdd_isrunning()) bdd_done();
-      throw DiagramTooLarge();
+      throw DiagramTooLarge(DiagramTooLarge::kNodes);
     }
     try {
       Configure(variable_count, budget, options.reorder);
     } catch (...) {
       bdd_done();  // the destructor of a failed constructor does not run
-      library_error = 0;
+      Reset();
       throw;
     }
+    inside.control = &control;
+    inside.deadline = options.deadline;
+    if (options.reorder) {
+      inside.reorder_until = static_cast<int>(std::min(budget / 2, kLargestSiftedTable));
+    }
+    watchdog_.emplace(control, options.deadline);
+    inside.watchdog = &*watchdog_;
   }
   ~LibrarySession() {
+    watchdog_.reset();  // before the library's memory goes
     bdd_done();
-    library_error = 0;
+    Reset();
   }
   LibrarySession(const LibrarySession&) = delete;
   LibrarySession& operator=(const LibrarySession&) = delete;
 
-  // Throws when the last operation failed.
-  static void Check() {
-    if (library_error == 0) return;
-    const int code = library_error;
-    if (code == BDD_NODENUM || code == BDD_MEMORY) throw DiagramTooLarge();
-    throw std::logic_error(std::string("decision diagram library: ") + bdd_errstring(code));
+ private:
+  static void Reset() {
+    library_error = 0;
+    inside = InsideWatch{};
   }
 
- private:
+  std::optional<Watchdog> watchdog_;
   static void Configure(std::size_t variable_count, std::size_t budget, bool reorder) {
     // The library rounds its table up to a prime; the budget must stay above it.
     bdd_setmaxnodenum(std::max(static_cast<int>(budget), bdd_getallocnum() + 1));
@@ -136,9 +376,13 @@ class LibrarySession {
       bdd_varblockall();
       bdd_autoreorder(BDD_REORDER_SIFT);
     }
-    Check();
+    ThrowIfStopped();
   }
 };
+
+BDD Apply(BDD a, BDD b, int operation) {
+  return Guarded([=] { return bdd_apply(a, b, operation); });
+}
 
 // Runs one bit program with diagrams for arrays. Slot values hold a library reference.
 class ProgramInterpreter {
@@ -156,9 +400,9 @@ class ProgramInterpreter {
     arrays_.assign(first_slot + program.slot_count, kFalseHandle);
     arrays_[kOnesArray] = kTrueHandle;
     for (std::size_t k = 0; k < program.variable_count; ++k) {
-      arrays_[kFirstVariableArray + k] = bdd_ithvar(library_variable[k]);
+      arrays_[kFirstVariableArray + k] = Guarded([&] { return bdd_ithvar(library_variable[k]); });
     }
-    LibrarySession::Check();
+    ThrowIfStopped();
     for (const BitInstruction& ins : program.code) {
       const BDD dst = arrays_[ins.dst];
       const BDD a = arrays_[ins.a];
@@ -169,40 +413,39 @@ class ProgramInterpreter {
           value = a;
           break;
         case BitOp::kCopyNot:
-          value = bdd_not(a);
+          value = Guarded([a] { return bdd_not(a); });
           break;
         case BitOp::kInvert:
-          value = bdd_not(dst);
+          value = Guarded([dst] { return bdd_not(dst); });
           break;
         case BitOp::kAnd:
-          value = bdd_apply(a, b, bddop_and);
+          value = Apply(a, b, bddop_and);
           break;
         case BitOp::kOr:
-          value = bdd_apply(a, b, bddop_or);
+          value = Apply(a, b, bddop_or);
           break;
         case BitOp::kXor:
-          value = bdd_apply(a, b, bddop_xor);
+          value = Apply(a, b, bddop_xor);
           break;
         case BitOp::kNotAAndB:  // ~a & b
-          value = bdd_apply(a, b, bddop_less);
+          value = Apply(a, b, bddop_less);
           break;
         case BitOp::kAndInPlace:
-          value = bdd_apply(dst, a, bddop_and);
+          value = Apply(dst, a, bddop_and);
           break;
         case BitOp::kOrInPlace:
-          value = bdd_apply(dst, a, bddop_or);
+          value = Apply(dst, a, bddop_or);
           break;
         case BitOp::kXorInPlace:
-          value = bdd_apply(dst, a, bddop_xor);
+          value = Apply(dst, a, bddop_xor);
           break;
         case BitOp::kInvertAnd:  // ~dst & a
-          value = bdd_apply(dst, a, bddop_less);
+          value = Apply(dst, a, bddop_less);
           break;
         case BitOp::kAndNotInPlace:  // dst & ~a
-          value = bdd_apply(dst, a, bddop_diff);
+          value = Apply(dst, a, bddop_diff);
           break;
       }
-      LibrarySession::Check();
       // Slots hold references; constants and variables are never collected.
       if (ins.dst >= first_slot) {
         bdd_addref(value);
@@ -266,8 +509,8 @@ class Freezer {
     return id;
   }
 
-  FrozenDiagram Finish(bool row_order) {
-    return FrozenDiagram(n_, std::move(nodes_), std::move(counts_), row_order);
+  FrozenDiagram Finish(std::vector<std::uint8_t> level_variable) {
+    return FrozenDiagram(n_, std::move(nodes_), std::move(counts_), std::move(level_variable));
   }
 
  private:
@@ -310,27 +553,29 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
                                        const SolveControl& control) {
   const std::size_t n = left.variable_count;
   std::lock_guard<std::mutex> lock(build_mutex);
-  LibrarySession session(n, options);
+  LibrarySession session(n, options, control);
   const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
   ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1);
   const BDD left_root = interpreter.Run(left, library_variable);
   const BDD right_root = interpreter.Run(right, library_variable);
-  const BDD agree_root = bdd_apply(left_root, right_root, bddop_biimp);
-  LibrarySession::Check();
+  const BDD agree_root = Apply(left_root, right_root, bddop_biimp);
   interpreter.Step();
 
-  bool row_order = true;
   std::vector<std::uint8_t> our_variable(std::max<std::size_t>(n, 1));
   for (std::size_t v = 0; v < n; ++v) {
     our_variable[static_cast<std::size_t>(library_variable[v])] = static_cast<std::uint8_t>(v);
-    row_order = row_order && bdd_var2level(library_variable[v]) == static_cast<int>(v);
+  }
+  std::vector<std::uint8_t> level_variable(n);
+  for (std::size_t level = 0; level < n; ++level) {
+    level_variable[level] =
+        our_variable[static_cast<std::size_t>(bdd_level2var(static_cast<int>(level)))];
   }
   Freezer freezer(n, std::move(our_variable));
   EquationDiagrams result;
   result.left = freezer.Add(left_root);
   result.right = freezer.Add(right_root);
   result.agree = freezer.Add(agree_root);
-  result.diagram = freezer.Finish(row_order);
+  result.diagram = freezer.Finish(std::move(level_variable));
   return result;
 }
 

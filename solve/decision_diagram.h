@@ -5,9 +5,11 @@
 // assignments below each node, which any thread may read while the next build runs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "solve/big_count.h"
@@ -35,17 +37,16 @@ class FrozenDiagram {
   };
 
   FrozenDiagram() = default;
+  // `level_variable` names the variable at each level (empty: variable k at level k).
   FrozenDiagram(std::size_t variable_count, std::vector<Node> nodes, std::vector<BigCount> counts,
-                bool row_order)
-      : variable_count_(variable_count),
-        nodes_(std::move(nodes)),
-        counts_(std::move(counts)),
-        row_order_(row_order) {}
+                std::vector<std::uint8_t> level_variable = {});
 
   std::size_t VariableCount() const { return variable_count_; }
   std::size_t NodeCount() const { return nodes_.size(); }
   // True when every variable sits at the level of its index (the paths run in row order).
   bool InRowOrder() const { return row_order_; }
+  // The variable tested at `level`.
+  std::size_t VariableAt(std::size_t level) const { return level_variable_[level]; }
   // One node; children have smaller ids than their parents.
   const Node& At(DiagramNode node) const { return nodes_[node]; }
 
@@ -53,15 +54,26 @@ class FrozenDiagram {
   bool Value(DiagramNode root, std::uint64_t row) const;
   // The number of rows (of all 2^n) in which the function is true.
   BigCount Count(DiagramNode root) const;
-  // The k-th row, in increasing order, in which the function is true; k < Count(root).
-  // Needs InRowOrder(). About n steps.
+  // The k-th row, in increasing order, in which the function is true; k < Count(root). In
+  // row order about n steps; in any other order n counts of the rows with a given beginning,
+  // each one pass over the nodes below the root.
   std::uint64_t Select(DiagramNode root, std::uint64_t k) const;
+  // The first row after `row` in which the function is true; false when there is none.
+  bool Next(DiagramNode root, std::uint64_t& row) const;
 
   std::size_t MemoryBytes() const {
-    return nodes_.capacity() * sizeof(Node) + counts_.capacity() * sizeof(BigCount);
+    return nodes_.capacity() * sizeof(Node) + counts_.capacity() * sizeof(BigCount) +
+           level_variable_.capacity();
   }
 
  private:
+  // The rows in which the function is true among those whose first `fixed` variables (in
+  // row order) have the values of the top bits of `prefix` (fixed bits, right-aligned).
+  BigCount CountWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed) const;
+  // The first true row among those that begin with `prefix` (fixed bits), or false.
+  bool FirstWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed,
+                       std::uint64_t& row) const;
+
   // The satisfying assignments of the variables at levels `level` .. n - 1 below `node`
   // (whose level is `level` or deeper).
   BigCount CountFrom(DiagramNode node, std::size_t level) const {
@@ -71,6 +83,7 @@ class FrozenDiagram {
   std::size_t variable_count_ = 0;
   std::vector<Node> nodes_;
   std::vector<BigCount> counts_;  // assignments of the levels node.level .. n - 1
+  std::vector<std::uint8_t> level_variable_;
   bool row_order_ = true;
 };
 
@@ -86,21 +99,36 @@ struct EquationDiagrams {
 // it runs out of memory); the solve then falls back or reports the limit.
 class DiagramTooLarge : public std::exception {
  public:
-  const char* what() const noexcept override { return "decision diagram over budget"; }
+  // What ran out: the node budget (or memory), or the time the build was given.
+  enum Limit { kNodes, kTime };
+  explicit DiagramTooLarge(Limit limit) : limit_(limit) {}
+  Limit Which() const { return limit_; }
+  const char* what() const noexcept override {
+    return limit_ == kNodes ? "decision diagram over budget" : "decision diagram out of time";
+  }
+
+ private:
+  Limit limit_;
 };
 
 struct DiagramBuildOptions {
   // The most nodes the library's table may hold, dead nodes awaiting collection included.
   std::size_t node_budget = 0;
-  // Lets the library reorder the variables by sifting when its table fills up. The result
-  // then answers values and counts, but Select needs row order.
+  // Starts from the order in which the programs first use the variables, and lets the
+  // library reorder them by sifting when its table fills up. Rows are then selected by
+  // counting (FrozenDiagram::Select).
   bool reorder = false;
+  // The build gives up (DiagramTooLarge::kTime) once this time has passed; it is checked
+  // inside the library's operations as well.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // Builds the diagrams of both programs (compiled for the same names) and of their agreement.
 // One build runs at a time in the process; others wait. Checks control.cancel between library
-// operations (throws SolveCancelled) and reports progress. Throws DiagramTooLarge over the
-// budget. The library never ends the process: its errors are caught by our handlers.
+// operations and inside them, at every garbage collection, resize and reordering of the
+// library (throws SolveCancelled), and reports progress. Throws DiagramTooLarge over the
+// budget or the deadline. The library never ends the process: its errors are caught by our
+// handlers.
 EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram& right,
                                        const DiagramBuildOptions& options,
                                        const SolveControl& control);

@@ -9,12 +9,10 @@ namespace {
 
 class DiagramSolveResult final : public SolveResult {
  public:
-  DiagramSolveResult(std::vector<std::string> names, EquationDiagrams diagrams,
-                     std::size_t node_budget)
+  DiagramSolveResult(std::vector<std::string> names, EquationDiagrams diagrams)
       : names_(std::move(names)),
         diagrams_(std::move(diagrams)),
-        agreeing_(diagrams_.diagram.Count(diagrams_.agree)),
-        node_budget_(node_budget) {}
+        agreeing_(diagrams_.diagram.Count(diagrams_.agree)) {}
 
   const std::vector<std::string>& Names() const override { return names_; }
 
@@ -31,8 +29,21 @@ class DiagramSolveResult final : public SolveResult {
     if (BigCount{k} >= agreeing_) {
       throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
     }
-    if (!diagrams_.diagram.InRowOrder()) throw TooComplexError(names_.size(), node_budget_);
     return diagrams_.diagram.Select(diagrams_.agree, k);
+  }
+
+  std::size_t AgreeingRows(std::uint64_t first_k, std::uint64_t* rows,
+                           std::size_t count) const override {
+    const FrozenDiagram& diagram = diagrams_.diagram;
+    if (diagram.InRowOrder() || count == 0 || BigCount{first_k} >= agreeing_) {
+      return SolveResult::AgreeingRows(first_k, rows, count);
+    }
+    // Out of row order each row costs about n counts; the next row after one, about one.
+    std::uint64_t row = diagram.Select(diagrams_.agree, first_k);
+    std::size_t written = 0;
+    rows[written++] = row;
+    while (written < count && diagram.Next(diagrams_.agree, row)) rows[written++] = row;
+    return written;
   }
 
   std::size_t MemoryBytes() const override { return diagrams_.diagram.MemoryBytes(); }
@@ -43,7 +54,6 @@ class DiagramSolveResult final : public SolveResult {
   std::vector<std::string> names_;
   EquationDiagrams diagrams_;
   BigCount agreeing_;
-  std::size_t node_budget_;  // named when the rows are asked of a reordered diagram
 };
 
 }  // namespace
@@ -58,8 +68,7 @@ std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names
                                                   const DiagramBuildOptions& options,
                                                   const SolveControl& control) {
   EquationDiagrams diagrams = BuildEquationDiagrams(left, right, options, control);
-  auto result = std::make_shared<const DiagramSolveResult>(std::move(names), std::move(diagrams),
-                                                           options.node_budget);
+  auto result = std::make_shared<const DiagramSolveResult>(std::move(names), std::move(diagrams));
   if (control.progress) control.progress(1.0);
   return result;
 }

@@ -13,9 +13,8 @@
 namespace boolequ {
 
 // Solves with diagrams of the two programs (compiled for `names`). Throws DiagramTooLarge
-// over options.node_budget and SolveCancelled when cancelled. With options.reorder the
-// result's AgreeingRow and AgreeingRows fail with TooComplexError (the rows are not in
-// diagram order), unless the reordering happened to keep the row order.
+// over options.node_budget or its deadline, and SolveCancelled when cancelled. In any
+// variable order the result gives every row and value in row order.
 std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,
                                                   const BitProgram& left, const BitProgram& right,
                                                   const DiagramBuildOptions& options,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,6 +34,9 @@ constexpr std::size_t kInstructionChunk = std::size_t{1} << 16;
 
 // A thread is started only for at least this many units of blocks.
 constexpr std::size_t kMinUnitsPerThread = 4;
+
+// A count keeps its table up to this many words (2^20 rows): beyond, it counts block by block.
+constexpr std::size_t kCountTableWords = std::size_t{1} << 14;
 
 // A large table is handed out in about this many units: few enough that the threads write far
 // apart (and rarely fault in the same huge page), many enough to share the work evenly.
@@ -129,7 +134,7 @@ class BlockArrays {
       : n_(variable_count),
         block_words_(block_words),
         block_shift_(static_cast<std::size_t>(std::countr_zero(block_words))),
-        storage_((kFirstVariableArray + variable_count + slot_count + 1) * block_words),
+        storage_((kFirstVariableArray + variable_count + slot_count + 3) * block_words),
         arrays_(kFirstVariableArray + variable_count + slot_count) {
     for (std::size_t i = 0; i < arrays_.size(); ++i) arrays_[i] = At(i);
     std::fill_n(At(kOnesArray), block_words_, ~std::uint64_t{0});
@@ -160,6 +165,10 @@ class BlockArrays {
 
   std::vector<std::uint64_t*>& Arrays() { return arrays_; }
   std::uint64_t* Scratch() { return At(arrays_.size()); }
+  // Where a count that keeps no table puts one block of each side.
+  std::uint64_t* BlockOutput(Side side) {
+    return At(arrays_.size() + (side == Side::kLeft ? 1 : 2));
+  }
 
  private:
   // The significance of variable k in the row number.
@@ -176,6 +185,8 @@ class BlockArrays {
 // Evaluates both programs over all rows into the two bitsets, block by block, on up to
 // SolveControl::threads threads, and builds the rank index of the agreeing rows. Blocks are
 // handed out in units of whole rank blocks, so each rank block is counted by one thread.
+// Without bitsets (a count that keeps no table) each thread counts its blocks' agreement
+// from two blocks of its own. Threads may join a running evaluation.
 class BlockEvaluator {
  public:
   BlockEvaluator(const BitProgram& left, const BitProgram& right, const SolveControl& control)
@@ -186,12 +197,43 @@ class BlockEvaluator {
         slots_(std::max(left.slot_count, right.slot_count)),
         block_words_(ChooseBlockWords(slots_)) {}
 
-  void Run(WordBuffer& left_bits, WordBuffer& right_bits) {
-    if (left_bits.size() < block_words_) {
-      RunSmallTable(left_bits, right_bits);
-    } else {
-      RunBlocks(left_bits, right_bits);
+  // The table of 2^n rows has `words` words; empty bitsets ask for the count alone (only
+  // for tables of at least one block).
+  void Run(std::size_t words, WordBuffer& left_bits, WordBuffer& right_bits) {
+    std::exception_ptr failure;
+    try {
+      if (words < block_words_) {
+        RunSmallTable(left_bits, right_bits);
+      } else {
+        RunBlocks(words, left_bits, right_bits);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+      stop_ = true;
     }
+    std::unique_lock<std::mutex> lock(join_mutex_);
+    finished_ = true;
+    started_.notify_all();
+    joined_done_.wait(lock, [this] { return joined_ == 0; });
+    if (failure) std::rethrow_exception(failure);
+    if (join_failure_) std::rethrow_exception(join_failure_);
+  }
+
+  // Evaluates blocks of the Run on the calling thread until none is left; waits for Run to
+  // hand out blocks, and returns at once when it hands out none. Failures go to Run.
+  void Join(WordBuffer& left_bits, WordBuffer& right_bits) {
+    {
+      std::unique_lock<std::mutex> lock(join_mutex_);
+      started_.wait(lock, [this] { return finished_ || handing_out_; });
+      if (finished_ || next_unit_.load() >= unit_count_) return;
+      ++joined_;
+    }
+    std::exception_ptr failure;
+    RunUnits(left_bits, right_bits, false, failure);
+    std::lock_guard<std::mutex> lock(join_mutex_);
+    if (failure && !join_failure_) join_failure_ = failure;
+    --joined_;
+    joined_done_.notify_all();
   }
 
   std::vector<std::uint64_t>& Rank() { return rank_; }
@@ -223,14 +265,19 @@ class BlockEvaluator {
   }
 
   // Whole blocks, written straight into the bitsets, on as many threads as pay off.
-  void RunBlocks(WordBuffer& left_bits, WordBuffer& right_bits) {
-    const std::size_t total_words = left_bits.size();
+  void RunBlocks(std::size_t total_words, WordBuffer& left_bits, WordBuffer& right_bits) {
+    count_only_ = left_bits.size() == 0;
     block_count_ = total_words / block_words_;
     // All are powers of two, so a unit holds whole blocks and whole rank blocks.
     blocks_per_unit_ =
         std::max({block_words_, kRankWords, total_words / kUnitsPerTable}) / block_words_;
     unit_count_ = (block_count_ + blocks_per_unit_ - 1) / blocks_per_unit_;
-    rank_.assign((total_words + kRankWords - 1) / kRankWords, 0);
+    if (!count_only_) rank_.assign((total_words + kRankWords - 1) / kRankWords, 0);
+    {
+      std::lock_guard<std::mutex> lock(join_mutex_);
+      handing_out_ = true;
+    }
+    started_.notify_all();
 
     std::size_t threads = control_.threads != 0 ? control_.threads
                                                 : std::max(1u, std::thread::hardware_concurrency());
@@ -252,7 +299,17 @@ class BlockEvaluator {
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
-    BuildRankIndex();
+    if (count_only_) {
+      // Joined threads may still be counting: Run waits for them before it reads the count.
+      std::unique_lock<std::mutex> lock(join_mutex_);
+      joined_done_.wait(lock, [this] { return joined_ == 0; });
+      agreeing_ = counted_.load();
+    } else {
+      std::unique_lock<std::mutex> lock(join_mutex_);
+      joined_done_.wait(lock, [this] { return joined_ == 0; });
+      lock.unlock();
+      BuildRankIndex();
+    }
   }
 
   // Takes units of blocks until none is left, evaluating each; the solve's own thread also
@@ -267,10 +324,16 @@ class BlockEvaluator {
         if (unit >= unit_count_) return;
         const std::size_t first = unit * blocks_per_unit_;
         const std::size_t last = std::min(block_count_, first + blocks_per_unit_);
+        std::uint64_t agreeing = 0;
         for (std::size_t block = first; block < last; ++block) {
           if (block != first) CheckCancel();  // a unit can hold many blocks of long programs
-          EvaluateBlock(arrays, block, left_bits, right_bits);
+          if (count_only_) {
+            agreeing += CountBlock(arrays, block);
+          } else {
+            EvaluateBlock(arrays, block, left_bits, right_bits);
+          }
         }
+        counted_.fetch_add(agreeing, std::memory_order_relaxed);
         const std::size_t done =
             blocks_done_.fetch_add(last - first, std::memory_order_relaxed) + last - first;
         if (reports) ReportProgress(done);
@@ -288,6 +351,16 @@ class BlockEvaluator {
     RunSide(left_, arrays.Arrays(), left_bits.data() + begin);
     RunSide(right_, arrays.Arrays(), right_bits.data() + begin);
     CountAgreement(left_bits, right_bits, begin, begin + block_words_);
+  }
+
+  // The agreeing rows of one block, evaluated into the thread's own two blocks.
+  std::uint64_t CountBlock(BlockArrays& arrays, std::size_t block) {
+    arrays.SelectBlock(block);
+    std::uint64_t* left = arrays.BlockOutput(Side::kLeft);
+    std::uint64_t* right = arrays.BlockOutput(Side::kRight);
+    RunSide(left_, arrays.Arrays(), left);
+    RunSide(right_, arrays.Arrays(), right);
+    return CountAgreeingBits(left, right, block_words_);
   }
 
   // Adds the agreeing rows of words [begin, end) to their rank blocks' counts while the
@@ -352,6 +425,16 @@ class BlockEvaluator {
   std::atomic<std::size_t> next_unit_{0};
   std::atomic<std::size_t> blocks_done_{0};
   std::atomic<bool> stop_{false};  // raised by the first thread that fails
+  bool count_only_ = false;
+  std::atomic<std::uint64_t> counted_{0};  // agreeing rows of a count that keeps no table
+  // Threads that joined the run: Run waits until none is left evaluating.
+  std::mutex join_mutex_;
+  std::condition_variable started_;
+  std::condition_variable joined_done_;
+  std::size_t joined_ = 0;
+  bool finished_ = false;
+  bool handing_out_ = false;
+  std::exception_ptr join_failure_;
   std::size_t reported_step_ = 0;
   // The agreeing rows in each block of kRankWords words while the blocks are evaluated, then
   // the agreeing rows before each block.
@@ -359,23 +442,110 @@ class BlockEvaluator {
   std::uint64_t agreeing_ = 0;
 };
 
+// The value of the program in one row, from arrays of one word.
+bool EvaluateRow(const BitProgram& program, std::uint64_t row) {
+  const std::size_t n = program.variable_count;
+  std::vector<std::uint64_t> words(kFirstVariableArray + n + program.slot_count, 0);
+  words[kOnesArray] = ~std::uint64_t{0};
+  for (std::size_t k = 0; k < n; ++k) {
+    words[kFirstVariableArray + k] = ((row >> (n - 1 - k)) & 1) ? ~std::uint64_t{0} : 0;
+  }
+  std::vector<std::uint64_t*> arrays(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) arrays[i] = &words[i];
+  RunBitProgram(program, 0, program.code.size(), arrays.data(), 1);
+  return words[program.SlotArray(0)] & 1;
+}
+
+// A count of the agreeing rows that keeps no table: values are evaluated row by row.
+class CountSolveResult final : public SolveResult {
+ public:
+  CountSolveResult(std::vector<std::string> names, const BitProgram& left, const BitProgram& right,
+                   std::uint64_t agreeing)
+      : names_(std::move(names)), left_(left), right_(right), agreeing_(agreeing) {}
+
+  const std::vector<std::string>& Names() const override { return names_; }
+  bool Value(Side side, std::uint64_t row) const override {
+    if (row >= RowCount()) throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
+    return EvaluateRow(side == Side::kLeft ? left_ : right_, row);
+  }
+  BigCount AgreeingCount() const override { return agreeing_; }
+  std::uint64_t AgreeingRow(std::uint64_t k) const override {
+    // Asked only of solves that keep their rows; a count answers it by looking for it.
+    if (k >= agreeing_) throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+    for (std::uint64_t row = 0;; ++row) {
+      if (Value(Side::kLeft, row) == Value(Side::kRight, row) && k-- == 0) return row;
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+  BitProgram left_;
+  BitProgram right_;
+  std::uint64_t agreeing_;
+};
+
 }  // namespace
+
+struct Enumeration::State {
+  State(std::vector<std::string> names_in, const BitProgram& left_in, const BitProgram& right_in,
+        const SolveControl& control_in, bool count_only_in)
+      : names(std::move(names_in)),
+        left(left_in),
+        right(right_in),
+        control(control_in),
+        count_only(count_only_in),
+        words(names.size() >= 6 ? std::size_t{1} << (names.size() - 6) : 1),
+        evaluator(left, right, control) {}
+
+  std::vector<std::string> names;
+  const BitProgram& left;
+  const BitProgram& right;
+  const SolveControl& control;
+  bool count_only;
+  std::size_t words;
+  WordBuffer left_bits;
+  WordBuffer right_bits;
+  BlockEvaluator evaluator;
+};
+
+Enumeration::Enumeration(std::vector<std::string> names, const BitProgram& left,
+                         const BitProgram& right, const SolveControl& control, bool count_only)
+    : state_(std::make_unique<State>(std::move(names), left, right, control, count_only)) {
+  // A count keeps no table once the table holds more than one thread's blocks.
+  if (!count_only || state_->words <= kCountTableWords) {
+    state_->left_bits = WordBuffer(state_->words);
+    state_->right_bits = WordBuffer(state_->words);
+  }
+}
+
+Enumeration::~Enumeration() = default;
+
+std::shared_ptr<const SolveResult> Enumeration::Run() {
+  State& state = *state_;
+  state.evaluator.Run(state.words, state.left_bits, state.right_bits);
+  std::shared_ptr<const SolveResult> result;
+  if (state.left_bits.size() == 0) {
+    result = std::make_shared<const CountSolveResult>(std::move(state.names), state.left,
+                                                      state.right, state.evaluator.AgreeingCount());
+  } else {
+    result = std::make_shared<const BitsetSolveResult>(
+        std::move(state.names), std::move(state.left_bits), std::move(state.right_bits),
+        std::move(state.evaluator.Rank()), state.evaluator.AgreeingCount());
+  }
+  state.control.Report(1.0);
+  return result;
+}
+
+void Enumeration::Join() {
+  state_->evaluator.Join(state_->left_bits, state_->right_bits);
+}
 
 std::shared_ptr<const SolveResult> SolveByEnumeration(std::vector<std::string> names,
                                                       const BitProgram& left_program,
                                                       const BitProgram& right_program,
-                                                      const SolveControl& control) {
-  const std::size_t n = names.size();
-  const std::size_t words = n >= 6 ? std::size_t{1} << (n - 6) : 1;
-  WordBuffer left_bits(words);
-  WordBuffer right_bits(words);
-  BlockEvaluator evaluator(left_program, right_program, control);
-  evaluator.Run(left_bits, right_bits);
-  auto result = std::make_shared<const BitsetSolveResult>(
-      std::move(names), std::move(left_bits), std::move(right_bits), std::move(evaluator.Rank()),
-      evaluator.AgreeingCount());
-  if (control.progress) control.progress(1.0);
-  return result;
+                                                      const SolveControl& control,
+                                                      bool count_only) {
+  return Enumeration(std::move(names), left_program, right_program, control, count_only).Run();
 }
 
 }  // namespace boolequ

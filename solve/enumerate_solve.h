@@ -12,11 +12,37 @@
 
 namespace boolequ {
 
+// One enumeration of every row, which more threads may join while it runs.
+class Enumeration {
+ public:
+  // The programs are compiled for `names` and must outlive the enumeration. A count alone
+  // (count_only) keeps no table beyond 2^20 rows: each thread counts the agreement of its own
+  // blocks, so memory stays bounded by the threads' blocks; its result answers counts and
+  // values, and each further row only by looking for it.
+  Enumeration(std::vector<std::string> names, const BitProgram& left, const BitProgram& right,
+              const SolveControl& control, bool count_only);
+  ~Enumeration();
+  Enumeration(const Enumeration&) = delete;
+  Enumeration& operator=(const Enumeration&) = delete;
+
+  // Evaluates every row on the calling thread and helpers (SolveControl::threads), waits for
+  // the threads that joined, and returns the result. Throws SolveCancelled when cancelled.
+  std::shared_ptr<const SolveResult> Run();
+  // Takes blocks of the running Run on the calling thread until none is left; returns at once
+  // when there is nothing to take. Its failures reach Run.
+  void Join();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Evaluates both programs (compiled for `names`) for every row. Throws SolveCancelled when
 // cancelled.
 std::shared_ptr<const SolveResult> SolveByEnumeration(std::vector<std::string> names,
                                                       const BitProgram& left_program,
                                                       const BitProgram& right_program,
-                                                      const SolveControl& control);
+                                                      const SolveControl& control,
+                                                      bool count_only = false);
 
 }  // namespace boolequ

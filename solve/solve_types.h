@@ -45,20 +45,24 @@ inline constexpr EngineName kEngineNames[] = {
 };
 static_assert(kEngineNames[0].engine == SolveEngine::kAuto);
 
+// What a solve's result will be asked.
+enum class SolveNeed {
+  kRows,      // rows, tables and Answer lines
+  kCount,     // AgreeingCount and Value only; other rows are found by looking for them
+  kOverview,  // rows and the answer overview, which reads the agreement's diagram
+};
+
 // Options of a long solve, beside its control (cancel and progress; the solve sets no
 // deadline of its own). The hooks are called from the thread that runs the solve.
 struct SolveControl : WorkControl {
   SolveEngine engine = SolveEngine::kAuto;
-  // The most nodes the decision diagram may take; 0 chooses by the size of the work
-  // (DefaultNodeBudget).
+  // The most nodes a decision diagram may take; 0 leaves it to the plan (solve_plan.h).
   std::size_t node_budget = 0;
   // The most variables that the caller can show (at most kMaxVariables); more fail with
   // TooManyVariablesError before any work.
   std::size_t max_variables = kMaxVariables;
-  // Only AgreeingCount (and Value) will be asked: a diagram over its budget is built again
-  // with the variables reordered before the solve gives up. AgreeingRow of such a result
-  // fails with the limit's message.
-  bool count_only = false;
+  // What will be asked of the result; the solve plans its engines by it.
+  SolveNeed need = SolveNeed::kRows;
   // The most threads the enumeration runs on; 0 means one per hardware thread. Small tables
   // use fewer. The result does not depend on it.
   std::size_t threads = 0;

@@ -1,6 +1,12 @@
 #include "solve/truth_table_solver.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -10,30 +16,107 @@
 #include "solve/diagram_solve.h"
 #include "solve/enumerate_solve.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/solve_plan.h"
 
 namespace boolequ {
 namespace {
 
-// The budgets: the library's smallest useful table, the largest budget before a fallback
-// (a failure costs a few seconds), and the budget without one.
-constexpr std::size_t kSmallestNodeBudget = 4096;
-constexpr std::size_t kLargestFallbackNodeBudget = 4'000'000;
-constexpr std::size_t kLargestNodeBudget = 4'000'000;
+DiagramBuildOptions OptionsOf(const SolveAttempt& attempt) {
+  DiagramBuildOptions options;
+  options.node_budget = attempt.node_budget;
+  options.reorder = attempt.reorder;
+  if (attempt.time_limit.count() > 0) {
+    options.deadline = std::chrono::steady_clock::now() + attempt.time_limit;
+  }
+  return options;
+}
+
+// The failure of a diagram that was the last way left.
+EngineError GiveUp(std::size_t variables, const SolveAttempt& attempt,
+                   DiagramTooLarge::Limit limit) {
+  if (limit == DiagramTooLarge::kTime) {
+    return TooComplexInTimeError(
+        variables,
+        static_cast<std::size_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(attempt.time_limit).count()));
+  }
+  return TooComplexError(variables, attempt.node_budget);
+}
+
+// Runs a diagram on a thread of its own beside an enumeration on the others. The first to
+// finish stops the other; a diagram that gives up joins the enumeration with its thread.
+std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string>& names,
+                                                   const BitProgram& left, const BitProgram& right,
+                                                   const SolveAttempt& diagram,
+                                                   const SolveAttempt& enumeration,
+                                                   const SolveControl& control) {
+  std::atomic<bool> diagram_superseded{false};
+  std::atomic<bool> enumeration_superseded{false};
+  SolveControl diagram_control;
+  diagram_control.cancel = control.cancel;
+  diagram_control.superseded = &diagram_superseded;
+  SolveControl enumeration_control = control;
+  enumeration_control.superseded = &enumeration_superseded;
+  const std::size_t threads =
+      control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+  enumeration_control.threads = std::max<std::size_t>(1, threads - 1);
+
+  Enumeration enumerate(names, left, right, enumeration_control, enumeration.count_only);
+  std::shared_ptr<const SolveResult> diagram_result;
+  std::exception_ptr diagram_failure;
+  std::thread diagram_thread([&] {
+    try {
+      diagram_result = SolveByDiagram(names, left, right, OptionsOf(diagram), diagram_control);
+      enumeration_superseded = true;
+    } catch (const DiagramTooLarge&) {
+      enumerate.Join();
+    } catch (const SolveCancelled&) {
+    } catch (...) {
+      diagram_failure = std::current_exception();
+      enumeration_superseded = true;
+    }
+  });
+  std::shared_ptr<const SolveResult> result;
+  std::exception_ptr enumeration_failure;
+  try {
+    result = enumerate.Run();
+  } catch (...) {
+    enumeration_failure = std::current_exception();
+  }
+  diagram_superseded = true;
+  diagram_thread.join();
+  if (result) return result;
+  if (diagram_result) return diagram_result;
+  control.CheckCancel();
+  if (diagram_failure) std::rethrow_exception(diagram_failure);
+  std::rethrow_exception(enumeration_failure);
+}
+
+std::shared_ptr<const SolveResult> RunPlan(const std::vector<SolveAttempt>& plan,
+                                           std::vector<std::string> names, const BitProgram& left,
+                                           const BitProgram& right, const SolveControl& control) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const SolveAttempt& attempt = plan[i];
+    if (attempt.beside_next && i + 1 < plan.size()) {
+      try {
+        return SolveSideBySide(names, left, right, attempt, plan[i + 1], control);
+      } catch (const std::system_error&) {
+        continue;  // no thread to be had: one after the other
+      }
+    }
+    if (attempt.engine == AttemptEngine::kEnumerate) {
+      return SolveByEnumeration(std::move(names), left, right, control, attempt.count_only);
+    }
+    try {
+      return SolveByDiagram(names, left, right, OptionsOf(attempt), control);
+    } catch (const DiagramTooLarge& failure) {
+      if (i + 1 == plan.size()) throw GiveUp(names.size(), attempt, failure.Which());
+    }
+  }
+  throw std::logic_error("a solve plan without attempts");
+}
 
 }  // namespace
-
-std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count) {
-  // Without a fallback the diagram may take a few hundred MB (about 20 bytes a node in the
-  // library's table and its cache, 28 a node frozen).
-  if (variable_count > kMaxEnumeratedVariables) return kLargestNodeBudget;
-  // Measured on diagrams that blow up at 26 to 30 variables: the library fills its table at
-  // 0.4 to 0.8 us a node, and the enumeration costs 4 to 8 ps a row and instruction. A
-  // budget of 2^n * instructions / 2^21 nodes keeps a failed diagram under 10 % of the
-  // enumeration that follows.
-  const std::size_t work =
-      (std::size_t{1} << variable_count) * std::max<std::size_t>(1, instruction_count);
-  return std::clamp<std::size_t>(work >> 21, kSmallestNodeBudget, kLargestFallbackNodeBudget);
-}
 
 std::vector<std::string> CollectVariableNames(const TokenList& left, const TokenList& right) {
   return CollectVariableNames(std::vector<const TokenList*>{&left, &right});
@@ -74,37 +157,15 @@ std::shared_ptr<const SolveResult> SolvePrograms(std::vector<std::string> names,
                                                  const BitProgram& left_program,
                                                  const BitProgram& right_program,
                                                  const SolveControl& control) {
-  const std::size_t n = names.size();
-  if (control.engine == SolveEngine::kEnumerate) {
-    return SolveByEnumeration(std::move(names), left_program, right_program, control);
-  }
-  const std::size_t instructions = left_program.code.size() + right_program.code.size();
-  DiagramBuildOptions options;
-  options.node_budget =
-      control.node_budget != 0 ? control.node_budget : DefaultNodeBudget(n, instructions);
-  // A count needs no row order: over the enumeration's limit its ordered diagram gets the
-  // budget of a solve that could still enumerate, then the reordered one the full budget.
-  const bool reorder_later = control.count_only && (control.engine == SolveEngine::kDiagram ||
-                                                    n > kMaxEnumeratedVariables);
-  DiagramBuildOptions ordered = options;
-  if (reorder_later && control.node_budget == 0) {
-    ordered.node_budget = DefaultNodeBudget(kMaxEnumeratedVariables, instructions);
-  }
-  try {
-    return SolveByDiagram(names, left_program, right_program, ordered, control);
-  } catch (const DiagramTooLarge&) {
-  }
-  if (control.engine == SolveEngine::kAuto && n <= kMaxEnumeratedVariables) {
-    return SolveByEnumeration(std::move(names), left_program, right_program, control);
-  }
-  if (reorder_later) {
-    options.reorder = true;
-    try {
-      return SolveByDiagram(names, left_program, right_program, options, control);
-    } catch (const DiagramTooLarge&) {
-    }
-  }
-  throw TooComplexError(n, options.node_budget);
+  SolveRequest request;
+  request.need = control.need;
+  request.variables = names.size();
+  request.instructions = left_program.code.size() + right_program.code.size();
+  request.engine = control.engine;
+  request.node_budget = control.node_budget;
+  request.threads =
+      control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+  return RunPlan(PlanSolve(request), std::move(names), left_program, right_program, control);
 }
 
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,

@@ -1,6 +1,7 @@
-// The truth-table solver: compiles both sides, collects and sorts the variables, and chooses
-// the engine: the decision diagrams under a node budget, else the enumeration of every row.
-// No per-row objects are ever held.
+// The truth-table solver: compiles both sides, collects and sorts the variables, and runs the
+// engines as the solve plan (solve_plan.h) says: decision diagrams under a node budget and an
+// enumeration of every row, one after the other or side by side. No per-row objects are ever
+// held.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +18,6 @@
 
 namespace boolequ {
 
-// The node budget of a decision diagram over `variable_count` variables for sides of
-// `instruction_count` bit-program instructions together, when the caller sets none: up to
-// kMaxEnumeratedVariables, small enough that a diagram which outgrows it costs at most about
-// a tenth of the enumeration that follows; beyond, the most that the machine should give.
-std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count);
-
 // What a solve lets readers see of the compiles of its two sides; either may be null.
 struct SolveWatches {
   const CompileWatch* left = nullptr;
@@ -33,7 +28,8 @@ struct SolveWatches {
 // first's tree), each under its watch when one is given, then evaluates. Compile failures propagate
 // as EngineError; more than kMaxVariables variables fail with TooManyVariablesError before any
 // evaluation, and so do more than kMaxEnumeratedVariables with SolveEngine::kEnumerate. A diagram
-// over its budget with no way left fails with TooComplexError.
+// over its budget or its time with no way left fails with TooComplexError or
+// TooComplexInTimeError.
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
                                                  TreeStore& store, const SolveControl& control = {},
                                                  const SolveWatches& watches = {});

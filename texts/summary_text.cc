@@ -1,5 +1,8 @@
 #include "texts/summary_text.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace boolequ {
 
 namespace {
@@ -48,6 +51,12 @@ std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
 bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
                   const SummaryOptions& options) {
   if (!sink("verdict: " + overview.Verdict() + "\n")) return false;
+  const std::string& condition = overview.DontCareText();
+  const bool one_line = std::none_of(condition.begin(), condition.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (overview.HasDontCare() && one_line && !sink("don't care: " + condition + "\n")) {
+    return false;
+  }
   for (const AnswerFormula formula : kFormulas) {
     if (!sink(std::string(FormulaCaption(formula)) + ": ")) return false;
     bool cut = false;
@@ -67,6 +76,7 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
   }
   head += "],\"count\":\"" + BigCountText(overview.AgreeingCount()) +
           "\",\"verdict\":" + JsonString(overview.Verdict());
+  if (overview.HasDontCare()) head += ",\"dont_care\":" + JsonString(overview.DontCareText());
   if (!sink(head)) return false;
   static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -88,6 +98,18 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
     }
   }
   return sink(",\"form\":\"" + std::string(overview.FormText()) + "\"}\n");
+}
+
+bool WriteTableSummary(const AnswerOverview& overview,
+                       const std::function<bool(std::string_view)>& sink) {
+  for (const auto& [caption, formula] :
+       {std::pair{"sum of products: ", AnswerFormula::kAgree},
+        std::pair{"product of sums: ", AnswerFormula::kAgreeProductOfSums}}) {
+    if (!sink(caption) || !overview.Write(formula, FormulaSyntax::kProgram, sink) || !sink("\n")) {
+      return false;
+    }
+  }
+  return sink("form: " + std::string(overview.FormText()) + "\n");
 }
 
 namespace {

@@ -22,15 +22,25 @@ struct SummaryOptions {
 
 // The lines of `boolequ-cli solve --summary`: "verdict: ...", "agree: ...", "agree as product
 // of sums: ...", "differ: ...", "form: ...", each ending in "\n". A formula that is cut is
-// followed by the line "CAPTION length: N characters, cut after the first M".
+// followed by the line "CAPTION length: N characters, cut after the first M". An overview
+// shaped by a don't-care condition has the line "don't care: TEXT" after the verdict, when
+// the condition's text is one line (no byte below 32): a text of several lines would break
+// the form of one line each, so it is left out.
 bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
                   const SummaryOptions& options = {});
 
 // The same as one JSON object on one line ending in "\n": names (an array), count (a
-// decimal string), verdict, agree, agree_product_of_sums, differ, form; a formula that is cut
-// is followed by KEY_length, its whole length as a decimal string.
+// decimal string), verdict, dont_care (the condition's text, only with one), agree,
+// agree_product_of_sums, differ, form; a formula that is cut is followed by KEY_length, its
+// whole length as a decimal string.
 bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
                const SummaryOptions& options = {});
+
+// The lines of `boolequ-cli from-table --summary` for the overview of a table (TableOverview):
+// "sum of products: F", "product of sums: P" and "form: minimal|irredundant", each whole and
+// ending in "\n".
+bool WriteTableSummary(const AnswerOverview& overview,
+                       const std::function<bool(std::string_view)>& sink);
 
 // The bytes as a JSON string, quotes included: valid UTF-8 stays as it is, '"', '\' and
 // control characters are escaped, and a byte that is not part of valid UTF-8 becomes the

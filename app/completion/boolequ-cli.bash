@@ -1,6 +1,6 @@
 # bash completion of boolequ-cli: its subcommands, their options, the values of --engine, and
 # files as the texts when --from-file is given (a text is otherwise an expression, which is not
-# completed). tests/package/check_completion.sh holds these lists to the program's help.
+# completed) and as the table of from-table. tests/package/check_completion.sh holds these lists to the program's help.
 
 _boolequ_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -24,7 +24,7 @@ _boolequ_cli() {
     if [[ $cur == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
     else
-      mapfile -t COMPREPLY < <(compgen -W 'compile explain solve solve-for' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'compile explain solve solve-for from-table' -- "$cur")
     fi
     return
   fi
@@ -32,8 +32,9 @@ _boolequ_cli() {
   local options
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --system --max-length' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length' ;;
     solve-for) options='-h --help --decimal-separator --engine --from-file --json --system --unknowns' ;;
+    from-table) options='-h --help --summary' ;;
     *) return ;;
   esac
   case $prev in
@@ -41,10 +42,11 @@ _boolequ_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'auto diagram enumerate' -- "$cur")
       return
       ;;
-    --decimal-separator | --max-length | --system | --unknowns) return ;;
+    --decimal-separator | --max-length | --dont-care | --system | --unknowns) return ;;
   esac
 
   local from_file='' texts=''
+  [[ $command == from-table ]] && from_file=1
   for ((i += 1; i < COMP_CWORD; ++i)); do
     case ${COMP_WORDS[i]} in
       --) texts=1 ;;

@@ -1,4 +1,4 @@
-from typing import Any, Iterator, Literal, Sequence, TypedDict
+from typing import Any, Iterator, Literal, NotRequired, Sequence, TypedDict
 
 __version__: str
 ENGINES: tuple[str, ...]
@@ -14,6 +14,7 @@ class Summary(TypedDict):
     names: list[str]
     count: int
     verdict: str
+    dont_care: NotRequired[str]
     agree: str
     agree_product_of_sums: str
     differ: str
@@ -36,7 +37,7 @@ class Result:
     def rows(self) -> Iterator[tuple[int, ...]]: ...
     def table(self, side: _Side) -> Iterator[tuple[int, ...]]: ...
     def answer_lines(self) -> Iterator[str]: ...
-    def summary(self) -> Summary: ...
+    def summary(self, dont_care: _Text | None = None) -> Summary: ...
     def _repr_html_(self) -> str: ...
 
 class Explanation:

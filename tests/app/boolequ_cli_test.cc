@@ -154,6 +154,32 @@ TEST(BoolequCliSolve, AnswerLinesAndTablesStreamAndStopQuietlyAtAClosedPipe) {
   EXPECT_EQ(tables.err, "");
 }
 
+// The pairs are small only in an order other than the rows': their rows still come in row
+// order, from the first at once, in little memory.
+TEST(BoolequCliSolve, ThePairsOf64VariablesListTheirRowsAtOnce) {
+  std::string pairs;
+  for (int i = 1; i <= 32; ++i) {
+    if (i > 1) pairs += "+";
+    pairs.append("a").append(std::to_string(i)).append("*b").append(std::to_string(i));
+  }
+  const CliRun run = RunCli("solve '" + pairs + "' 0 | head -4", rlim_t{100} << 20);
+  EXPECT_EQ(run.err, "");
+  std::string expected = "Answer\n";
+  for (const char* last : {"B8=0  B9=0  \n", "B8=0  B9=1  \n", "B8=1  B9=0  \n"}) {
+    std::string line;
+    // The names sorted: A1, A10, ..., A19, A2, A20, ..., A9, then the same of B.
+    for (const char* side : {"A", "B"}) {
+      for (const int i : {1,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 2, 20, 21, 22, 23,
+                          24, 25, 26, 27, 28, 29, 3,  30, 31, 32, 4,  5, 6,  7,  8,  9}) {
+        if (side[0] == 'B' && i >= 8) break;  // B8 and B9 change in these rows
+        line.append(side).append(std::to_string(i)).append("=0  ");
+      }
+    }
+    expected.append(line).append(last);
+  }
+  EXPECT_EQ(run.out, expected);
+}
+
 TEST(BoolequCliSolve, EveryEngineGivesTheSameAnswer) {
   const std::string expected = RunCli("solve --tables 'a+b*c' 'b+a*c'").out;
   EXPECT_EQ(RunCli("solve --engine diagram --tables 'a+b*c' 'b+a*c'").out, expected);
@@ -418,15 +444,20 @@ TEST(BoolequCli, VersionNamesTheProgramAndItsVersion) {
 }
 
 // Running out of memory ended the program with SIGABRT through an uncaught std::bad_alloc.
+// The rows of 30 variables need two tables of 128 MiB; their count needs no table.
 TEST(BoolequCli, OutOfMemoryExitsOneWithTheMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  const CliRun run = RunCli("solve --engine enumerate --count '" + Joined("v", "/", 30) + "' 0",
-                            rlim_t{120000} * 1024);
+  const std::string parity = Joined("v", "/", 30);
+  const CliRun run = RunCli("solve --engine enumerate '" + parity + "' 0", rlim_t{120000} * 1024);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Out of memory\n");
   EXPECT_EQ(run.out, "");
+  const CliRun count =
+      RunCli("solve --engine enumerate --count '" + parity + "' 0", rlim_t{120000} * 1024);
+  EXPECT_EQ(count.status, 0);
+  EXPECT_EQ(count.out, "536870912\n");
 }
 
 TEST(BoolequCliFromFile, ReadsTheTextsWithoutOneFinalLineBreak) {
@@ -550,6 +581,97 @@ TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollow
     EXPECT_EQ(RunCli(std::string("solve --summary --max-length ") + wrong + " a b").status, 2)
         << wrong;
   }
+}
+
+// A don't-care condition leaves its rows free: the summary states it in a line of its own
+// (when it is one line), the object under "dont_care", and the verdict stays exact.
+TEST(BoolequCliSummary, DontCareShapesTheFormulasAndIsStated) {
+  const std::string summary =
+      "verdict: The sides agree for 4 of 8 assignments\n"
+      "don't care: c\n"
+      "agree: not(A)+not(B)\n"
+      "agree as product of sums: (not(A)+not(B))\n"
+      "differ: A*B\n"
+      "form: minimal\n";
+  EXPECT_EQ(RunCli("solve --summary --dont-care c 'a*b' c").out, summary);
+  // Without --summary or --json it prints the summary.
+  EXPECT_EQ(RunCli("solve --dont-care=c 'a*b' c").out, summary);
+  EXPECT_EQ(RunCli("solve --json --dont-care c 'a*b' c").out,
+            "{\"names\":[\"A\",\"B\",\"C\"],\"count\":\"4\",\"verdict\":\"The sides agree for 4 of "
+            "8 assignments\",\"dont_care\":\"c\",\"agree\":\"not(A)+not(B)\","
+            "\"agree_product_of_sums\":\"(not(A)+not(B))\",\"differ\":\"A*B\",\"form\":"
+            "\"minimal\"}\n");
+  // A condition of two lines is left out of the lines, not of the object.
+  const CliRun lines = RunCli("solve --summary --json --dont-care \"$(printf 'c\\n+0')\" 'a*b' c");
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.out.find("don't care"), std::string::npos) << lines.out;
+  EXPECT_NE(lines.out.find("\"dont_care\":\"c\\u000a+0\""), std::string::npos) << lines.out;
+  // An empty condition is none.
+  EXPECT_EQ(RunCli("solve --summary --dont-care '' 'a*b' c").out,
+            RunCli("solve --summary 'a*b' c").out);
+}
+
+TEST(BoolequCliSummary, DontCareFailures) {
+  const CliRun unknown = RunCli("solve --summary --dont-care 'a*d' 'a*b' c");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "The don't-care condition uses D, which neither side uses\n");
+  for (const char* flag : {"--count", "--tables"}) {
+    const CliRun run = RunCli(std::string("solve ") + flag + " --dont-care c 'a*b' c");
+    EXPECT_EQ(run.status, 2) << flag;
+    EXPECT_TRUE(run.err.starts_with(
+        "boolequ-cli: --dont-care: shapes the formulas of --summary and --json only\n"))
+        << run.err;
+  }
+}
+
+// from-table reads a file, "-" or standard input, and prints the formula or its summary.
+TEST(BoolequCliFromTable, PrintsTheMinimalFormulaOfTheTable) {
+  const ScratchFolder files;
+  const std::string table =
+      files.Write("table.csv",
+                  "\xEF\xBB\xBF"
+                  "A,B,C,Result\r\n0,0,0,1\r\n0,1,0,1\r\n1,0,0,1\r\n1,1,0,1\r\n"
+                  "1,1,1,1\r\n0,1,1,-\r\n");
+  const CliRun run = RunCli("from-table " + table);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "B+not(C)\n");
+  EXPECT_EQ(RunCli("from-table - < " + table).out, "B+not(C)\n");
+  EXPECT_EQ(RunCli("from-table < " + table).out, "B+not(C)\n");
+  EXPECT_EQ(RunCli("from-table --summary " + table).out,
+            "sum of products: B+not(C)\nproduct of sums: (B+not(C))\nform: minimal\n");
+  // The formula types in as a side: it agrees with b+not(c) in all 4 rows over B and C.
+  EXPECT_EQ(RunCli("solve --count 'b+not(c)' \"$(" + std::string(BOOLEQU_CLI) + " from-table " +
+                   table + ")\"")
+                .out,
+            "4\n");
+}
+
+TEST(BoolequCliFromTable, FailuresExitOneWithTheMessage) {
+  const ScratchFolder files;
+  struct Case {
+    std::string table;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"", "The table is empty: its first line names the variables, then the result\n"},
+      {"a,b,r\n0,1,1\n0,1,0\n", "Line 3: the row contradicts line 2\n"},
+      {"a,r\n1,2\n", "Line 2: the result is \"2\", not 0, 1 or -\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli("from-table < " + files.Write("table.csv", c.table));
+    EXPECT_EQ(run.status, 1) << c.table;
+    EXPECT_EQ(run.err, c.err) << c.table;
+    EXPECT_EQ(run.out, "") << c.table;
+  }
+  // Endless input stops at the limit.
+  const CliRun endless = RunCli("from-table /dev/zero");
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(endless.err, "The table is too long: more than 134217728 bytes\n");
+  const CliRun missing = RunCli("from-table /nonexistent/table.csv");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.starts_with("Cannot read the file '/nonexistent/table.csv'"))
+      << missing.err;
 }
 
 TEST(BoolequCliExplain, PrintsTheStagesTheReadingAndTheDiagnostics) {

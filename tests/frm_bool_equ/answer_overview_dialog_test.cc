@@ -1,13 +1,28 @@
-// The "Answer overview" dialog: opened from the window for the default equation, its texts
-// and Karnaugh map; a formula too long to show is cut and can be saved whole; the map saves
-// as PNG.
+// The "Answer overview" window: one window that follows the solve and names its equation;
+// its texts and Karnaugh map; products and loops linked both ways; map colours legible in a
+// dark palette; a formula too long to show is cut and can be saved whole; the map saves as
+// PNG or SVG with its extension.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <stdexcept>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
@@ -30,6 +45,11 @@ std::shared_ptr<const AnswerOverview> Overview(const std::string& left, const st
   return AnswerOverview::Compute(*SolveEquation(left, right, store));
 }
 
+// Waits until the window's overview computation has ended.
+bool WaitForOverview(AnswerOverviewDialog* dialog) {
+  return QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 20000);
+}
+
 TEST(AnswerOverviewDialog, OpensFromTheWindowWithTheDefaultEquationsTexts) {
   Tfrm_boolean_equ form;
   QAction* action = OverviewAction(form);
@@ -40,10 +60,13 @@ TEST(AnswerOverviewDialog, OpensFromTheWindowWithTheDefaultEquationsTexts) {
   EXPECT_TRUE(action->isEnabled());
   EXPECT_EQ(form.RET->toolTip(), "The sides agree for 6 of 8 assignments");
   action->trigger();
-  auto* dialog = form.findChild<AnswerOverviewDialog*>();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
   ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isModal());
   EXPECT_EQ(dialog->windowTitle(), "Answer overview");
+  EXPECT_EQ(dialog->Status().toStdString(), "Equation: a+b*c = b+a*c");
   EXPECT_EQ(dialog->Verdict(), "The sides agree for 6 of 8 assignments");
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B+C");
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgreeProductOfSums), "(A+not(B)+C)*(not(A)+B+C)");
@@ -58,6 +81,300 @@ TEST(AnswerOverviewDialog, OpensFromTheWindowWithTheDefaultEquationsTexts) {
   // The window's own texts stay as they were.
   EXPECT_EQ(form.Button1->text(), "Solve");
   dialog->close();
+}
+
+// The overview was a snapshot: a new solve left it showing the old formulas, and Ctrl+I
+// opened a second one.
+TEST(AnswerOverviewDialog, FollowsEverySolveAndStaysOneWindow) {
+  Tfrm_boolean_equ form;
+  form.show();
+  form.Button1Click();
+  OverviewAction(form)->trigger();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B+C");
+
+  form.e2->setText("a+b*c");
+  form.Button1Click();
+  // While the new overview computes, the old one says whose it is.
+  if (dialog->Computing()) {
+    EXPECT_EQ(dialog->Status().toStdString(),
+              "This overview belongs to the previous equation, a+b*c = b+a*c. Computing the "
+              "overview of a+b*c = a+b*c...");
+  }
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->Status().toStdString(), "Equation: a+b*c = a+b*c");
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for every assignment (8 of 8)");
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "1");
+
+  // A failed solve leaves the overview of the last good one.
+  Tfrm_boolean_equ::Dialogs quiet;
+  quiet.report_error = [](const QString&) {};
+  form.SetDialogs(quiet);
+  form.e1->setText("1/0");
+  form.Button1Click();
+  EXPECT_FALSE(dialog->Computing());
+  EXPECT_EQ(dialog->Status().toStdString(), "Equation: a+b*c = a+b*c");
+
+  // Ctrl+I and the menu entry raise the same window.
+  form.e1->setText("a*b");
+  form.Button1Click();
+  OverviewAction(form)->trigger();
+  OverviewAction(form)->trigger();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(form.findChildren<AnswerOverviewDialog*>().size(), 1);
+  EXPECT_EQ(form.OverviewWindow(), dialog);
+  EXPECT_EQ(dialog->Equation(), "a*b = a+b*c");
+  EXPECT_TRUE(dialog->PendingEquation().isEmpty());
+
+  // A closed window does not compute; opening it again brings it up to date.
+  dialog->close();
+  form.e1->setText("not(a)");
+  form.Button1Click();
+  EXPECT_FALSE(dialog->Computing());
+  OverviewAction(form)->trigger();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->Equation(), "not(a) = a+b*c");
+}
+
+TEST(AnswerOverviewDialog, ACancelledComputationKeepsThePreviousOverviewMarked) {
+  AnswerOverviewDialog dialog;
+  TreeStore store;
+  const std::shared_ptr<const SolveResult> small = SolveEquation("a", "b", store);
+  dialog.Follow(small, "a = b");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Equation(), "a = b");
+  dialog.Follow(SolveEquation("a*b", "c", store), "a*b = c");
+  dialog.CancelFollow();
+  EXPECT_FALSE(dialog.Computing());
+  EXPECT_EQ(dialog.Status().toStdString(),
+            "This overview belongs to the previous equation, a = b. The overview of a*b = c was "
+            "cancelled.");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B");
+  // Nothing arrives later from the cancelled run.
+  QTest::qWait(200);
+  EXPECT_EQ(dialog.Equation(), "a = b");
+
+  // A newer solve cancels the older computation: only the newest overview arrives.
+  int ended = 0;
+  QObject::connect(&dialog, &AnswerOverviewDialog::FollowEnded, [&ended] { ++ended; });
+  dialog.Follow(SolveEquation("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p", "q", store), "parity = q");
+  dialog.Follow(SolveEquation("a*b", "c", store), "a*b = c");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  QTest::qWait(200);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(dialog.Equation(), "a*b = c");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree).toStdString(),
+            Overview("a*b", "c")->Text(AnswerFormula::kAgree));
+}
+
+// A result whose rows cannot be read: its overview fails.
+class UnreadableResult : public SolveResult {
+ public:
+  const std::vector<std::string>& Names() const override { return names_; }
+  bool Value(Side, std::uint64_t) const override { throw std::runtime_error("unreadable"); }
+  BigCount AgreeingCount() const override { throw std::runtime_error("unreadable"); }
+  std::uint64_t AgreeingRow(std::uint64_t) const override {
+    throw std::runtime_error("unreadable");
+  }
+  std::size_t AgreeingRows(std::uint64_t, std::uint64_t*, std::size_t) const override {
+    throw std::runtime_error("unreadable");
+  }
+
+ private:
+  std::vector<std::string> names_{"X", "Y"};
+};
+
+TEST(AnswerOverviewDialog, AFailedComputationSaysSoAndKeepsThePreviousOverview) {
+  AnswerOverviewDialog dialog;
+  EXPECT_EQ(dialog.Status().toStdString(), "Nothing is solved yet.");
+  TreeStore store;
+  dialog.Follow(SolveEquation("a", "b", store), "a = b");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  dialog.Follow(std::make_shared<UnreadableResult>(), "x = y");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Status().toStdString(),
+            "This overview belongs to the previous equation, a = b. The overview of x = y could "
+            "not be computed: unreadable");
+  EXPECT_EQ(dialog.Equation(), "a = b");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B");
+}
+
+TEST(AnswerOverviewDialog, FormulaBoxesGrowAndWrapOnlyBetweenProducts) {
+  // 30 products of four literals each.
+  std::string left;
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      if (!left.empty()) left += "+";
+      left.append("v").append(std::to_string(i)).append("*not(w");
+      left.append(std::to_string(j)).append(")");
+    }
+  }
+  AnswerOverviewDialog dialog(Overview(left, "1"));
+  dialog.resize(600, 500);
+  dialog.show();
+  auto* box = dialog.findChild<QPlainTextEdit*>("formula0");
+  ASSERT_NE(box, nullptr);
+  auto* short_box = dialog.findChild<QPlainTextEdit*>("formula2");
+  ASSERT_NE(short_box, nullptr);
+  EXPECT_GT(box->height(), short_box->height());
+  // Each line of the long box ends after a "+": the wrap never cuts a name or not(X).
+  QTextBlock block = box->document()->firstBlock();
+  ASSERT_TRUE(block.isValid());
+  QTextLayout* layout = block.layout();
+  ASSERT_GT(layout->lineCount(), 1);
+  const QString text = block.text();
+  for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+    const QTextLine line = layout->lineAt(i);
+    const QString piece = text.mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+    EXPECT_TRUE(piece.endsWith('+')) << piece.toStdString();
+  }
+  // What is copied has no break marks.
+  box->selectAll();
+  box->copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), dialog.Formula(AnswerFormula::kAgree));
+  EXPECT_FALSE(dialog.Formula(AnswerFormula::kAgree).contains(QChar(0x200B)));
+}
+
+TEST(AnswerOverviewDialog, EachProductAndItsLoopAreLinkedBothWays) {
+  AnswerOverviewDialog dialog(Overview("a*b+c*d/e", "f+not(a)"));
+  dialog.show();
+  KarnaughMapWidget* map = dialog.Map();
+  QListWidget* products = dialog.ProductList();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(products, nullptr);
+  const std::size_t count = map->Products().size();
+  ASSERT_GT(count, 3u);
+  ASSERT_EQ(static_cast<std::size_t>(products->count()), count);
+  // Every loop has a colour of its own, and the list item the same.
+  const KarnaughColors colors = map->Colors();
+  QSet<QRgb> distinct;
+  for (const QColor& color : colors.loops) distinct.insert(color.rgb());
+  EXPECT_EQ(static_cast<std::size_t>(distinct.size()), count);
+  // The list names each product as the formula writes it.
+  QStringList written;
+  for (int i = 0; i < products->count(); ++i) {
+    written << products->item(i)->text().section("  ", 1);
+    EXPECT_TRUE(products->item(i)->text().startsWith(QString::number(i + 1) + "  "));
+  }
+  EXPECT_EQ(written.join('+'), dialog.Formula(AnswerFormula::kAgree));
+
+  // Selecting a product highlights its loop; hovering another highlights that one until the
+  // mouse leaves the list.
+  products->setCurrentRow(2);
+  EXPECT_EQ(map->Highlighted(), 2u);
+  emit products->itemEntered(products->item(0));
+  EXPECT_EQ(map->Highlighted(), 0u);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(products, &leave);
+  EXPECT_EQ(map->Highlighted(), 2u);
+  // Hovering a loop highlights its product: the mouse over a cell covered by product k only.
+  const KarnaughLayout& layout = map->Layout();
+  bool hovered = false;
+  for (std::size_t m = 0; m < layout.map_count && !hovered; ++m) {
+    for (std::size_t r = 0; r < layout.rows && !hovered; ++r) {
+      for (std::size_t c = 0; c < layout.columns && !hovered; ++c) {
+        const std::uint64_t row = layout.CellRow(m, r, c);
+        std::vector<std::size_t> covering;
+        for (std::size_t k = 0; k < count; ++k) {
+          const Cube& cube = map->Products()[k];
+          if (((row ^ cube.value) & cube.care) == 0) covering.push_back(k);
+        }
+        if (covering.size() != 1 || covering[0] == 2) continue;
+        const QPoint at = map->CellRect(m, r, c).center();
+        EXPECT_EQ(map->ProductAt(at), covering[0]);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), map->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &move);
+        EXPECT_EQ(products->currentRow(), static_cast<int>(covering[0]));
+        EXPECT_EQ(map->Highlighted(), covering[0]);
+        hovered = true;
+      }
+    }
+  }
+  EXPECT_TRUE(hovered);
+}
+
+TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
+  AnswerOverviewDialog dialog(Overview("a+b*c", "b+a*c"));
+  KarnaughMapWidget* map = dialog.Map();
+  ASSERT_NE(map, nullptr);
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(53, 53, 53));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  // A dark palette whose highlight is pale: the old map put white digits on pale green.
+  QPalette pale = dark;
+  pale.setColor(QPalette::Highlight, QColor(220, 240, 220));
+  for (const QPalette& palette : {QApplication::palette(), dark, pale}) {
+    map->setPalette(palette);
+    const KarnaughColors colors = map->Colors();
+    EXPECT_GE(ContrastRatio(colors.agreeing_digit, colors.agreeing_cell), 4.5);
+    EXPECT_GE(ContrastRatio(colors.other_digit, colors.other_cell), 4.5);
+    EXPECT_NE(colors.agreeing_cell.rgb(), colors.other_cell.rgb());
+    // The picture paints those colours: the ground of an agreeing cell, between its loops'
+    // lines and its digit.
+    map->resize(map->sizeHint());
+    const QImage image = map->grab().toImage();
+    const QRect cell = map->CellRect(0, 0, 0);  // row 000 agrees
+    ASSERT_TRUE(map->Agrees(map->Layout().CellRow(0, 0, 0)));
+    const QPoint corner(cell.left() + 11, cell.bottom() - 11);
+    EXPECT_EQ(QColor(image.pixel(corner * image.devicePixelRatio())).rgb(),
+              colors.agreeing_cell.rgb());
+  }
+  EXPECT_DOUBLE_EQ(ContrastRatio(Qt::white, Qt::black), 21.0);
+}
+
+TEST(AnswerOverviewDialog, MapIsAnAccessibleTableAndEveryButtonHasItsOwnName) {
+  AnswerOverviewDialog dialog(Overview("a+b*c", "b+a*c"));
+  dialog.show();
+  QAccessibleInterface* map = QAccessible::queryAccessibleInterface(dialog.Map());
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->role(), QAccessible::Table);
+  QAccessibleTableInterface* table = map->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->columnCount(), 4);
+  EXPECT_EQ(map->childCount(), 8);
+  // Rows A, columns B C in Gray order 00 01 11 10; row 010 differs.
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), "A=0 B=0 C=0: 1");
+  EXPECT_EQ(table->cellAt(0, 3)->text(QAccessible::Name), "A=0 B=1 C=0: 0");
+  EXPECT_EQ(table->cellAt(1, 2)->text(QAccessible::Name), "A=1 B=1 C=1: 1");
+  EXPECT_EQ(map->child(6)->text(QAccessible::Name), "A=1 B=1 C=1: 1");
+  EXPECT_EQ(map->indexOfChild(map->child(6)), 6);
+  EXPECT_EQ(table->cellAt(2, 0), nullptr);
+
+  QStringList names;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->isVisible())
+      names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+  }
+  EXPECT_TRUE(names.contains("Copy agree"));
+  EXPECT_TRUE(names.contains("Copy agree as"));
+  EXPECT_TRUE(names.contains("Copy differ as"));
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+      << names.join(", ").toStdString();
+
+  // "Copy as" offers every syntax but our own, which Copy copies.
+  QPushButton* agree_as = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->accessibleName() == "Copy agree as") agree_as = button;
+  }
+  ASSERT_NE(agree_as, nullptr);
+  ASSERT_NE(agree_as->menu(), nullptr);
+  const QList<QAction*> entries = agree_as->menu()->actions();
+  ASSERT_EQ(static_cast<std::size_t>(entries.size()), std::size(kFormulaSyntaxes) - 1);
+  for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
+    QAction* entry = entries[static_cast<qsizetype>(s - 1)];
+    EXPECT_EQ(entry->text().toStdString(), kFormulaSyntaxes[s].caption);
+    entry->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              dialog.Overview()->Text(AnswerFormula::kAgree, kFormulaSyntaxes[s].syntax));
+  }
 }
 
 TEST(AnswerOverviewDialog, LongFormulaIsCutAndSavedWhole) {
@@ -82,22 +399,63 @@ TEST(AnswerOverviewDialog, LongFormulaIsCutAndSavedWhole) {
   EXPECT_TRUE(saved.startsWith(dialog.Formula(AnswerFormula::kAgree).left(1000).toUtf8()));
 }
 
-TEST(AnswerOverviewDialog, MapOfSixVariablesSavesAsPng) {
+// "Save picture..." wrote "kmap" without an extension, and only at its size on the screen.
+TEST(AnswerOverviewDialog, PicturesCarryTheirExtensionAndScale) {
   const auto overview = Overview("a*b+c*d/e", "f+not(a)");
   AnswerOverviewDialog dialog(overview);
   ASSERT_NE(dialog.Map(), nullptr);
   EXPECT_EQ(dialog.Map()->Layout().map_count, 4u);
   QTemporaryDir dir;
-  const QString path = dir.filePath("map.png");
-  dialog.ask_file = [&path](const QString&, const QString&) { return path; };
-  dialog.adjustSize();
-  dialog.SavePicture();
-  QImage image;
-  ASSERT_TRUE(image.load(path, "PNG"));
-  EXPECT_EQ(image.size(), dialog.Map()->size());
+  struct Case {
+    const char* given;
+    bool svg;
+    int scale;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"kmap", false, 1, "kmap.png"},      {"kmap2", false, 3, "kmap2.png"},
+      {"big.PNG", false, 2, "big.PNG"},    {"kmap", true, 1, "kmap.svg"},
+      {"drawn.svg", true, 1, "drawn.svg"},
+  };
+  const QSize size = dialog.Map()->sizeHint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    dialog.ask_picture = [&] { return PictureChoice{dir.filePath(c.given), c.svg, c.scale}; };
+    dialog.SavePicture();
+    QFile file(dir.filePath(c.saved));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (c.svg) {
+      EXPECT_TRUE(bytes.contains("<svg")) << bytes.left(200).toStdString();
+    } else {
+      QImage image;
+      ASSERT_TRUE(image.loadFromData(bytes, "PNG"));
+      EXPECT_EQ(image.size(), size * c.scale);
+    }
+  }
+  EXPECT_EQ(PicturePath("a.svg", false), "a.svg");
+  EXPECT_EQ(PicturePath("a.b", true), "a.b.svg");
   // Seven variables: no map.
   AnswerOverviewDialog seven(Overview("a+b+c+d+e+f+g", "1"));
   EXPECT_EQ(seven.Map(), nullptr);
+}
+
+// At 768 pixels of height the six-variable overview cut off its buttons.
+TEST(AnswerOverviewDialog, SixVariablesFitASmallScreen) {
+  AnswerOverviewDialog dialog(Overview("a*b+c*d/e", "f+not(a)"));
+  dialog.show();
+  const QSize available = dialog.screen()->availableGeometry().size();
+  EXPECT_LE(dialog.height(), available.height());
+  EXPECT_LE(dialog.width(), available.width());
+  EXPECT_LE(dialog.minimumSizeHint().height(), 768 - 60);
+  auto* close = dialog.findChild<QPushButton*>();
+  ASSERT_NE(close, nullptr);
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == "Save picture...") {
+      EXPECT_TRUE(
+          dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <limits>
 
+#include "frm_bool_equ/background_work.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_models.h"
@@ -92,7 +93,8 @@ TEST(RowViewAccessibleTest, TablesAndTheAnswerListExposeTheirRowsAndCells) {
   EXPECT_EQ(CellName(table, 3, 3), "1");
 }
 
-// More rows than an int counts: row 0 of the interface is the first row in sight.
+// More rows than an int counts: the interface's INT_MAX rows slide with the rows in sight,
+// and the descriptions carry the true numbers.
 TEST(RowViewAccessibleTest, ATableOfSixtyFourVariablesExposesTheRowsInSight) {
   TruthTableModel model(Side::kLeft);
   model.SetResult(std::make_shared<ParityResult>(64));
@@ -104,21 +106,47 @@ TEST(RowViewAccessibleTest, ATableOfSixtyFourVariablesExposesTheRowsInSight) {
   ASSERT_NE(access, nullptr);
   QAccessibleTableInterface* table = access->tableInterface();
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->rowCount(), std::numeric_limits<int>::max());
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(table->rowCount(), kMax);
   EXPECT_EQ(table->columnCount(), 65);
   EXPECT_EQ(CellName(table, 3, 64), "0");  // row 3 = ...011, even: the left side is 0
+  const QString all_rows = CountText(BigCount{1} << 64);
+  EXPECT_TRUE(access->text(QAccessible::Description).endsWith(all_rows + " rows."))
+      << access->text(QAccessible::Description).toStdString();
 
+  QApplication::setActiveWindow(&view);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   view.setFocus();
   QTest::keyClick(&view, Qt::Key_End);
   const int in_sight = view.VisibleRows();
-  EXPECT_EQ(table->rowCount(), in_sight);
+  // The count stays; the last row is the last accessible row, not the last of those in sight.
+  EXPECT_EQ(table->rowCount(), kMax);
+  QAccessibleInterface* last = table->cellAt(kMax - 1, 64);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->tableCellInterface()->rowIndex(), kMax - 1);
+  EXPECT_TRUE(table->cellAt(kMax - 1, 0)->state().focused);
+  EXPECT_EQ(last->text(QAccessible::Description), "Row " + all_rows + " of " + all_rows);
+  EXPECT_EQ(table->rowDescription(kMax - 2),
+            "Row " + CountText((BigCount{1} << 64) - 1) + " of " + all_rows);
+  EXPECT_TRUE(access->text(QAccessible::Description)
+                  .endsWith(all_rows + " rows. The current row is row " + all_rows + "."));
   // The last row: 64 ones, even parity; the one before it ends in 0, odd.
-  EXPECT_EQ(CellName(table, in_sight - 1, 0), "1");
-  EXPECT_EQ(CellName(table, in_sight - 1, 64), "0");
-  EXPECT_EQ(CellName(table, in_sight - 2, 63), "0");
-  EXPECT_EQ(CellName(table, in_sight - 2, 64), "1");
+  EXPECT_EQ(CellName(table, kMax - 1, 0), "1");
+  EXPECT_EQ(CellName(table, kMax - 1, 64), "0");
+  EXPECT_EQ(CellName(table, kMax - 2, 63), "0");
+  EXPECT_EQ(CellName(table, kMax - 2, 64), "1");
   EXPECT_EQ(access->childCount(), in_sight * 65);
   EXPECT_EQ(access->child(in_sight * 65 - 1)->text(QAccessible::Name), "0");
+  EXPECT_EQ(access->indexOfChild(last), in_sight * 65 - 1);
+
+  // Halfway down: the rows in sight stand halfway down the accessible rows, the numbers true.
+  view.ScrollToRow(std::uint64_t{1} << 63);
+  QAccessibleInterface* top = access->child(0);
+  ASSERT_NE(top, nullptr);
+  const int top_index = top->tableCellInterface()->rowIndex();
+  EXPECT_NEAR(top_index, kMax / 2, in_sight);
+  EXPECT_EQ(top->text(QAccessible::Description),
+            "Row " + CountText(BigCount{view.FirstVisibleRow()} + 1) + " of " + all_rows);
 }
 
 }  // namespace

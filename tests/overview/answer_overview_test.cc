@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/formula_rows.h"
+#include "tests/overview/brute_force_cover.h"
 
 namespace boolequ {
 namespace {
@@ -251,6 +254,126 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   }
 }
 
+// The rows (bit r for row r) of a list of truth values; up to 32 rows.
+std::uint32_t Bits(const std::vector<bool>& rows) {
+  std::uint32_t bits = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) bits |= std::uint32_t{rows[r]} << r;
+  return bits;
+}
+
+// Under a don't-care condition each formula holds on its rows outside the condition, never on
+// the other rows outside it, and is the minimum of such covers; the product of sums is the
+// complement of "differ"; the verdict counts the exact rows. Random equations and conditions
+// of 1 to 5 variables, against a brute force and our own solve of the formulas.
+TEST(AnswerOverview, DontCareFormulasAreMinimalOverTheRowsOutsideTheCondition) {
+  std::mt19937 random(19);
+  std::size_t checked = 0;
+  for (int trial = 0; trial < 120; ++trial) {
+    const std::size_t n = 1 + trial % 5;
+    std::vector<std::string> pool;
+    for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
+    const int leaves = 2 + static_cast<int>(random() % (3 * n));
+    const std::string left = RandomSide(random, pool, leaves);
+    const std::string right = RandomSide(random, pool, leaves);
+    TreeStore store;
+    SolveControl solve_control;
+    solve_control.engine = trial % 2 ? SolveEngine::kEnumerate : SolveEngine::kDiagram;
+    const auto result = SolveEquation(left, right, store, solve_control);
+    const std::vector<std::string>& names = result->Names();
+    const std::string condition =
+        RandomSide(random, names, 1 + static_cast<int>(random() % (2 * names.size())));
+    SCOPED_TRACE(left + " = " + right + " where " + condition);
+    const DontCare dont_care = CompileDontCare(condition, names, store);
+    const auto overview = AnswerOverview::Compute(*result, dont_care);
+    EXPECT_EQ(overview->AgreeingCount(), result->AgreeingCount());
+    EXPECT_TRUE(overview->HasDontCare());
+    EXPECT_EQ(overview->DontCareText(), condition);
+    const std::vector<bool> free = FormulaRows(condition, names);
+    std::vector<bool> agree;
+    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
+      EXPECT_EQ(overview->DontCareAt(row), free[row]) << "row " << row;
+    }
+    const std::vector<bool> agree_rows = FormulaRows(overview->Text(AnswerFormula::kAgree), names);
+    const std::vector<bool> differ_rows =
+        FormulaRows(overview->Text(AnswerFormula::kDiffer), names);
+    const std::vector<bool> sums_rows =
+        FormulaRows(overview->Text(AnswerFormula::kAgreeProductOfSums), names);
+    for (std::size_t r = 0; r < agree.size(); ++r) {
+      SCOPED_TRACE(testing::Message() << "row " << r);
+      if (!free[r]) {
+        EXPECT_EQ(agree_rows[r], agree[r]);
+        EXPECT_EQ(differ_rows[r], !agree[r]);
+      }
+      EXPECT_EQ(sums_rows[r], !differ_rows[r]);
+    }
+    ASSERT_TRUE(overview->Minimal());
+    const std::uint32_t on = Bits(agree) & ~Bits(free);
+    const std::uint32_t off =
+        ~Bits(agree) & ~Bits(free) & ((std::uint32_t{2} << (agree.size() - 1)) - 1);
+    for (const auto& [formula, rows] :
+         {std::pair{AnswerFormula::kAgree, on}, std::pair{AnswerFormula::kDiffer, off}}) {
+      const std::optional<CoverCost> brute_force =
+          BruteForceMinimum(names.size(), rows, Bits(free), 14);
+      if (!brute_force) continue;
+      ++checked;
+      EXPECT_EQ(overview->Products(formula), brute_force->products) << FormulaCaption(formula);
+      EXPECT_EQ(overview->Literals(formula), brute_force->literals) << FormulaCaption(formula);
+    }
+  }
+  EXPECT_GT(checked, 200u) << checked;
+}
+
+// The condition is read like a side; a blank one is none, and one that uses a variable of
+// neither side is refused with its name.
+TEST(AnswerOverview, DontCareConditionTexts) {
+  TreeStore store;
+  const auto result = SolveEquation("a*b", "c", store);
+  const auto plain = AnswerOverview::Compute(*result);
+  const DontCare blank = CompileDontCare(" \t", result->Names(), store);
+  EXPECT_TRUE(IsNoCondition(blank));
+  const auto without = AnswerOverview::Compute(*result, blank);
+  EXPECT_FALSE(without->HasDontCare());
+  EXPECT_FALSE(without->DontCareAt(0));
+  EXPECT_EQ(without->Text(AnswerFormula::kAgree), plain->Text(AnswerFormula::kAgree));
+  // A condition that is never true changes no formula.
+  const auto never =
+      AnswerOverview::Compute(*result, CompileDontCare("a*not(a)", result->Names(), store));
+  EXPECT_TRUE(never->HasDontCare());
+  EXPECT_EQ(never->Text(AnswerFormula::kAgree), plain->Text(AnswerFormula::kAgree));
+  EXPECT_EQ(never->Text(AnswerFormula::kDiffer), plain->Text(AnswerFormula::kDiffer));
+  // Where c holds the sides may do anything: agreeing means not(a) + not(b) outside it.
+  const auto free_c =
+      AnswerOverview::Compute(*result, CompileDontCare(" c ", result->Names(), store));
+  EXPECT_EQ(free_c->Verdict(), plain->Verdict());
+  EXPECT_EQ(free_c->Text(AnswerFormula::kAgree), "not(A)+not(B)");
+  EXPECT_EQ(free_c->Text(AnswerFormula::kDiffer), "A*B");
+  EXPECT_EQ(free_c->Text(AnswerFormula::kAgreeProductOfSums), "(not(A)+not(B))");
+  EXPECT_EQ(free_c->FormText(), "minimal");
+  try {
+    CompileDontCare("a + d", result->Names(), store);
+    FAIL() << "no failure";
+  } catch (const DontCareError& failure) {
+    EXPECT_STREQ(failure.what(), "The don't-care condition uses D, which neither side uses");
+  }
+}
+
+// Above the exact search the condition still shapes the irredundant covers over 64 variables.
+TEST(AnswerOverview, DontCareOverSixtyFourVariables) {
+  std::string parity = "a1";
+  for (int i = 2; i <= 64; ++i) parity += "/a" + std::to_string(i);
+  TreeStore store;
+  const auto result = SolveEquation(parity, "1", store);
+  // Where a1 holds the rows are free: the rest of the parity, with a1 false, is left.
+  const auto overview =
+      AnswerOverview::Compute(*result, CompileDontCare("a1", result->Names(), store));
+  EXPECT_EQ(overview->Verdict(),
+            "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+  EXPECT_LE(overview->Products(AnswerFormula::kAgree), BigCount{1} << 62);
+  EXPECT_EQ(overview->FormText(), "irredundant");
+  EXPECT_FALSE(overview->DontCareAt(0));
+}
+
 TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
   TreeStore store;
   const auto result = SolveEquation("a/b/c/d", "1", store);
@@ -273,7 +396,6 @@ TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheLimitsMessage) {
                  "Too complex to solve over 8 variables: the decision diagram passed 20 nodes");
   }
 }
-
 
 }  // namespace
 }  // namespace boolequ

@@ -95,6 +95,22 @@ Cube CubeOf(const std::string& pattern) {
   return cube;
 }
 
+// A cell shows its value, or "-" where the condition leaves its row free.
+TEST(KarnaughLayout, CellStatesShowFreeRowsAsDashes) {
+  const KarnaughLayout layout = MakeKarnaughLayout(Names(3));
+  // Rows A B C: true on rows 1, 3, 5; free on rows 3 and 4.
+  const std::vector<KarnaughCell> cells = KarnaughCells(
+      layout, [](std::uint64_t row) { return row == 1 || row == 3 || row == 5; },
+      [](std::uint64_t row) { return row == 3 || row == 4; });
+  std::string text;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0 && i % layout.columns == 0) text += '/';
+    text += CellText(cells[i]);
+  }
+  // Row A=0: rows 0 1 3 2; row A=1: rows 4 5 7 6.
+  EXPECT_EQ(text, "01-0/-100");
+}
+
 TEST(LoopRects, WrapAroundTheEdges) {
   using R = KarnaughRect;
   struct Case {

@@ -12,60 +12,10 @@
 
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
+#include "tests/overview/brute_force_cover.h"
 
 namespace boolequ {
 namespace {
-
-// The fewest products, then literals, by trying every set of primes; nothing when there are
-// too many primes to try them all.
-std::optional<CoverCost> BruteForceMinimum(std::size_t n, std::uint32_t function) {
-  const std::uint32_t rows = 1u << n;
-  std::vector<std::pair<std::uint32_t, std::size_t>> primes;  // rows covered, literals
-  std::vector<std::uint32_t> implicants;
-  std::vector<Cube> cubes;
-  std::uint32_t codes = 1;
-  for (std::size_t v = 0; v < n; ++v) codes *= 3;
-  for (std::uint32_t code = 0; code < codes; ++code) {
-    Cube cube;
-    std::uint32_t rest = code;
-    for (std::size_t v = 0; v < n; ++v, rest /= 3) {
-      if (rest % 3 == 2) continue;
-      cube.care |= 1u << v;
-      cube.value |= (rest % 3) << v;
-    }
-    std::uint32_t covered = 0;
-    for (std::uint32_t row = 0; row < rows; ++row) {
-      if (((row ^ cube.value) & cube.care) == 0) covered |= 1u << row;
-    }
-    if ((covered & ~function) == 0 && covered != 0) {
-      cubes.push_back(cube);
-      implicants.push_back(covered);
-    }
-  }
-  for (std::size_t i = 0; i < cubes.size(); ++i) {
-    bool prime = true;
-    for (std::size_t j = 0; j < cubes.size() && prime; ++j) {
-      prime = !(j != i && (implicants[i] & ~implicants[j]) == 0 && implicants[j] != implicants[i]);
-    }
-    if (prime) primes.push_back({implicants[i], std::popcount(cubes[i].care)});
-  }
-  if (function == 0) return CoverCost{0, 0};
-  CoverCost best{100, 1000};
-  const std::size_t count = primes.size();
-  if (count > 18) return std::nullopt;
-  for (std::uint64_t set = 1; set < (std::uint64_t{1} << count); ++set) {
-    std::uint32_t covered = 0;
-    CoverCost cost;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!((set >> i) & 1)) continue;
-      covered |= primes[i].first;
-      ++cost.products;
-      cost.literals += primes[i].second;
-    }
-    if (covered == function && cost < best) best = cost;
-  }
-  return best;
-}
 
 TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
   std::mt19937 random(4);
@@ -124,6 +74,59 @@ std::vector<Cube> Minterms(std::size_t n, std::uint32_t function) {
     if ((function >> row) & 1) cubes.push_back({(1u << n) - 1, row});
   }
   return cubes;
+}
+
+// With don't-care rows the minimum may use them or not: against the brute force over random
+// functions and conditions of 3 to 5 variables, the cover holds every true row, no row that is
+// neither true nor free, and costs the least.
+TEST(MinimumCover, WithDontCareRowsAgreesWithABruteForceSearch) {
+  std::mt19937 random(19);
+  std::size_t checked = 0;
+  for (int trial = 0; trial < 500; ++trial) {
+    const std::size_t n = 3 + static_cast<std::size_t>(trial % 3);
+    const std::uint32_t mask = n == 5 ? 0xFFFFFFFFu : (1u << (1u << n)) - 1;
+    const auto a = static_cast<std::uint32_t>(random());
+    const auto b = static_cast<std::uint32_t>(random());
+    const auto c = static_cast<std::uint32_t>(random());
+    // Sparse and dense conditions; a condition over the whole table on every 50th.
+    const std::uint32_t free = (trial % 50 == 0 ? mask : (trial % 2 ? a & b : a & b & c)) & mask;
+    const std::uint32_t function = (trial % 4 < 2 ? (b | c) : (b & c)) & mask & ~free;
+    SCOPED_TRACE(testing::Message()
+                 << n << " variables, function " << function << ", free " << free);
+    const std::optional<CoverCost> brute_force = BruteForceMinimum(n, function, free);
+    if (!brute_force) continue;
+    ++checked;
+    FormulaDiagram diagram(n, 1 << 16);
+    const auto lower =
+        diagram.FromRows([&](std::uint64_t row) { return ((function >> row) & 1) != 0; });
+    const auto upper =
+        diagram.FromRows([&](std::uint64_t row) { return (((function | free) >> row) & 1) != 0; });
+    CoverGraph graph(n);
+    const std::vector<Cube> known = graph.Cubes(diagram.IrredundantCover(lower, upper, graph));
+    const auto minimum = MinimumCover(n, {function}, {free}, known, {});
+    ASSERT_TRUE(minimum.has_value());
+    EXPECT_EQ(CostOf(*minimum), *brute_force);
+    const std::uint32_t covered = RowsOf(n, *minimum);
+    EXPECT_EQ(covered & function, function);
+    EXPECT_EQ(covered & ~(function | free), 0u);
+  }
+  EXPECT_GT(checked, 300u);
+}
+
+// A free row joins two products into one: a*b + a*not(b)*c with a*not(b)*not(c) free is a.
+TEST(MinimumCover, AFreeRowShortensTheCoverAndAnEmptyConditionChangesNothing) {
+  // Over a, b, c (a the highest bit): a*b is rows 6, 7; a*not(b)*c row 5; row 4 free.
+  const std::uint32_t function = (1u << 6) | (1u << 7) | (1u << 5);
+  const std::vector<Cube> known = Minterms(3, function);
+  const auto with_free = MinimumCover(3, {function}, {1u << 4}, known, {});
+  ASSERT_TRUE(with_free.has_value());
+  ASSERT_EQ(with_free->size(), 1u);
+  EXPECT_EQ(CostOf(*with_free), (CoverCost{1, 1}));
+  const auto without = MinimumCover(3, {function}, {}, known, {});
+  const auto plain = MinimumCover(3, {function}, known, {});
+  ASSERT_TRUE(without.has_value() && plain.has_value());
+  EXPECT_EQ(CostOf(*without), (CoverCost{2, 4}));
+  EXPECT_EQ(*without, *plain);
 }
 
 // Rows are numbered with a as their highest bit: over a, b, c row 4a + 2b + c.

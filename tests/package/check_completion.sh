@@ -6,8 +6,8 @@
 #    --help`;
 #  - the value of an option, after "OPTION " or "OPTION=", completes to the values that the
 #    help lists for it ("{...}"), or to nothing;
-#  - a text completes to files when --from-file is given, and to nothing otherwise; after
-#    "--" a word that begins with "-" is a text too.
+#  - a text completes to files when --from-file is given or the subcommand's usage names a
+#    FILE, and to nothing otherwise; after "--" a word that begins with "-" is a text too.
 # Usage: check_completion.sh COMPLETION CLI [ARGUMENTS...]
 #   (the help is that of `CLI ARGUMENTS... [SUBCOMMAND] --help`)
 set -euo pipefail
@@ -76,10 +76,12 @@ for command in $subcommands; do
     expect value " of $command $option" "$choices" "$(completions "$command" "$option" "")"
     expect value " of $command $option=" "$choices" "$(completions "$command" "$option" =)"
   done
+  files=''
+  grep -qE '^Usage: .*[[ ]FILE\]?( |$)' <<<"$help" && files=left.txt
   for words in "" "--"; do
     # shellcheck disable=SC2086 # the words are split on purpose
     offered=$(cd "$scratch" && completions "$command" $words "")
-    [ -z "$offered" ] || fail "a text of $command after \"$words\" completes to \"${offered//$'\n'/ }\""
+    [ "$offered" = "$files" ] || fail "a text of $command after \"$words\" completes to \"${offered//$'\n'/ }\""
   done
   offered=$(completions "$command" -- -)
   [ -z "$offered" ] || fail "a text of $command after \"--\" that begins with - completes to \"${offered//$'\n'/ }\""

@@ -86,6 +86,29 @@ def test_summary_is_the_command_lines_json_with_an_int_count(left, right, separa
     assert lines[0] == "verdict: " + result.verdict
 
 
+@pytest.mark.parametrize("left,right,condition", [
+    ("a*b", "c", "c"),  # where c holds the sides may do anything
+    ("a+b*c", "b+a*c", "a/b"),
+    ("a+b*c", "b+a*c", ""),  # an empty condition is none
+    ("a*2,5+b", "b", "a*2,5"),  # compiled with the solve's separator
+])
+def test_summary_with_a_dont_care_condition_is_the_command_lines(left, right, condition):
+    separator = "," if "," in left else None
+    result = boolequ.solve(left, right, decimal_separator=separator)
+    expected = json.loads(run("solve", "--json", "--dont-care", condition,
+                              *separator_option(separator), "--", left, right))
+    expected["count"] = int(expected["count"])
+    assert result.summary(dont_care=condition) == expected
+    # The overview without a condition is still the plain one.
+    assert "dont_care" not in result.summary()
+
+
+def test_a_dont_care_condition_over_another_variable_is_a_value_error():
+    with pytest.raises(ValueError, match="^The don't-care condition uses D, which neither side "
+                                         "uses$"):
+        boolequ.solve("a*b", "c").summary(dont_care="d")
+
+
 @pytest.mark.parametrize("text,separator",
                          [(text, separator) for left, right, separator in EQUATIONS
                           for text in (left, right)])
@@ -139,10 +162,6 @@ FAILURES = [
     pytest.param(lambda: boolequ.solve(sum_of_variables(31), "0", engine="enumerate"),
                  ["solve", "--engine", "enumerate", sum_of_variables(31), "0"],
                  "too_many_variables", id="31 variables enumerated"),
-    pytest.param(lambda: boolequ.solve("+".join(f"a{i}*b{i}" for i in range(1, 16)), "0",
-                                       engine="diagram"),
-                 ["solve", "--engine", "diagram", "+".join(f"a{i}*b{i}" for i in range(1, 16)),
-                  "0"], "too_complex", id="diagram over its budget"),
     pytest.param(lambda: boolequ.solve("1/0", "a"), ["solve", "1/0", "a"], "division_by_zero",
                  id="division by zero"),
     pytest.param(lambda: boolequ.compile("0/0"), ["compile", "0/0"], "invalid_operation",
@@ -169,6 +188,22 @@ def test_failures_raise_engine_error_with_the_command_lines_message(call, cli_ar
     with pytest.raises(CliFailure) as failed:
         run(*cli_args)
     assert str(raised.value) == str(failed.value)
+
+
+def quadratic_form(variables, terms):
+    """The XOR of random products of two variables: a diagram too large in every order."""
+    pick = __import__("random").Random(1)
+    return "/".join("q{}*q{}".format(*pick.sample(range(1, variables + 1), 2))
+                    for _ in range(terms))
+
+
+def test_a_diagram_too_large_raises_too_complex():
+    # Whether the node budget or the time runs out first depends on the machine, so the
+    # message is not compared with the command line's.
+    with pytest.raises(boolequ.EngineError) as raised:
+        boolequ.solve(quadratic_form(64, 400), "0")
+    assert raised.value.kind == "too_complex"
+    assert str(raised.value).startswith("Too complex to solve over 64 variables: the decision")
 
 
 def test_a_text_of_too_many_nodes_fails_as_from_a_file(tmp_path):

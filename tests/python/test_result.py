@@ -175,8 +175,13 @@ def test_stubs_name_exactly_what_the_module_has():
         assert set(stub_names(stubs[name].body)) == members, name
     engines = stubs["_Engine"].value.slice.elts
     assert tuple(engine.value for engine in engines) == boolequ.ENGINES
-    summary_keys = set(stub_names(stubs["Summary"].body))
-    assert set(boolequ.solve("a", "b").summary()) == summary_keys
+    summary = stub_names(stubs["Summary"].body)
+    # A key of NotRequired[...] is there only when asked for (dont_care with a condition).
+    optional = {key for key, node in summary.items()
+                if isinstance(node.annotation, ast.Subscript)
+                and getattr(node.annotation.value, "id", "") == "NotRequired"}
+    assert set(boolequ.solve("a", "b").summary()) == set(summary) - optional
+    assert set(boolequ.solve("a", "b").summary(dont_care="a")) == set(summary)
 
 
 def test_every_public_function_method_and_property_has_a_docstring():

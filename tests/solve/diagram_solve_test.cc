@@ -39,6 +39,24 @@ TokenList Pairs(std::size_t k) {
   return tokens;
 }
 
+// The XOR of `terms` products of two random variables of n: a random quadratic form, whose
+// diagram is large in every variable order.
+TokenList QuadraticForm(std::size_t n, std::size_t terms) {
+  TokenList tokens(terms - 1, "/ @F");
+  std::uint64_t state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(state >> 33) % n;
+  };
+  for (std::size_t i = 0; i < terms; ++i) {
+    const std::size_t a = i < n ? i : next();
+    std::size_t b = next();
+    if (b == a) b = (a + 1) % n;
+    tokens.insert(tokens.end(), {"* @F", Numbered("X", a + 1), Numbered("X", b + 1)});
+  }
+  return tokens;
+}
+
 std::uint64_t AllOnes(std::size_t n) {
   return n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
@@ -103,17 +121,34 @@ TEST_P(DiagramFamilies, IdentityAgreesInEveryRow) {
 INSTANTIATE_TEST_SUITE_P(Variables, DiagramFamilies, ::testing::Values(40, 63, 64),
                          ::testing::PrintToStringParamName());
 
-TEST(DiagramSolve, CountOfThePairsNeedsReordering) {
-  SolveControl control;
-  control.count_only = true;
-  const auto result = SolveTokenLists(Pairs(32), {"0 @N"}, control);
-  EXPECT_EQ(result->AgreeingCount(), BigCount{1853020188851841});  // 3^32
-  // The rows of a reordered diagram are not in row order.
-  EXPECT_EQ(Message([&] { result->AgreeingRow(0); }).substr(0, 38),
-            "Too complex to solve over 64 variables");
-  // The values still are: a1 = b1 = 1 makes the left side true.
-  EXPECT_TRUE(result->Value(Side::kLeft, (std::uint64_t{1} << 63) | (std::uint64_t{1} << 31)));
-  EXPECT_FALSE(result->Value(Side::kLeft, (std::uint64_t{1} << 63) | (std::uint64_t{1} << 30)));
+// In row order (A1, A10, ..., B9) the pairs take 2^32 nodes; in the order of first use (A1,
+// B1, A2, B2, ...) a few per pair. The reordered diagram still gives its rows in row order.
+TEST(DiagramSolve, ThePairsComeInRowOrderFromTheReorderedDiagram) {
+  for (const SolveNeed need : {SolveNeed::kRows, SolveNeed::kCount}) {
+    SolveControl control;
+    control.need = need;
+    const auto result = SolveTokenLists(Pairs(32), {"0 @N"}, control);
+    ASSERT_EQ(result->AgreeingCount(), BigCount{1853020188851841});  // 3^32
+    // a1 = b1 = 1 makes the left side true.
+    EXPECT_TRUE(result->Value(Side::kLeft, (std::uint64_t{1} << 63) | (std::uint64_t{1} << 31)));
+    EXPECT_FALSE(result->Value(Side::kLeft, (std::uint64_t{1} << 63) | (std::uint64_t{1} << 30)));
+    // The first rows: all false, then B9 (the last name), then B8; B8 and B9 together...
+    std::uint64_t rows[4] = {};
+    ASSERT_EQ(result->AgreeingRows(0, rows, 4), 4u);
+    EXPECT_EQ(rows[0], 0u);
+    EXPECT_EQ(rows[1], 1u);
+    EXPECT_EQ(rows[2], 2u);
+    EXPECT_EQ(rows[3], 3u);
+    // The last: every A true and every B false; the one before it turns the last A (A9) off
+    // and its B on.
+    const std::uint64_t last = result->AgreeingRow(1853020188851841 - 1);
+    EXPECT_EQ(last, std::uint64_t{0xFFFFFFFF} << 32);
+    const std::uint64_t before = result->AgreeingRow(1853020188851841 - 2);
+    EXPECT_EQ(before, (std::uint64_t{0xFFFFFFFE} << 32) | 1u);
+    EXPECT_EQ(result->AgreeingRows(1853020188851841 - 2, rows, 4), 2u);
+    EXPECT_EQ(rows[0], before);
+    EXPECT_EQ(rows[1], last);
+  }
 }
 
 TEST(DiagramSolve, OverTheBudgetFallsBackToTheEnumerationWithTheSameAnswer) {
@@ -133,19 +168,19 @@ TEST(DiagramSolve, OverTheBudgetFallsBackToTheEnumerationWithTheSameAnswer) {
   for (std::uint64_t k = 0; k < expected->AgreeingCount(); k += 997) {
     ASSERT_EQ(fallback->AgreeingRow(k), expected->AgreeingRow(k));
   }
+  // The diagram alone reorders its variables, which brings this one under the budget; not
+  // so a quadratic form.
   small.engine = SolveEngine::kDiagram;
-  EXPECT_EQ(Message([&] { SolveTokenLists(left, right, small); }),
+  EXPECT_EQ(SolveTokenLists(left, right, small)->AgreeingCount(), expected->AgreeingCount());
+  EXPECT_EQ(Message([&] { SolveTokenLists(QuadraticForm(22, 60), {"0 @N"}, small); }),
             "Too complex to solve over 22 variables: the decision diagram passed 300 nodes");
 }
 
 TEST(DiagramSolve, OverTheBudgetBeyondThirtyVariablesFailsWithTheLimit) {
   SolveControl control;
   control.node_budget = 5000;
-  EXPECT_EQ(Message([&] { SolveTokenLists(Pairs(20), {"0 @N"}, control); }),
+  EXPECT_EQ(Message([&] { SolveTokenLists(QuadraticForm(40, 120), {"0 @N"}, control); }),
             "Too complex to solve over 40 variables: the decision diagram passed 5000 nodes");
-  // A count tries the reordered diagram first, which fits.
-  control.count_only = true;
-  EXPECT_EQ(SolveTokenLists(Pairs(20), {"0 @N"}, control)->AgreeingCount(), 3486784401u);
   // The library stays usable after each failure.
   EXPECT_EQ(SolveTokenLists(Chain("* @F", 40), {"1 @N"})->AgreeingCount(), 1u);
 }

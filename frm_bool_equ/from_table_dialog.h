@@ -1,0 +1,72 @@
+// The "From a truth table" dialog: a truth table pasted as CSV (or opened from a file, such as
+// one written by Save as CSV) becomes its minimal sum of products, which goes into the left or
+// the right expression field as an edit that Undo takes back. The table is read and minimised
+// in the background through the window's runner.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "frm_bool_equ/background_work.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace boolequ {
+
+// A formula longer than this many characters is shown cut; it is put into a field whole.
+inline constexpr int kMaxShownTableFormula = 1'000'000;
+// An opened file longer than this many bytes is read but not shown in the table box.
+inline constexpr qsizetype kMaxShownTableText = 1'000'000;
+
+class FromTableDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Formulas go into `left` and `right`; the work runs through `work`.
+  FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWork& work,
+                  QWidget* parent = nullptr);
+
+  // Asks for the CSV file to open; an empty name cancels. Tests replace it.
+  std::function<QString()> ask_file;
+
+  // The box that takes the pasted table.
+  QPlainTextEdit* TableBox() const { return table_; }
+  // Reads the file that ask_file names as the table and shows its formula.
+  void Open();
+  // Reads the table (the opened file's, or the box's when edited since) and shows its formula,
+  // or why it is no table.
+  void ShowFormula();
+  // The formula as shown, and the line above it ("Sum of products (minimal):") or the message
+  // of a table that cannot be read.
+  QString Formula() const;
+  QString Status() const;
+  // Puts the whole formula into the field in place of its text; Undo takes it back.
+  void PutInto(QLineEdit* field);
+  QPushButton* LeftButton() const { return put_left_; }
+  QPushButton* RightButton() const { return put_right_; }
+
+ private:
+  void SetFormula(const std::string& formula, const QString& status);
+
+  QLineEdit* left_;
+  QLineEdit* right_;
+  BackgroundWork& work_;
+  QPlainTextEdit* table_;
+  QLabel* status_;
+  QPlainTextEdit* formula_;
+  QPushButton* put_left_;
+  QPushButton* put_right_;
+  std::string opened_;  // the opened file's bytes, until the box is edited
+  std::string whole_;   // the formula, whole
+};
+
+// Shows the window's one "From a truth table" dialog, making it first when there is none.
+FromTableDialog* ShowFromTableDialog(QWidget* window, QLineEdit* left, QLineEdit* right,
+                                     BackgroundWork& work);
+
+}  // namespace boolequ

@@ -1,0 +1,62 @@
+#include "solve/solve_plan.h"
+
+#include <algorithm>
+
+namespace boolequ {
+namespace {
+
+// The library's smallest useful table.
+constexpr std::size_t kSmallestNodeBudget = 4096;
+
+}  // namespace
+
+std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count) {
+  if (variable_count > kMaxEnumeratedVariables) return kLargestNodeBudget;
+  // Measured on diagrams that blow up at 26 to 30 variables: the library fills its table at
+  // 0.4 to 0.8 us a node, and the enumeration costs 4 to 8 ps a row and instruction. A
+  // budget of 2^n * instructions / 2^21 nodes keeps a failed diagram under 10 % of the
+  // enumeration that follows.
+  const std::size_t work =
+      (std::size_t{1} << variable_count) * std::max<std::size_t>(1, instruction_count);
+  return std::clamp<std::size_t>(work >> 21, kSmallestNodeBudget, kLargestNodeBudget);
+}
+
+std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
+  const std::size_t n = request.variables;
+  const bool count = request.need == SolveNeed::kCount;
+  const SolveAttempt enumerate{.engine = AttemptEngine::kEnumerate, .count_only = count};
+  // A diagram alone: every order, the whole budget, a time limit.
+  const SolveAttempt diagram_alone{
+      .engine = AttemptEngine::kDiagram,
+      .reorder = true,
+      .node_budget = request.node_budget != 0 ? request.node_budget : kLargestNodeBudget,
+      .time_limit = kDiagramTimeLimit};
+
+  if (request.engine == SolveEngine::kEnumerate) return {enumerate};
+  if (request.engine == SolveEngine::kDiagram || n > kMaxEnumeratedVariables) {
+    return {diagram_alone};
+  }
+  const std::size_t work = (std::size_t{1} << n) * std::max<std::size_t>(1, request.instructions);
+  if (work <= kEnumerateAloneWork) return {enumerate};
+
+  // Rows are read fastest from a diagram in row order; a count and an overview take any.
+  const bool reorder = request.need != SolveNeed::kRows;
+  if (request.threads < 2) {
+    const SolveAttempt first{.engine = AttemptEngine::kDiagram,
+                             .reorder = reorder,
+                             .node_budget = request.node_budget != 0
+                                                ? request.node_budget
+                                                : DefaultNodeBudget(n, request.instructions)};
+    return {first, enumerate};
+  }
+  // Side by side the enumeration bounds the diagram's time, so it may grow to the whole
+  // budget.
+  const SolveAttempt beside{
+      .engine = AttemptEngine::kDiagram,
+      .reorder = reorder,
+      .node_budget = request.node_budget != 0 ? request.node_budget : kLargestNodeBudget,
+      .beside_next = true};
+  return {beside, enumerate};
+}
+
+}  // namespace boolequ

@@ -1,0 +1,61 @@
+// The plan of a solve: which engines run, each with its variable order, node budget and time,
+// in what order or side by side. A pure function of what is asked, the size of the work and
+// the engine the caller chose, so that one table pins every choice.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <vector>
+
+#include "solve/solve_types.h"
+
+namespace boolequ {
+
+struct SolveRequest {
+  SolveNeed need = SolveNeed::kRows;
+  std::size_t variables = 0;
+  std::size_t instructions = 0;  // of both sides' bit programs together
+  SolveEngine engine = SolveEngine::kAuto;
+  std::size_t node_budget = 0;  // the caller's; 0 leaves it to the plan
+  std::size_t threads = 1;      // the threads the solve may use
+};
+
+enum class AttemptEngine { kDiagram, kEnumerate };
+
+struct SolveAttempt {
+  AttemptEngine engine = AttemptEngine::kEnumerate;
+  // Diagram: starts from the order in which the sides first use the variables and sifts when
+  // its table fills up; otherwise the variables stay in row order.
+  bool reorder = false;
+  // Diagram: the most nodes; over it the attempt gives up.
+  std::size_t node_budget = 0;
+  // Diagram: the time it may take before it gives up; zero: no limit.
+  std::chrono::milliseconds time_limit{0};
+  // Runs on a thread of its own beside the next attempt, an enumeration on the other threads;
+  // the first to finish stops the other, and a diagram that gives up joins the enumeration.
+  bool beside_next = false;
+  // Enumeration: counts block by block and keeps no table.
+  bool count_only = false;
+
+  friend bool operator==(const SolveAttempt&, const SolveAttempt&) = default;
+};
+
+// The largest node budget: about 20 bytes a node in the library's table and its cache, and 28
+// frozen.
+inline constexpr std::size_t kLargestNodeBudget = 4'000'000;
+// The time a diagram gets when nothing runs beside it.
+inline constexpr std::chrono::seconds kDiagramTimeLimit{10};
+// Up to this much work (rows times instructions) the enumeration alone takes less time than
+// setting up a diagram.
+inline constexpr std::size_t kEnumerateAloneWork = std::size_t{1} << 26;
+
+// The attempts, in order; the solve takes the first that succeeds. The last attempt of a plan
+// that can fail is a diagram.
+std::vector<SolveAttempt> PlanSolve(const SolveRequest& request);
+
+// The node budget of a diagram tried before an enumeration on a single thread, when the caller
+// sets none: small enough that a diagram which outgrows it costs at most about a tenth of the
+// enumeration that follows.
+std::size_t DefaultNodeBudget(std::size_t variable_count, std::size_t instruction_count);
+
+}  // namespace boolequ

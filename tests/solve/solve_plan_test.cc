@@ -1,0 +1,200 @@
+// The solve plan's choices, pinned by a table, and the plan at work: engines side by side give
+// the same answer whichever finishes first, and a cancel stops every path, also inside one
+// long operation of the diagram library.
+#include "solve/solve_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solve/truth_table_solver.h"
+
+namespace boolequ {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr SolveAttempt kEnumerate{.engine = AttemptEngine::kEnumerate};
+constexpr SolveAttempt kCountEnumerate{.engine = AttemptEngine::kEnumerate, .count_only = true};
+
+constexpr SolveAttempt Alone(std::size_t budget) {
+  return {.engine = AttemptEngine::kDiagram,
+          .reorder = true,
+          .node_budget = budget,
+          .time_limit = kDiagramTimeLimit};
+}
+
+constexpr SolveAttempt Beside(bool reorder, std::size_t budget) {
+  return {.engine = AttemptEngine::kDiagram,
+          .reorder = reorder,
+          .node_budget = budget,
+          .beside_next = true};
+}
+
+struct PlanCase {
+  const char* what;
+  SolveRequest request;
+  std::vector<SolveAttempt> plan;
+};
+
+TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
+  const std::size_t small_work = kEnumerateAloneWork >> 20;  // instructions at 20 variables
+  const PlanCase cases[] = {
+      {"the enumeration forced",
+       {.variables = 30, .instructions = 200, .engine = SolveEngine::kEnumerate, .threads = 2},
+       {kEnumerate}},
+      {"a count forced to enumerate keeps no table",
+       {.need = SolveNeed::kCount, .variables = 30, .engine = SolveEngine::kEnumerate},
+       {kCountEnumerate}},
+      {"the diagram forced: every order, the whole budget, a time limit",
+       {.variables = 3, .instructions = 4, .engine = SolveEngine::kDiagram},
+       {Alone(kLargestNodeBudget)}},
+      {"the diagram forced under the caller's budget",
+       {.variables = 22, .engine = SolveEngine::kDiagram, .node_budget = 300},
+       {Alone(300)}},
+      {"beyond the enumeration's limit the diagram alone, also for rows",
+       {.variables = 31, .instructions = 200, .threads = 2},
+       {Alone(kLargestNodeBudget)}},
+      {"64 variables counted",
+       {.need = SolveNeed::kCount, .variables = 64, .instructions = 200, .threads = 8},
+       {Alone(kLargestNodeBudget)}},
+      {"little work: the enumeration alone",
+       {.variables = 20, .instructions = small_work, .threads = 2},
+       {kEnumerate}},
+      {"no variables", {.variables = 0, .instructions = 1, .threads = 2}, {kEnumerate}},
+      {"rows: a diagram in row order beside the enumeration",
+       {.variables = 20, .instructions = small_work + 1, .threads = 2},
+       {Beside(false, kLargestNodeBudget), kEnumerate}},
+      {"a count: any order beside a count that keeps no table",
+       {.need = SolveNeed::kCount, .variables = 30, .instructions = 200, .threads = 2},
+       {Beside(true, kLargestNodeBudget), kCountEnumerate}},
+      {"an overview: any order beside the enumeration",
+       {.need = SolveNeed::kOverview, .variables = 30, .instructions = 200, .threads = 4},
+       {Beside(true, kLargestNodeBudget), kEnumerate}},
+      {"side by side under the caller's budget",
+       {.variables = 30, .instructions = 200, .node_budget = 1, .threads = 2},
+       {Beside(false, 1), kEnumerate}},
+      {"one thread: a small diagram first, then the enumeration",
+       {.variables = 30, .instructions = 200, .threads = 1},
+       {{.engine = AttemptEngine::kDiagram, .node_budget = (std::size_t{200} << 30) >> 21},
+        kEnumerate}},
+      {"one thread, the smallest budget",
+       {.need = SolveNeed::kCount, .variables = 21, .instructions = 40, .threads = 1},
+       {{.engine = AttemptEngine::kDiagram, .reorder = true, .node_budget = 4096},
+        kCountEnumerate}},
+  };
+  for (const PlanCase& c : cases) {
+    EXPECT_EQ(PlanSolve(c.request), c.plan) << c.what;
+  }
+}
+
+std::string Numbered(const char* prefix, std::size_t i) {
+  std::string name(prefix);
+  name.append(std::to_string(i));
+  return name;
+}
+
+// The XOR of `terms` products of two of n variables, random but fixed: its diagram is large
+// in every order once the products are many.
+TokenList QuadraticForm(std::size_t n, std::size_t terms) {
+  TokenList tokens(terms - 1, "/ @F");
+  std::uint64_t state = 977;
+  auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(state >> 33) % n;
+  };
+  for (std::size_t i = 0; i < terms; ++i) {
+    const std::size_t a = i < n ? i : next();
+    std::size_t b = next();
+    if (b == a) b = (a + 1) % n;
+    tokens.insert(tokens.end(), {"* @F", Numbered("Q", a + 1), Numbered("Q", b + 1)});
+  }
+  return tokens;
+}
+
+SolveControl Control(SolveNeed need, SolveEngine engine, std::size_t budget = 0) {
+  SolveControl control;
+  control.need = need;
+  control.engine = engine;
+  control.node_budget = budget;
+  control.threads = 2;
+  return control;
+}
+
+// 22 variables with enough work to run side by side. A budget of 1 makes the diagram give
+// up at once and join the enumeration; the whole budget lets it win.
+TEST(SolvePlan, SideBySideGivesTheSameAnswerWhicheverFinishesFirst) {
+  const TokenList left = QuadraticForm(22, 30);
+  const TokenList right = {"+ @F", "* @F", "Q3", "Q7", "Q11"};
+  const auto expected =
+      SolveTokenLists(left, right, Control(SolveNeed::kRows, SolveEngine::kEnumerate));
+  const auto count = static_cast<std::uint64_t>(expected->AgreeingCount());
+  for (const SolveNeed need : {SolveNeed::kRows, SolveNeed::kCount, SolveNeed::kOverview}) {
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{0}}) {
+      SCOPED_TRACE(testing::Message() << "need " << static_cast<int>(need) << " budget " << budget);
+      const auto result = SolveTokenLists(left, right, Control(need, SolveEngine::kAuto, budget));
+      ASSERT_EQ(result->AgreeingCount(), expected->AgreeingCount());
+      for (std::uint64_t row = 0; row < result->RowCount(); row += 4099) {
+        ASSERT_EQ(result->Value(Side::kLeft, row), expected->Value(Side::kLeft, row)) << row;
+        ASSERT_EQ(result->Value(Side::kRight, row), expected->Value(Side::kRight, row)) << row;
+      }
+      if (need == SolveNeed::kCount) continue;  // a count answers rows only by looking
+      for (std::uint64_t k = 0; k < count; k += count / 13) {
+        ASSERT_EQ(result->AgreeingRow(k), expected->AgreeingRow(k)) << k;
+      }
+    }
+  }
+}
+
+// Runs the solve on a thread, raises the cancel flag after `after`, and returns how long the
+// solve took to stop; fails when it did not end with SolveCancelled.
+milliseconds StopTime(const TokenList& left, const TokenList& right, SolveControl control,
+                      milliseconds after) {
+  std::atomic<bool> cancel{false};
+  control.cancel = &cancel;
+  std::atomic<bool> cancelled{false};
+  std::chrono::steady_clock::time_point ended;
+  std::thread solve([&] {
+    try {
+      SolveTokenLists(left, right, control);
+    } catch (const SolveCancelled&) {
+      cancelled = true;
+    }
+    ended = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(after);
+  const auto raised = std::chrono::steady_clock::now();
+  cancel = true;
+  solve.join();
+  EXPECT_TRUE(cancelled) << "the solve ended before the cancel";
+  return std::chrono::duration_cast<milliseconds>(ended - raised);
+}
+
+// The figures are shown by the benchmarks; the bound here is loose enough for a busy machine
+// and far below the seconds that one operation of the library can take.
+constexpr milliseconds kPromptly{1000};
+
+TEST(SolvePlan, CancelStopsEveryPath) {
+  const TokenList zero = {"0 @N"};
+  // The diagram alone, inside the library's operations on a table of millions of nodes.
+  EXPECT_LT(StopTime(QuadraticForm(64, 400), zero,
+                     Control(SolveNeed::kCount, SolveEngine::kDiagram), milliseconds{1500}),
+            kPromptly);
+  // Both engines side by side.
+  EXPECT_LT(StopTime(QuadraticForm(30, 400), zero, Control(SolveNeed::kRows, SolveEngine::kAuto),
+                     milliseconds{300}),
+            kPromptly);
+  // The enumeration alone, with its table and counting block by block.
+  for (const SolveNeed need : {SolveNeed::kRows, SolveNeed::kCount}) {
+    EXPECT_LT(StopTime(QuadraticForm(30, 400), zero, Control(need, SolveEngine::kEnumerate),
+                       milliseconds{300}),
+              kPromptly);
+  }
+}
+
+}  // namespace
+}  // namespace boolequ
