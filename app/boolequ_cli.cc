@@ -11,11 +11,11 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/text_file.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
@@ -26,10 +26,12 @@
 #include "solve/evaluate_token_list.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
+#include "texts/rewrite_notation.h"
 #include "texts/summary_text.h"
 #include "texts/system_table.h"
 #include "texts/table_reader.h"
 #include "texts/table_text.h"
+#include "texts/text_file.h"
 #include "texts/unknowns_text.h"
 
 namespace {
@@ -103,6 +105,33 @@ CLI::Validator EngineCheck() {
   return CLI::IsMember(names);
 }
 
+// The values of --syntax are the names of the formula syntaxes; the first, this program's
+// own, is the default.
+boolequ::FormulaSyntax SyntaxNamed(const std::string& name) {
+  for (const boolequ::FormulaSyntaxName& choice : boolequ::kFormulaSyntaxes) {
+    if (name == choice.name) return choice.syntax;
+  }
+  return boolequ::kFormulaSyntaxes[0].syntax;
+}
+
+std::string SyntaxHelp() {
+  std::string help = "With --summary or --json, write the formulas in this syntax: ";
+  help.append(boolequ::kFormulaSyntaxes[0].name).append(" (the default, this program's own)");
+  for (std::size_t i = 1; i < std::size(boolequ::kFormulaSyntaxes); ++i) {
+    help += i + 1 < std::size(boolequ::kFormulaSyntaxes) ? ", " : " or ";
+    help += boolequ::kFormulaSyntaxes[i].name;
+  }
+  return help + "; the programming languages write one statement that assigns the formula";
+}
+
+CLI::Validator SyntaxCheck() {
+  std::vector<std::string> names;
+  for (const boolequ::FormulaSyntaxName& choice : boolequ::kFormulaSyntaxes) {
+    names.emplace_back(choice.name);
+  }
+  return CLI::IsMember(names);
+}
+
 // A whole number from 0 to 2^64 - 1, in decimal digits.
 CLI::Validator CountCheck() {
   return CLI::Validator(
@@ -154,6 +183,7 @@ enum Command : unsigned {
   kSolve = 1u << 2,
   kSolveFor = 1u << 3,
   kFromTable = 1u << 4,
+  kRewrite = 1u << 5,
 };
 
 // The output flags of solve; a set of them is a bit mask, and the empty set prints the Answer
@@ -176,7 +206,8 @@ struct Settings {
   std::string engine = std::string(kEngineNames[0].name);
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
-  std::string text;  // compile's and explain's
+  std::string syntax = std::string(boolequ::kFormulaSyntaxes[0].name);
+  std::string text;  // compile's, explain's and rewrite's
   std::string left;
   std::string right;
   bool sides_given = false;      // LEFT and RIGHT were given (solve and solve-for)
@@ -231,7 +262,7 @@ const std::vector<OptionDecl>& OptionDecls() {
        .value = &Settings::engine,
        .check = EngineCheck()},
       {.name = "--from-file",
-       .commands = kCompile | kExplain | kSolve | kSolveFor,
+       .commands = kCompile | kExplain | kSolve | kSolveFor | kRewrite,
        .help = "Read the text from the file TEXT names (\"-\": standard input)",
        .help_in_solve = "Read LEFT and RIGHT from the files they name (\"-\": standard input, for "
                         "one of them)",
@@ -281,8 +312,14 @@ const std::vector<OptionDecl>& OptionDecls() {
        .value = &Settings::max_length,
        .check = CountCheck(),
        .value_name = "N"},
+      {.name = "--syntax",
+       .commands = kSolve,
+       .help = SyntaxHelp(),
+       .value = &Settings::syntax,
+       .check = SyntaxCheck(),
+       .value_name = "SYNTAX"},
       {.name = "TEXT",
-       .commands = kCompile | kExplain,
+       .commands = kCompile | kExplain | kRewrite,
        .help = "The expression text",
        .value = &Settings::text},
       {.name = "FILE",
@@ -374,6 +411,20 @@ int RunExplain(const Settings& settings) {
   return 0;
 }
 
+// TEXT rewritten from other tools' notations into this program's syntax; a text that uses
+// none of them unchanged. A text without a reading in them fails with the message.
+int RunRewrite(const Settings& settings) {
+  const std::string text = TextOf(settings.text, settings.from_file);
+  const boolequ::NotationRewrite rewrite = boolequ::RewriteNotation(text);
+  if (rewrite.kind == boolequ::NotationRewrite::Kind::kNoReading) {
+    throw std::runtime_error(rewrite.message);
+  }
+  OutputBuffer out;
+  out.Text() = rewrite.kind == boolequ::NotationRewrite::Kind::kRewritten ? rewrite.text : text;
+  out.Text().append(1, '\n');
+  return 0;
+}
+
 // Every line of a truth table or of the Answer list, tab-separated, as the window copies it.
 // The lines stream: they are made as they are written, up to 2^64 of them.
 void WriteList(const boolequ::TableText& text, OutputBuffer& out) {
@@ -446,6 +497,7 @@ int RunSolve(const Settings& settings) {
     };
     boolequ::SummaryOptions options;
     options.max_length = std::stoull(settings.max_length);
+    options.syntax = SyntaxNamed(settings.syntax);
     if ((settings.outputs & kSummary) != 0) boolequ::WriteSummary(*overview, sink, options);
     if ((settings.outputs & kJson) != 0) boolequ::WriteJson(*overview, sink, options);
     return 0;
@@ -501,14 +553,8 @@ int RunSolveFor(const Settings& settings) {
 
 // The minimal sum of products of a truth table read as CSV, or with --summary its lines.
 int RunFromTable(const Settings& settings) {
-  std::string text;
-  try {
-    text = boolequ::ReadTextFile(settings.table_file, boolequ::kMaxTableBytes);
-  } catch (const boolequ::EngineError& failure) {
-    if (failure.Kind() == boolequ::ErrorKind::kTextTooLong) throw boolequ::TableTooLongError();
-    throw;
-  }
-  const boolequ::TruthTable table = boolequ::ReadTableCsv(text);
+  const boolequ::TruthTable table =
+      boolequ::ReadTableCsv(boolequ::ReadTableFile(settings.table_file));
   const auto overview = boolequ::TableOverview(table);
   OutputBuffer out;
   const auto sink = [&out](std::string_view piece) {
@@ -536,8 +582,14 @@ constexpr CommandDecl kCommands[] = {
     {kExplain, "explain",
      "Print how the solver reads TEXT: the tree after parsing, differentiation and "
      "simplification, the tagged tokens with the passed-over ones marked, the Boolean reading, "
-     "and what was passed over or may be read unexpectedly.",
+     "TEXT rewritten in this program's syntax when it uses other tools' notations, and what "
+     "was passed over or may be read unexpectedly.",
      RunExplain},
+    {kRewrite, "rewrite",
+     "Print TEXT rewritten from other tools' notations (&, |, !, ~, ', ^, ->, ==, and, or, not, "
+     "...) into this program's syntax; a text that uses none of them is printed unchanged. "
+     "Exit 1 when TEXT has no reading in them.",
+     RunRewrite},
     {kSolve, "solve",
      "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
      "shows it, trailing blanks included), as they are found.",

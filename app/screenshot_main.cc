@@ -1,7 +1,9 @@
 // Shows the main window, solves the equation in its fields and saves the window's picture;
 // with a second file, also opens the answer overview and saves the dialog's picture; with a
-// third, solves a*x+b = c for X in the Solve-for window and saves its picture:
-// boolequ-screenshot FILE.png [OVERVIEW.png [SOLVE_FOR.png]]. Used by tools/screenshot.sh.
+// third, solves a side written in another tool's notation and saves the picture of "How
+// this side is read"; with a fourth, solves a*x+b = c for X in the Solve-for window and saves
+// its picture: boolequ-screenshot FILE.png [OVERVIEW.png [READING.png [SOLVE_FOR.png]]].
+// Used by tools/screenshot.sh.
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -13,13 +15,16 @@
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
+#include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_for_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: boolequ-screenshot FILE.png [OVERVIEW.png [SOLVE_FOR.png]]\n");
+  if (argc < 2 || argc > 5) {
+    std::fprintf(stderr,
+                 "usage: boolequ-screenshot FILE.png [OVERVIEW.png [READING.png "
+                 "[SOLVE_FOR.png]]]\n");
     return 2;
   }
   boolequ::Tfrm_boolean_equ form;
@@ -53,7 +58,20 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (argc == 4) {
+  if (argc >= 4) {
+    form.e1->setText(QStringLiteral("a | b & !c"));
+    form.Button1Click();
+    form.ShowExplanation(form.e1);
+    auto* reading = form.findChild<boolequ::ReadingDialog*>();
+    if (reading == nullptr) return 1;
+    settle.restart();
+    while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!reading->grab().save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+      std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[3]);
+      return 1;
+    }
+  }
+  if (argc == 5) {
     form.e1->setText(QStringLiteral("a*x+b"));
     form.e2->setText(QStringLiteral("c"));
     boolequ::SolveForWindow* window = form.ShowSolveFor();
@@ -62,8 +80,8 @@ int main(int argc, char** argv) {
     window->Solve();
     settle.restart();
     while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!window->grab().save(QString::fromLocal8Bit(argv[3]), "PNG")) {
-      std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[3]);
+    if (!window->grab().save(QString::fromLocal8Bit(argv[4]), "PNG")) {
+      std::fprintf(stderr, "boolequ-screenshot: cannot write %s\n", argv[4]);
       return 1;
     }
   }

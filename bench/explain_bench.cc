@@ -1,11 +1,13 @@
 // The cost of explaining a side against compiling it: the stage trees, the token lines, the
-// reading and the diagnostics of long sums with passed-over parts.
+// reading and the diagnostics of long sums with passed-over parts; and the rewrite of a long
+// side in other tools' notation, which every explanation also tries.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "m_tree/compile_expression.h"
 #include "texts/explain_side.h"
+#include "texts/rewrite_notation.h"
 
 namespace {
 
@@ -37,5 +39,23 @@ void BM_BooleanReading(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(boolequ::BooleanReading(tokens));
 }
 BENCHMARK(BM_BooleanReading)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// a1 & !a2 | (a3 -> a4) ^ ...: every operator of the notations, in groups.
+std::string OtherNotation(std::int64_t terms) {
+  static const char* const kOperators[] = {" & ", " | ", " ^ ", " -> ", " == ", " and "};
+  std::string text = "a0";
+  for (std::int64_t i = 1; i < terms; ++i) {
+    text.append(kOperators[i % 6]).append(i % 4 == 0 ? "(!a" : "a").append(std::to_string(i % 50));
+    if (i % 4 == 0) text.append("')");
+  }
+  return text;
+}
+
+void BM_RewriteNotation(benchmark::State& state) {
+  const std::string text = OtherNotation(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(boolequ::RewriteNotation(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_RewriteNotation)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

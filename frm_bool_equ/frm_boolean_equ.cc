@@ -26,6 +26,7 @@
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/from_table_dialog.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
+#include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_for_window.h"
 #include "frm_bool_equ/solve_models.h"
@@ -54,6 +55,9 @@ constexpr qsizetype kMaxNamedSide = 60;
 constexpr std::size_t kMaxToolTipDiagnostics = 12;
 // Lines of each tree and of the token list that the dialog shows.
 constexpr std::size_t kMaxExplanationLines = 20000;
+
+// Shows how the focused field's side is read, as a click on its warning icon does.
+const QKeySequence kReadingShortcut(Qt::CTRL | Qt::Key_R);
 
 // "How this side is read", for the dialog, the field's icon and its context menu.
 QString Title() {
@@ -152,6 +156,23 @@ QAction* Tfrm_boolean_equ::AddReadingAction(QLineEdit* field) {
   action->setText(Title());
   action->setVisible(false);
   connect(action, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+  // The icon is no tab stop: the field's own shortcut does what a click does.
+  auto* shortcut = new QAction(Title(), field);
+  shortcut->setShortcut(kReadingShortcut);
+  shortcut->setShortcutContext(Qt::WidgetShortcut);
+  static_cast<QWidget*>(field)->addAction(shortcut);
+  ReadingOf(field).shortcut = shortcut;
+  connect(shortcut, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+  // Editing the side clears its icon until the next solve reads it. (The text is compared
+  // only while the icon shows, so a long text costs nothing per keystroke.)
+  connect(field, &QLineEdit::textChanged, this, [this, field] {
+    SideReading& reading = ReadingOf(field);
+    if (reading.action != nullptr && reading.action->isVisible() &&
+        field->text().toStdString() != reading.text) {
+      reading.action->setVisible(false);
+      reading.action->setToolTip(QString());
+    }
+  });
   field->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(field, &QWidget::customContextMenuRequested, this, [this, field](const QPoint& at) {
     const std::unique_ptr<QMenu> menu(NewFieldMenu(field));
@@ -197,11 +218,13 @@ void Tfrm_boolean_equ::SetAccessibleTexts() {
     const char* description;
   };
   const AccessibleText texts[] = {
-      {e1, "Left-hand side", "The left-hand expression of the equation. Enter solves."},
+      {e1, "Left-hand side",
+       "The left-hand expression of the equation. Enter solves; Ctrl+R shows how it is read."},
       {M, "Operators", "+ is or, * is and, / is xor, not(...) is not."},
       {Button1, "Solve",
        "Builds both truth tables and lists the assignments under which the sides agree."},
-      {e2, "Right-hand side", "The right-hand expression of the equation. Enter solves."},
+      {e2, "Right-hand side",
+       "The right-hand expression of the equation. Enter solves; Ctrl+R shows how it is read."},
       {LV, "Truth table of the left-hand side",
        "One row per assignment of the variables, with the value of the left-hand side under "
        "Result."},
@@ -272,21 +295,14 @@ void Tfrm_boolean_equ::InstallDefaultDialogs() {
   work_->Dialogs().confirm_large_file = [this](BigCount bytes) {
     return dialogs_.confirm_large_file(bytes);
   };
-  dialogs_.show_explanation = [this](const QString& explanation) {
-    QDialog dialog(this);
-    dialog.setWindowTitle(Title());
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QPlainTextEdit(&dialog);
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text->setPlainText(explanation);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(text);
-    layout->addWidget(buttons);
-    dialog.resize(640, 480);
-    dialog.exec();
+  dialogs_.show_explanation = [this](QLineEdit* field, const QString& text,
+                                     std::shared_ptr<const SideExplanation> explanation) {
+    SideReading& reading = ReadingOf(field);
+    if (reading.dialog) reading.dialog->close();
+    auto* dialog = new ReadingDialog(field, text, *explanation, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    reading.dialog = dialog;
+    dialog->show();
   };
 }
 
@@ -342,10 +358,10 @@ void Tfrm_boolean_equ::Button1Click() {
     result = solve_(left, right, defTV, control,
                     SolveWatches{&left_explainer.Watch(), &right_explainer.Watch()});
     if (left_explainer.Compiled()) {
-      left_explained = std::make_shared<const SideExplanation>(left_explainer.Explain());
+      left_explained = std::make_shared<const SideExplanation>(left_explainer.Explain(left));
     }
     if (right_explainer.Compiled()) {
-      right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain());
+      right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain(right));
     }
   });
   if (!error.isEmpty()) {
@@ -380,6 +396,10 @@ QAction* Tfrm_boolean_equ::ReadingAction(QLineEdit* field) const {
   return field == e1 ? left_reading_.action : right_reading_.action;
 }
 
+QAction* Tfrm_boolean_equ::ReadingShortcut(QLineEdit* field) const {
+  return field == e1 ? left_reading_.shortcut : right_reading_.shortcut;
+}
+
 void Tfrm_boolean_equ::ShowReading(SideReading& reading) {
   const bool diagnosed = reading.explanation && !reading.explanation->diagnostics.empty();
   reading.action->setToolTip(diagnosed ? QString::fromStdString(DiagnosticSummary(
@@ -406,7 +426,7 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
       return;
     }
   }
-  if (explanation) dialogs_.show_explanation(QString::fromStdString(ExplanationText(*explanation)));
+  if (explanation) dialogs_.show_explanation(field, QString::fromStdString(text), explanation);
 }
 
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
@@ -416,6 +436,7 @@ QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   connect(from_table, &QAction::triggered, this,
           [this] { ShowFromTableDialog(this, e1, e2, *work_); });
   QAction* explain = menu->addAction(Title());
+  explain->setShortcut(kReadingShortcut);
   explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
   menu->insertAction(explain, solve_for_action_);

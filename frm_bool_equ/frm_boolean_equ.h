@@ -3,6 +3,7 @@
 // only when it has succeeded, so a failure or a cancel leaves the window as it was.
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -51,8 +52,11 @@ class Tfrm_boolean_equ : public QWidget {
     // Any other save would write more than kMaxUnaskedSaveBytes bytes: returns whether to go
     // on.
     std::function<bool(BigCount bytes)> confirm_large_file;
-    // Shows "How this side is read" with the explanation's plain text.
-    std::function<void(const QString& explanation)> show_explanation;
+    // Shows "How this side is read" for `text`, the field's text that the explanation was
+    // made from (a non-modal ReadingDialog, one per field, by default).
+    std::function<void(QLineEdit* field, const QString& text,
+                       std::shared_ptr<const SideExplanation> explanation)>
+        show_explanation;
   };
   using SolveFunction = std::function<std::shared_ptr<const SolveResult>(
       std::string_view left, std::string_view right, TreeStore& store, const SolveControl& control,
@@ -83,9 +87,11 @@ class Tfrm_boolean_equ : public QWidget {
   void SaveCsv(RowView* view, const RowSelection& rows = {});
 
   // The warning icon inside an expression field (e1 or e2): visible while the last solve
-  // found diagnostics for that side, which its tooltip lists; clicking it shows how the side
-  // is read.
+  // found diagnostics for that side and the field still holds the text solved; its tooltip
+  // lists them, and clicking it shows how the side is read.
   QAction* ReadingAction(QLineEdit* field) const;
+  // The field's keyboard way to the same: Ctrl+R while the field has the focus.
+  QAction* ReadingShortcut(QLineEdit* field) const;
   // Shows how the field's text is read: from the last solve when the text is still the one
   // solved, else explained now on a worker thread. A compile failure is reported instead.
   void ShowExplanation(QLineEdit* field);
@@ -160,6 +166,8 @@ class Tfrm_boolean_equ : public QWidget {
   // What the last solve read of one side.
   struct SideReading {
     QAction* action = nullptr;
+    QAction* shortcut = nullptr;
+    QPointer<QDialog> dialog;  // the open default dialog
     std::string text;
     std::shared_ptr<const SideExplanation> explanation;
   };

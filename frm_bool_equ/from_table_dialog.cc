@@ -1,5 +1,6 @@
 #include "frm_bool_equ/from_table_dialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,9 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,32 +15,6 @@
 #include "texts/table_reader.h"
 
 namespace boolequ {
-
-namespace {
-
-// "Cannot read the file 'PATH': REASON", as boolequ-cli says it.
-std::runtime_error CannotReadFile(const QString& path, int error) {
-  std::string message = "Cannot read the file '";
-  message.append(path.toStdString()).append("'");
-  if (error != 0) message.append(": ").append(std::strerror(error));
-  return std::runtime_error(message);
-}
-
-// The file's bytes, at most kMaxTableBytes of them; a longer file fails with the table's
-// length message.
-std::string ReadTableFile(const QString& path) {
-  errno = 0;
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in) throw CannotReadFile(path, errno);
-  std::string bytes(kMaxTableBytes + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) throw CannotReadFile(path, errno);
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kMaxTableBytes) throw TableTooLongError();
-  return bytes;
-}
-
-}  // namespace
 
 FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWork& work,
                                  QWidget* parent)
@@ -115,8 +87,9 @@ void FromTableDialog::Open() {
   const QString path = ask_file();
   if (path.isEmpty()) return;
   std::string bytes;
-  const QString error = work_.Run(QStringLiteral("Reading the truth table..."),
-                                  [&](const WorkControl&) { bytes = ReadTableFile(path); });
+  const QString error = work_.Run(
+      QStringLiteral("Reading the truth table..."),
+      [&](const WorkControl&) { bytes = ReadTableFile(QFile::encodeName(path).toStdString()); });
   if (!error.isEmpty()) {
     SetFormula({}, error);
     return;

@@ -143,8 +143,23 @@ std::string_view AnswerOverview::FormText() const {
 
 FormulaStyle AnswerOverview::Style(AnswerFormula formula, FormulaSyntax syntax) const {
   const bool product_of_sums = formula == AnswerFormula::kAgreeProductOfSums;
-  return syntax == FormulaSyntax::kLatex ? LatexStyle(names_, product_of_sums)
-                                         : ProgramStyle(names_, product_of_sums);
+  // The statement's target in the programming languages.
+  const std::string_view target = formula == AnswerFormula::kDiffer ? "differ" : "agree";
+  switch (syntax) {
+    case FormulaSyntax::kProgram:
+      return ProgramStyle(names_, product_of_sums);
+    case FormulaSyntax::kLatex:
+      return LatexStyle(names_, product_of_sums);
+    case FormulaSyntax::kVerilog:
+      return CodeStyle(CodeLanguage::kVerilog, names_, product_of_sums, target);
+    case FormulaSyntax::kVhdl:
+      return CodeStyle(CodeLanguage::kVhdl, names_, product_of_sums, target);
+    case FormulaSyntax::kC:
+      return CodeStyle(CodeLanguage::kC, names_, product_of_sums, target);
+    case FormulaSyntax::kPython:
+      return CodeStyle(CodeLanguage::kPython, names_, product_of_sums, target);
+  }
+  return ProgramStyle(names_, product_of_sums);
 }
 
 BigCount AnswerOverview::Length(AnswerFormula formula, FormulaSyntax syntax) const {

@@ -39,10 +39,11 @@ namespace boolequ {
 std::string VerdictText(BigCount agreeing, BigCount rows);
 
 enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };
-enum class FormulaSyntax { kProgram, kLatex };
+enum class FormulaSyntax { kProgram, kLatex, kVerilog, kVhdl, kC, kPython };
 
 // The syntaxes a formula can be written in, by the name that boolequ-cli takes and the
-// caption of the window's "Copy as" entry; the first is this program's own.
+// caption of the window's "Copy as" entry; the first is this program's own. The programming
+// languages write a statement that gives the formula to "agree" or "differ" (CodeStyle).
 struct FormulaSyntaxName {
   std::string_view name;
   FormulaSyntax syntax;
@@ -51,6 +52,10 @@ struct FormulaSyntaxName {
 inline constexpr FormulaSyntaxName kFormulaSyntaxes[] = {
     {"program", FormulaSyntax::kProgram, "this program's syntax"},
     {"latex", FormulaSyntax::kLatex, "LaTeX"},
+    {"verilog", FormulaSyntax::kVerilog, "Verilog"},
+    {"vhdl", FormulaSyntax::kVhdl, "VHDL"},
+    {"c", FormulaSyntax::kC, "C"},
+    {"python", FormulaSyntax::kPython, "Python"},
 };
 static_assert(kFormulaSyntaxes[0].syntax == FormulaSyntax::kProgram);
 

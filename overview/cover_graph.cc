@@ -1,6 +1,8 @@
 #include "overview/cover_graph.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "solve/program_syntax.h"
@@ -192,7 +194,168 @@ FormulaStyle LatexStyle(const std::vector<std::string>& names, bool product_of_s
   return style;
 }
 
-BigCount FormulaLength(const CoverGraph& graph, CoverNode root, const FormulaStyle& style) {
+namespace {
+
+// What a language writes around and inside a formula.
+struct CodeLanguageRow {
+  CodeLanguage language;
+  std::string_view not_text;
+  std::string_view and_text;
+  std::string_view or_text;
+  std::string_view true_text;
+  std::string_view false_text;
+  std::string_view assign;  // between the target and the formula
+  std::string_view end;     // after the formula
+  std::string_view comment;
+  bool group_products;
+};
+constexpr CodeLanguageRow kCodeLanguages[] = {
+    {CodeLanguage::kVerilog, "~", " & ", " | ", "1'b1", "1'b0", " = ", ";", "  // ", false},
+    {CodeLanguage::kVhdl, "not ", " and ", " or ", "'1'", "'0'", " <= ", ";", "  -- ", true},
+    {CodeLanguage::kC, "!", " && ", " || ", "1", "0", " = ", ";", "  // ", false},
+    {CodeLanguage::kPython, "not ", " and ", " or ", "True", "False", " = ", "", "  # ", false},
+};
+
+const CodeLanguageRow& RowOf(CodeLanguage language) {
+  return kCodeLanguages[static_cast<std::size_t>(language)];
+}
+
+// VHDL's reserved words, and the statement's targets, which VHDL would not tell apart from
+// a variable of the same letters (it ignores letter case; names are upper case); each
+// between blanks.
+constexpr std::string_view kVhdlReserved =
+    " "
+    "ABS ACCESS AFTER ALIAS ALL AND ARCHITECTURE ARRAY ASSERT ASSUME ATTRIBUTE BEGIN BLOCK "
+    "BODY BUFFER BUS CASE COMPONENT CONFIGURATION CONSTANT CONTEXT COVER DEFAULT DISCONNECT "
+    "DOWNTO ELSE ELSIF END ENTITY EXIT FAIRNESS FILE FOR FORCE FUNCTION GENERATE GENERIC "
+    "GROUP GUARDED IF IMPURE IN INERTIAL INOUT IS LABEL LIBRARY LINKAGE LITERAL LOOP MAP MOD "
+    "NAND NEW NEXT NOR NOT NULL OF ON OPEN OR OTHERS OUT PACKAGE PARAMETER PORT POSTPONED "
+    "PROCEDURE PROCESS PROPERTY PROTECTED PURE RANGE RECORD REGISTER REJECT RELEASE REM "
+    "REPORT RESTRICT RETURN ROL ROR SELECT SEQUENCE SEVERITY SHARED SIGNAL SLA SLL SRA SRL "
+    "STRONG SUBTYPE THEN TO TRANSPORT TYPE UNAFFECTED UNITS UNTIL USE VARIABLE VMODE VPROP "
+    "VUNIT WAIT WHEN WHILE WITH XNOR XOR AGREE DIFFER ";
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether the name is a legal identifier of the language as it is.
+bool IsLegalIdentifier(CodeLanguage language, std::string_view name) {
+  if (name.empty() || !IsLetter(name.front())) return false;
+  for (const char c : name) {
+    if (!IsLetter(c) && !IsDigit(c) && c != '_') return false;
+  }
+  if (language == CodeLanguage::kVhdl) {
+    std::string upper(name);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (name.find("__") != std::string_view::npos || name.back() == '_') return false;
+    if (kVhdlReserved.find(" " + upper + " ") != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// The name with every byte that an identifier cannot hold made "_", behind a "V" when it
+// does not begin with a letter; in VHDL without "__", a final "_" or a keyword's spelling.
+std::string LegalIdentifier(CodeLanguage language, std::string_view name) {
+  std::string out;
+  if (name.empty() || !IsLetter(name.front())) out += 'V';
+  for (const char c : name) {
+    const char kept = IsLetter(c) || IsDigit(c) ? c : '_';
+    if (language == CodeLanguage::kVhdl && kept == '_' && !out.empty() && out.back() == '_') {
+      continue;
+    }
+    out += kept;
+  }
+  if (language == CodeLanguage::kVhdl) {
+    while (out.size() > 1 && out.back() == '_') out.pop_back();
+    if (!IsLegalIdentifier(language, out)) out += "_V";
+  }
+  return out;
+}
+
+// The name in double quotes for a comment: printable ASCII as it is, '"' and '\' escaped,
+// every other byte as \xNN, so the comment stays on one line in every language's encoding.
+std::string CommentQuote(std::string_view name) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 32 || byte >= 127) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> CodeNames(CodeLanguage language, const std::vector<std::string>& names) {
+  std::vector<std::string> out(names.size());
+  std::unordered_set<std::string> taken;
+  // Names that are legal keep their spelling; the others take what is left.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (IsLegalIdentifier(language, names[i])) {
+      out[i] = names[i];
+      taken.insert(out[i]);
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!out[i].empty()) continue;
+    const std::string base = LegalIdentifier(language, names[i]);
+    std::string candidate = base;
+    for (std::size_t k = 2; taken.contains(candidate); ++k) {
+      candidate = base + "_" + std::to_string(k);
+    }
+    out[i] = candidate;
+    taken.insert(candidate);
+  }
+  return out;
+}
+
+FormulaStyle CodeStyle(CodeLanguage language, const std::vector<std::string>& names,
+                       bool product_of_sums, std::string_view target) {
+  const CodeLanguageRow& row = RowOf(language);
+  const std::vector<std::string> identifiers = CodeNames(language, names);
+  FormulaStyle style;
+  std::string comment;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    style.positive.push_back(identifiers[i]);
+    style.negative.push_back(std::string(row.not_text) + identifiers[i]);
+    if (identifiers[i] == names[i]) continue;
+    comment += comment.empty() ? row.comment : std::string_view(", ");
+    comment += identifiers[i] + ": " + CommentQuote(names[i]);
+  }
+  style.and_text = std::string(row.and_text);
+  style.or_text = std::string(row.or_text);
+  style.true_text = std::string(row.true_text);
+  style.false_text = std::string(row.false_text);
+  style.open_text = "(";
+  style.close_text = ")";
+  style.product_of_sums = product_of_sums;
+  style.group_products = row.group_products;
+  style.before = std::string(target) + std::string(row.assign);
+  if (language == CodeLanguage::kVerilog) style.before.insert(0, "assign ");
+  style.after = std::string(row.end) + comment;
+  return style;
+}
+
+namespace {
+
+// The length of the formula without the texts before and after it.
+BigCount BodyLength(const CoverGraph& graph, CoverNode root, const FormulaStyle& style) {
   const bool pos = style.product_of_sums;
   if (root == kNoProducts) return (pos ? style.true_text : style.false_text).size();
   if (root == kOneProduct) return (pos ? style.false_text : style.true_text).size();
@@ -216,17 +379,27 @@ BigCount FormulaLength(const CoverGraph& graph, CoverNode root, const FormulaSty
   const std::size_t inner = (pos ? style.or_text : style.and_text).size();
   const std::size_t outer = (pos ? style.and_text : style.or_text).size();
   BigCount length = chars[root] + (literals - products) * inner + (products - 1) * outer;
-  if (pos) {
+  if (pos || style.group_products) {
     length += (products - single[root]) * (style.open_text.size() + style.close_text.size());
   }
   return length;
+}
+
+}  // namespace
+
+BigCount FormulaLength(const CoverGraph& graph, CoverNode root, const FormulaStyle& style) {
+  return style.before.size() + BodyLength(graph, root, style) + style.after.size();
 }
 
 bool WriteFormula(const CoverGraph& graph, CoverNode root, const FormulaStyle& style,
                   const std::function<bool(std::string_view)>& sink) {
   constexpr std::size_t kPiece = std::size_t{1} << 16;
   const bool pos = style.product_of_sums;
-  if (root == kNoProducts) return sink(pos ? style.true_text : style.false_text);
+  if (!style.before.empty() && !sink(style.before)) return false;
+  if (root == kNoProducts) {
+    return sink(pos ? style.true_text : style.false_text) &&
+           (style.after.empty() || sink(style.after));
+  }
   std::string buffer;
   buffer.reserve(kPiece + 256);
   bool first_product = true;
@@ -236,7 +409,7 @@ bool WriteFormula(const CoverGraph& graph, CoverNode root, const FormulaStyle& s
     if (literals.empty()) {
       buffer += pos ? style.false_text : style.true_text;
     } else {
-      const bool parenthesised = pos && literals.size() > 1;
+      const bool parenthesised = (pos || style.group_products) && literals.size() > 1;
       if (parenthesised) buffer += style.open_text;
       bool first_literal = true;
       for (const auto& literal : literals) {
@@ -254,6 +427,7 @@ bool WriteFormula(const CoverGraph& graph, CoverNode root, const FormulaStyle& s
     return go_on;
   });
   if (!done) return false;
+  buffer += style.after;
   return buffer.empty() || sink(buffer);
 }
 

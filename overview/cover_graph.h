@@ -93,6 +93,12 @@ struct FormulaStyle {
   std::string open_text;
   std::string close_text;
   bool product_of_sums = false;
+  // The products of a sum of products stand in parentheses too when they have two or more
+  // literals (for languages in which AND and OR bind alike).
+  bool group_products = false;
+  // Written before and after the formula: the statement around it, and a comment.
+  std::string before;
+  std::string after;
 };
 
 // This program's syntax (solve/program_syntax.h): names as ProgramName writes them,
@@ -101,6 +107,23 @@ FormulaStyle ProgramStyle(const std::vector<std::string>& names, bool product_of
 // LaTeX: \mathrm{NAME}, \overline{\mathrm{NAME}}, " \cdot ", " + "; the name's special
 // characters escaped.
 FormulaStyle LatexStyle(const std::vector<std::string>& names, bool product_of_sums);
+
+// The programming languages that a formula can be written in.
+enum class CodeLanguage { kVerilog, kVhdl, kC, kPython };
+
+// The formula as one statement of the language that gives its value to `target` (a legal
+// identifier of it, in lower case): Verilog "assign agree = ~A & B | C;", VHDL
+// "agree <= (not A and B) or C;", C "agree = !A && B || C;", Python "agree = not A and B or C".
+// Names are written as CodeNames gives them; where one had to change, a comment after the
+// statement maps each changed identifier back to its name: "  // A_B: \"A.B\"".
+FormulaStyle CodeStyle(CodeLanguage language, const std::vector<std::string>& names,
+                       bool product_of_sums, std::string_view target);
+
+// The identifiers of the names in the language, distinct, each the name itself where it is a
+// legal identifier (letters, digits and "_", beginning with a letter; in VHDL no keyword and
+// no "__" or final "_"), else the name with each other byte made "_", behind a "V" when it
+// does not begin with a letter, followed by "_2", "_3", ... where it would be taken.
+std::vector<std::string> CodeNames(CodeLanguage language, const std::vector<std::string>& names);
 
 // The exact length in bytes of the formula that WriteFormula writes.
 BigCount FormulaLength(const CoverGraph& graph, CoverNode root, const FormulaStyle& style);

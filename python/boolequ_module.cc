@@ -469,6 +469,14 @@ PYBIND11_MODULE(_boolequ, module) {
           "reading", [](const SideExplanation& e) { return Decoded(e.reading); },
           "The expression that the solver evaluates, in the program's syntax.")
       .def_property_readonly(
+          "rewrite",
+          [](const SideExplanation& e) -> py::object {
+            if (e.rewrite.kind != NotationRewrite::Kind::kRewritten) return py::none();
+            return Decoded(e.rewrite.text);
+          },
+          "The text rewritten from other tools' notations into the program's syntax, or None "
+          "when it uses none of them or has no reading in them.")
+      .def_property_readonly(
           "diagnostics",
           [](const SideExplanation& e) {
             py::list diagnostics;

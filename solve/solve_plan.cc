@@ -1,6 +1,7 @@
 #include "solve/solve_plan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace boolequ {
 namespace {
@@ -49,12 +50,17 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
                                                 : DefaultNodeBudget(n, request.instructions)};
     return {first, enumerate};
   }
-  // Side by side the enumeration bounds the diagram's time, so it may grow to the whole
-  // budget.
+  // Side by side the diagram gets the whole budget and the time of the enumeration.
+  const double enumeration_seconds = static_cast<double>(work) *
+                                     kEnumerationSecondsPerRowInstruction /
+                                     static_cast<double>(request.threads);
   const SolveAttempt beside{
       .engine = AttemptEngine::kDiagram,
       .reorder = reorder,
       .node_budget = request.node_budget != 0 ? request.node_budget : kLargestNodeBudget,
+      .time_limit = std::max(kShortestDiagramTime,
+                             std::chrono::milliseconds(
+                                 static_cast<std::int64_t>(enumeration_seconds * 1000))),
       .beside_next = true};
   return {beside, enumerate};
 }

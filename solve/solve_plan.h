@@ -33,6 +33,9 @@ struct SolveAttempt {
   std::chrono::milliseconds time_limit{0};
   // Runs on a thread of its own beside the next attempt, an enumeration on the other threads;
   // the first to finish stops the other, and a diagram that gives up joins the enumeration.
+  // Beside the enumeration a diagram gets about the time that the enumeration should take on
+  // all threads: a diagram that is faster wins, and one that is not costs the enumeration at
+  // most half its time again on two threads (less on more).
   bool beside_next = false;
   // Enumeration: counts block by block and keeps no table.
   bool count_only = false;
@@ -45,9 +48,14 @@ struct SolveAttempt {
 inline constexpr std::size_t kLargestNodeBudget = 4'000'000;
 // The time a diagram gets when nothing runs beside it.
 inline constexpr std::chrono::seconds kDiagramTimeLimit{10};
-// Up to this much work (rows times instructions) the enumeration alone takes less time than
-// setting up a diagram.
-inline constexpr std::size_t kEnumerateAloneWork = std::size_t{1} << 26;
+// Up to this much work (rows times instructions of both sides) the enumeration alone takes
+// less time than setting up a diagram beside it: about 4 ms on one thread.
+inline constexpr std::size_t kEnumerateAloneWork = std::size_t{1} << 32;
+// The enumeration's time on one thread per row and instruction, measured (solve_bench's
+// BM_Solve: 0.8 ps on these machines' cores), rounded up.
+inline constexpr double kEnumerationSecondsPerRowInstruction = 1e-12;
+// The least time a diagram beside the enumeration gets.
+inline constexpr std::chrono::milliseconds kShortestDiagramTime{5};
 
 // The attempts, in order; the solve takes the first that succeeds. The last attempt of a plan
 // that can fail is a diagram.

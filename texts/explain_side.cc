@@ -34,6 +34,7 @@ constexpr std::string_view kDifferentiatedCaption = "differentiated:";
 constexpr std::string_view kSimplifiedCaption = "simplified:";
 constexpr std::string_view kTokensCaption = "tokens:";
 constexpr std::string_view kReadingCaption = "reading: ";
+constexpr std::string_view kRewriteCaption = "rewrite: ";
 constexpr std::string_view kPassedOverCaption = "passed over: ";
 constexpr std::string_view kNoteCaption = "note: ";
 constexpr std::string_view kHintCaption = "hint: ";
@@ -69,6 +70,18 @@ constexpr std::string_view kHintInstead = " instead of ";
 constexpr std::string_view kHintPostfix = "a postfix ";
 constexpr std::string_view kMoreDiagnostics = "%1 more diagnostics are not shown";
 constexpr std::string_view kMoreSummary = "and %1 more";
+// The plain sentences, for the window's plain part and tooltips, without the engine's tags.
+constexpr std::string_view kPlainPassedOver = "The solver passes over ";
+constexpr std::string_view kPlainEmptyOperand = "an empty operand";
+constexpr std::string_view kPlainLeftOver = "These parts of the side are not used: ";
+constexpr std::string_view kPlainHint = "Hint: ";
+constexpr std::string_view kPlainCall = "(...)";
+constexpr std::string_view kReadAs = "This side is read as: ";
+constexpr std::string_view kRewriteAs =
+    "It uses the notation of other tools; in this program's syntax it is: ";
+constexpr std::string_view kNoRewrite =
+    "It uses the notation of other tools, but cannot be rewritten in this program's syntax. ";
+constexpr std::string_view kRewriteButton = "Rewrite in this program's syntax";
 
 // The longest texts shown inside quotes, in trees and token lines and in diagnostics.
 constexpr std::size_t kMaxTreeText = 1000;
@@ -467,6 +480,7 @@ constexpr Spelling kSpellings[] = {
     {"'", "not", "not(...)", true},
     {"^", "xor", "/", false},
     {"\xe2\x8a\x95", "xor", "/", false},  // U+2295 CIRCLED PLUS
+    {"==", "equivalence", "not(.../...)", false},
 };
 constexpr std::size_t kSpellingCount = std::size(kSpellings);
 
@@ -544,15 +558,44 @@ std::string TimesSuffix(std::size_t count) {
   return count > 1 ? Fill(kTimes, count) : std::string();
 }
 
+// A sentence: its first letter in upper case and a full stop at its end.
+std::string Sentence(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out.front() >= 'a' && out.front() <= 'z') {
+    out.front() = static_cast<char>(out.front() - 'a' + 'A');
+  }
+  out += '.';
+  return out;
+}
+
+// A token as the user would write it, quoted: without its tag, a call with "(...)".
+std::string PlainToken(std::string_view token, bool has_children) {
+  constexpr std::string_view kFunctionTag = " @F";
+  constexpr std::string_view kNumberTag = " @N";
+  const bool function_tagged = token.ends_with(kFunctionTag);
+  std::string bare(
+      token.substr(0, token.size() - (function_tagged || token.ends_with(kNumberTag) ? 3 : 0)));
+  const bool is_operator = std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
+                           std::end(kOperatorTexts);
+  if (function_tagged && has_children && !is_operator) bare += kPlainCall;
+  return Quote(bare, kMaxDiagnosticText);
+}
+
 class DiagnosticList {
  public:
-  void Add(DiagnosticKind kind, std::string_view body) {
+  // `plain` is the body in plain words without the engine's tags; empty when the body has
+  // none.
+  void Add(DiagnosticKind kind, std::string_view body, std::string_view plain = {}) {
     const std::string_view caption = kind == DiagnosticKind::kPassedOver ? kPassedOverCaption
                                      : kind == DiagnosticKind::kNote     ? kNoteCaption
                                                                          : kHintCaption;
     std::string line(caption);
     line += body;
-    all_.push_back({kind, std::move(line)});
+    const std::string_view said = plain.empty() ? body : plain;
+    std::string sentence = kind == DiagnosticKind::kHint
+                               ? std::string(kPlainHint).append(said).append(".")
+                               : Sentence(said);
+    all_.push_back({kind, std::move(line), std::move(sentence)});
   }
   std::vector<Diagnostic> Finish() {
     if (all_.size() > kMaxDiagnostics) {
@@ -643,10 +686,17 @@ void NotePassedOverTokens(ReadingContext& context) {
   for (const auto& item : context.passed_over.Sorted()) {
     const bool children =
         item.first_index < context.has_children.size() && context.has_children[item.first_index];
+    const std::string_view reason = PassedOverReason(item.key, children);
     std::string body = Quote(item.key, kMaxDiagnosticText);
-    body += PassedOverReason(item.key, children);
-    body += TimesSuffix(item.count);
-    context.diagnostics.Add(DiagnosticKind::kPassedOver, body);
+    body.append(reason).append(TimesSuffix(item.count));
+    std::string plain(kPlainPassedOver);
+    if (reason == kEmptyOperand) {
+      plain.append(kPlainEmptyOperand);
+    } else {
+      plain.append(PlainToken(item.key, children)).append(reason);
+    }
+    plain += TimesSuffix(item.count);
+    context.diagnostics.Add(DiagnosticKind::kPassedOver, body, plain);
   }
 }
 
@@ -658,12 +708,15 @@ void NoteMissingValues(ReadingContext& context) {
   }
   for (const auto& item : missing.Sorted()) {
     const auto& [token, found] = item.key;
+    const bool one_operand = OperandCount(FixedTokenRule(token)) == 1;
+    const std::string_view finds = one_operand  ? kFindsNoneOfOne
+                                   : found == 1 ? kFindsOneOfTwo
+                                                : kFindsNoneOfTwo;
     std::string body = Quote(token, kMaxDiagnosticText);
-    body += OperandCount(FixedTokenRule(token)) == 1 ? kFindsNoneOfOne
-            : found == 1                             ? kFindsOneOfTwo
-                                                     : kFindsNoneOfTwo;
-    body += TimesSuffix(item.count);
-    context.diagnostics.Add(DiagnosticKind::kNote, body);
+    body.append(finds).append(TimesSuffix(item.count));
+    std::string plain = PlainToken(token, one_operand);
+    plain.append(finds).append(TimesSuffix(item.count));
+    context.diagnostics.Add(DiagnosticKind::kNote, body, plain);
   }
 }
 
@@ -671,13 +724,14 @@ void NoteMissingValues(ReadingContext& context) {
 void NoteLeftOverValues(ReadingContext& context) {
   const std::vector<std::uint32_t>& roots = context.roots;
   if (roots.size() <= 1) return;
-  std::string body(kLeftOver);
+  std::string values;
   for (std::size_t k = 1; k < roots.size() && k <= kMaxLeftOversShown; ++k) {
-    if (k > 1) body += ", ";
-    body += context.builder.Write(roots[k], kMaxDiagnosticText);
+    if (k > 1) values += ", ";
+    values += context.builder.Write(roots[k], kMaxDiagnosticText);
   }
-  if (roots.size() - 1 > kMaxLeftOversShown) body += ", ...";
-  context.diagnostics.Add(DiagnosticKind::kNote, body);
+  if (roots.size() - 1 > kMaxLeftOversShown) values += ", ...";
+  context.diagnostics.Add(DiagnosticKind::kNote, std::string(kLeftOver) + values,
+                          std::string(kPlainLeftOver) + values);
 }
 
 // Each leaf that the parser cut, with what it kept.
@@ -754,6 +808,26 @@ std::string_view ExplainTitle() {
   return kTitle;
 }
 
+std::string ReadAsSentence(const SideExplanation& explanation) {
+  return std::string(kReadAs) + explanation.reading;
+}
+
+std::string RewriteSentence(const SideExplanation& explanation) {
+  switch (explanation.rewrite.kind) {
+    case NotationRewrite::Kind::kRewritten:
+      return std::string(kRewriteAs) + explanation.rewrite.text;
+    case NotationRewrite::Kind::kNoReading:
+      return std::string(kNoRewrite) + explanation.rewrite.message;
+    case NotationRewrite::Kind::kNone:
+      break;
+  }
+  return {};
+}
+
+std::string_view RewriteButtonText() {
+  return kRewriteButton;
+}
+
 std::string BooleanReading(const TokenList& tokens) {
   ReadingBuilder builder(tokens);
   const std::vector<std::uint32_t> stack = ReadTokenList<std::uint32_t>(tokens.size(), builder);
@@ -799,7 +873,7 @@ bool SideExplainer::Compiled() const {
   return seen_->compiled;
 }
 
-SideExplanation SideExplainer::Explain() {
+SideExplanation SideExplainer::Explain(std::string_view text) {
   assert(seen_->compiled && "a side is explained after its compile");
   Seen& seen = *seen_;
   SideExplanation out = std::move(seen.out);
@@ -816,6 +890,7 @@ SideExplanation SideExplainer::Explain() {
     pass(context);
   }
   out.diagnostics = context.diagnostics.Finish();
+  out.rewrite = RewriteNotation(text, options_.control);
   return out;
 }
 
@@ -823,7 +898,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options) {
   SideExplainer explainer(options);
   CompileExpression(text, store, explainer.Watch());
-  return explainer.Explain();
+  return explainer.Explain(text);
 }
 
 std::string ExplanationText(const SideExplanation& explanation) {
@@ -836,6 +911,9 @@ std::string ExplanationText(const SideExplanation& explanation) {
     out.append(caption).append("\n").append(*section);
   }
   out.append(kReadingCaption).append(explanation.reading).append("\n");
+  if (explanation.rewrite.kind == NotationRewrite::Kind::kRewritten) {
+    out.append(kRewriteCaption).append(explanation.rewrite.text).append("\n");
+  }
   for (const Diagnostic& diagnostic : explanation.diagnostics) {
     out.append(diagnostic.line).append("\n");
   }
@@ -848,7 +926,7 @@ std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t ma
   const std::size_t shown = count > max_lines ? max_lines : count;
   for (std::size_t k = 0; k < shown; ++k) {
     if (k > 0) out += '\n';
-    out += explanation.diagnostics[k].line;
+    out += explanation.diagnostics[k].plain;
   }
   if (shown < count) out.append("\n").append(Fill(kMoreSummary, count - shown));
   return out;

@@ -15,6 +15,7 @@
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 #include "solve/work_control.h"
+#include "texts/rewrite_notation.h"
 
 namespace boolequ {
 
@@ -27,6 +28,9 @@ enum class DiagnosticKind {
 struct Diagnostic {
   DiagnosticKind kind;
   std::string line;  // the whole sentence, beginning with the kind's caption
+  // The same in plain words for newcomers, without the engine's tags ("@F", "@N"): one
+  // sentence, a hint's beginning with "Hint: ".
+  std::string plain;
 };
 
 struct ExplainOptions {
@@ -48,6 +52,9 @@ struct SideExplanation {
   // The expression that the solver evaluates, in the program's syntax.
   std::string reading;
   std::vector<Diagnostic> diagnostics;
+  // The side rewritten from other tools' notations into the program's syntax, when it uses
+  // them (RewriteNotation).
+  NotationRewrite rewrite;
 };
 
 // Watches one compile of a side and explains it from what it saw, so a solve that compiles
@@ -62,8 +69,9 @@ class SideExplainer {
   const CompileWatch& Watch() const { return watch_; }
   // Whether a compile under the watch has succeeded.
   bool Compiled() const;
-  // The explanation of the compile watched (its trees, tokens, reading and diagnostics).
-  SideExplanation Explain();
+  // The explanation of the compile watched (its trees, tokens, reading and diagnostics), and
+  // the rewrite of `text`, the side compiled, when it uses other tools' notations.
+  SideExplanation Explain(std::string_view text);
 
  private:
   struct Seen;
@@ -91,14 +99,24 @@ std::string BooleanReading(const TokenList& tokens);
 bool ReadsBackAsOneName(std::string_view name);
 
 // The plain-text explanation: the sections "parsed:", "differentiated:", "simplified:" and
-// "tokens:", then the line "reading: ..." and one line per diagnostic.
+// "tokens:", then the line "reading: ...", the line "rewrite: ..." when the side has a
+// rewrite, and one line per diagnostic.
 std::string ExplanationText(const SideExplanation& explanation);
 
-// The diagnostics as lines for a tooltip: at most `max_lines`, then one line saying how many
-// more there are.
+// The diagnostics' plain sentences as lines for a tooltip: at most `max_lines`, then one line
+// saying how many more there are.
 std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t max_lines);
 
 // The title of the window's view of an explanation: "How this side is read".
 std::string_view ExplainTitle();
+
+// The plain part of the window's view: "This side is read as: A*B".
+std::string ReadAsSentence(const SideExplanation& explanation);
+// What the rewrite gives, in one sentence, or nothing when the side needs none: "It uses the
+// notation of other tools; in this program's syntax it is: A+B", or why there is none.
+std::string RewriteSentence(const SideExplanation& explanation);
+// The caption of the button that puts the rewrite into the field: "Rewrite in this
+// program's syntax".
+std::string_view RewriteButtonText();
 
 }  // namespace boolequ

@@ -15,12 +15,12 @@ constexpr AnswerFormula kFormulas[] = {AnswerFormula::kAgree, AnswerFormula::kAg
 bool WriteFormulaWithin(const AnswerOverview& overview, AnswerFormula formula,
                         const SummaryOptions& options,
                         const std::function<bool(std::string_view)>& sink, bool& cut) {
-  const BigCount length = overview.Length(formula, FormulaSyntax::kProgram);
+  const BigCount length = overview.Length(formula, options.syntax);
   cut = options.max_length != 0 && length > options.max_length;
-  if (!cut) return overview.Write(formula, FormulaSyntax::kProgram, sink);
+  if (!cut) return overview.Write(formula, options.syntax, sink);
   std::uint64_t room = options.max_length;
   bool stopped = false;
-  overview.Write(formula, FormulaSyntax::kProgram, [&](std::string_view piece) {
+  overview.Write(formula, options.syntax, [&](std::string_view piece) {
     if (piece.size() >= room) {
       std::size_t end = room;
       while (end > 0 && end < piece.size() &&
@@ -42,7 +42,7 @@ bool WriteFormulaWithin(const AnswerOverview& overview, AnswerFormula formula,
 std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
                     const SummaryOptions& options) {
   return std::string(FormulaCaption(formula)) +
-         " length: " + BigCountText(overview.Length(formula, FormulaSyntax::kProgram)) +
+         " length: " + BigCountText(overview.Length(formula, options.syntax)) +
          " characters, cut after the first " + std::to_string(options.max_length) + "\n";
 }
 
@@ -93,7 +93,7 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
         cut);
     if (!done || !sink("\"")) return false;
     if (cut && !sink(",\"" + std::string(kKeys[i]) + "_length\":\"" +
-                     BigCountText(overview.Length(kFormulas[i], FormulaSyntax::kProgram)) + "\"")) {
+                     BigCountText(overview.Length(kFormulas[i], options.syntax)) + "\"")) {
       return false;
     }
   }

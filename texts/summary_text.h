@@ -18,6 +18,8 @@ struct SummaryOptions {
   // The most bytes written of each formula; 0 writes every formula whole. A formula is cut
   // before a byte that continues a UTF-8 sequence, so no character is split.
   std::uint64_t max_length = kMaxSummaryFormula;
+  // The syntax of the formulas.
+  FormulaSyntax syntax = FormulaSyntax::kProgram;
 };
 
 // The lines of `boolequ-cli solve --summary`: "verdict: ...", "agree: ...", "agree as product

@@ -11,6 +11,7 @@
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/program_syntax.h"
+#include "texts/text_file.h"
 
 namespace boolequ {
 
@@ -195,6 +196,15 @@ class TableResult : public SolveResult {
 TableReadError TableTooLongError() {
   return TableReadError("The table is too long: more than " + std::to_string(kMaxTableBytes) +
                         " bytes");
+}
+
+std::string ReadTableFile(const std::string& path) {
+  try {
+    return ReadTextFile(path, kMaxTableBytes);
+  } catch (const EngineError& failure) {
+    if (failure.Kind() == ErrorKind::kTextTooLong) throw TableTooLongError();
+    throw;
+  }
 }
 
 TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {

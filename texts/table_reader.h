@@ -32,6 +32,10 @@ class TableReadError : public std::runtime_error {
 // "The table is too long: more than N bytes", for a table that its reader never sees whole.
 TableReadError TableTooLongError();
 
+// The text of the table file at `path` ("-": standard input), at most kMaxTableBytes. Throws
+// TextFileError ("Cannot read the file 'PATH': REASON") or TableTooLongError.
+std::string ReadTableFile(const std::string& path);
+
 struct TruthTable {
   // The variables as a solve names them (normalized, sorted by bytes); a row's number has the
   // first of them as its highest digit, whatever the order of the columns.

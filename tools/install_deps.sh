@@ -10,6 +10,7 @@ packages=(
   xvfb xauth desktop-file-utils
   librsvg2-bin dpkg-dev file man-db groff appstream lintian
   pybind11-dev python3-dev python3-pytest
+  iverilog
 )
 packages+=("$@")
 

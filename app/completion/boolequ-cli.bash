@@ -1,6 +1,7 @@
-# bash completion of boolequ-cli: its subcommands, their options, the values of --engine, and
-# files as the texts when --from-file is given (a text is otherwise an expression, which is not
-# completed) and as the table of from-table. tests/package/check_completion.sh holds these lists to the program's help.
+# bash completion of boolequ-cli: its subcommands, their options, the values of --engine and
+# --syntax, and files as the texts when --from-file is given (a text is otherwise an
+# expression, which is not completed) and as the table of from-table.
+# tests/package/check_completion.sh holds these lists to the program's help.
 
 _boolequ_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -24,7 +25,7 @@ _boolequ_cli() {
     if [[ $cur == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
     else
-      mapfile -t COMPREPLY < <(compgen -W 'compile explain solve solve-for from-table' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'compile explain rewrite solve solve-for from-table' -- "$cur")
     fi
     return
   fi
@@ -32,7 +33,8 @@ _boolequ_cli() {
   local options
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length' ;;
+    rewrite) options='-h --help --from-file' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length --syntax' ;;
     solve-for) options='-h --help --decimal-separator --engine --from-file --json --system --unknowns' ;;
     from-table) options='-h --help --summary' ;;
     *) return ;;
@@ -40,6 +42,10 @@ _boolequ_cli() {
   case $prev in
     --engine)
       mapfile -t COMPREPLY < <(compgen -W 'auto diagram enumerate' -- "$cur")
+      return
+      ;;
+    --syntax)
+      mapfile -t COMPREPLY < <(compgen -W 'program latex verilog vhdl c python' -- "$cur")
       return
       ;;
     --decimal-separator | --max-length | --dont-care | --system | --unknowns) return ;;

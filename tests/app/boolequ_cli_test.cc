@@ -171,7 +171,7 @@ TEST(BoolequCliSolve, ThePairsOf64VariablesListTheirRowsAtOnce) {
     for (const char* side : {"A", "B"}) {
       for (const int i : {1,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 2, 20, 21, 22, 23,
                           24, 25, 26, 27, 28, 29, 3,  30, 31, 32, 4,  5, 6,  7,  8,  9}) {
-        if (side[0] == 'B' && i >= 8) break;  // B8 and B9 change in these rows
+        if (side[0] == 'B' && (i == 8 || i == 9)) continue;  // they change in these rows
         line.append(side).append(std::to_string(i)).append("=0  ");
       }
     }
@@ -681,6 +681,7 @@ TEST(BoolequCliExplain, PrintsTheStagesTheReadingAndTheDiagnostics) {
             "parsed:\n  \"a&b\"\ndifferentiated:\n  \"a&b\"\nsimplified:\n  \"a&b\"\n"
             "tokens:\n  \"a&b @F\"  (passed over)\n"
             "reading: 0\n"
+            "rewrite: A*B\n"
             "passed over: \"a&b @F\", a name that holds one of the characters + = - * / > < ^ ! "
             "&\n"
             "hint: for and, write \"*\" instead of \"&\"\n");
@@ -716,6 +717,77 @@ TEST(BoolequCliExplain, DeepAndLongTextsAreExplained) {
     EXPECT_TRUE(run.out.ends_with(shape == sum ? "+A199999\n" : Repeat(")", 100) + "\n"))
         << run.out;
   }
+}
+
+TEST(BoolequCliRewrite, PrintsTheRewriteAloneOrTheTextUnchangedAndFailsWithoutAReading) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"rewrite 'a|b&c'", 0, "A+B*C\n", ""},
+      {"rewrite 'a -> b -> c'", 0, "not(A)+not(B)+C\n", ""},
+      {"rewrite \"(a')\"", 0, "(not(A))\n", ""},
+      // A text in this program's syntax needs no rewrite: it is printed as it is.
+      {"rewrite 'a + b*c'", 0, "a + b*c\n", ""},
+      {"rewrite -- -a", 0, "-a\n", ""},
+      {"rewrite 'a & 2'", 1, "", "No reading at character 5: a number other than 0 and 1\n"},
+      {"rewrite '(a | b'", 1, "",
+       "No reading at character 1: this opening parenthesis is not closed\n"},
+      {"rewrite", 2, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.out, c.out) << c.arguments;
+    if (c.err != nullptr) {
+      EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+  }
+  const ScratchFolder files;
+  EXPECT_EQ(RunCli("rewrite --from-file " + files.Write("t.txt", "a and not b\n")).out,
+            "A*not(B)\n");
+  // Any nesting, from a file.
+  const std::string deep = Repeat("!(", 100'000) + "a" + Repeat(")", 100'000);
+  const CliRun run =
+      RunCli("rewrite --from-file " + files.Write("deep.txt", deep) + " | tail -c 20");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Repeat(")", 19) + "\n");
+}
+
+TEST(BoolequCliExplain, PrintsTheRewriteLineWhenTheTextUsesAnotherNotation) {
+  const CliRun run = RunCli("explain 'a|b'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(
+      run.out.find("reading: A|B\nrewrite: A+B\nhint: for or, write \"+\" instead of \"|\"\n"),
+      std::string::npos)
+      << run.out;
+  for (const char* text : {"'a+b'", "'a & 2'"}) {
+    EXPECT_EQ(RunCli(std::string("explain ") + text).out.find("rewrite:"), std::string::npos)
+        << text;
+  }
+}
+
+TEST(BoolequCliSummary, SyntaxWritesTheFormulasInTheLanguageAlsoInJson) {
+  const CliRun verilog = RunCli("solve --summary --syntax verilog 'a+b*c' 'b+a*c'");
+  EXPECT_EQ(verilog.status, 0);
+  EXPECT_EQ(verilog.out,
+            "verdict: The sides agree for 6 of 8 assignments\n"
+            "agree: assign agree = ~A & ~B | A & B | C;\n"
+            "agree as product of sums: assign agree = (A | ~B | C) & (~A | B | C);\n"
+            "differ: assign differ = ~A & B & ~C | A & ~B & ~C;\n"
+            "form: minimal\n");
+  const CliRun json = RunCli("solve --json --syntax python 'a.b' '1'");
+  EXPECT_NE(json.out.find(R"("agree":"agree = A_B  # A_B: \"A.B\"")"), std::string::npos)
+      << json.out;
+  // Cut formulas count the language's bytes.
+  EXPECT_NE(
+      RunCli("solve --summary --syntax c --max-length 10 'a+b*c' 'b+a*c'")
+          .out.find("agree: agree = !A\nagree length: 32 characters, cut after the first 10\n"),
+      std::string::npos);
+  EXPECT_EQ(RunCli("solve --summary --syntax cobol a b").status, 2);
 }
 
 }  // namespace

@@ -85,7 +85,10 @@ class WindowTest : public testing::Test {
       large_save_ = {rows, bytes};
       return accept_large_save_;
     };
-    dialogs.show_explanation = [this](const QString& text) { explanations_ << text; };
+    dialogs.show_explanation = [this](QLineEdit*, const QString&,
+                                      std::shared_ptr<const SideExplanation> explanation) {
+      explanations_ << QString::fromStdString(ExplanationText(*explanation));
+    };
     form_.SetDialogs(dialogs);
   }
 
@@ -600,8 +603,10 @@ TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {
   ASSERT_TRUE(errors_.isEmpty());
   EXPECT_TRUE(left->isVisible());
   EXPECT_FALSE(right->isVisible());
-  EXPECT_TRUE(left->toolTip().contains("passed over: \"a&b @F\"")) << left->toolTip().toStdString();
-  EXPECT_TRUE(left->toolTip().contains("hint: for and, write \"*\" instead of \"&\""));
+  EXPECT_TRUE(left->toolTip().contains("The solver passes over \"a&b\""))
+      << left->toolTip().toStdString();
+  EXPECT_TRUE(left->toolTip().contains("Hint: for and, write \"*\" instead of \"&\"."));
+  EXPECT_FALSE(left->toolTip().contains("@")) << left->toolTip().toStdString();
   EXPECT_TRUE(explanations_.isEmpty());  // no dialog opens by itself
   // The layout and the Answer lines stay as they are.
   EXPECT_EQ(form_.e1->geometry(), QRect(8, 8, 281, 21));
@@ -614,15 +619,19 @@ TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {
   EXPECT_TRUE(explanations_[0].startsWith("parsed:\n  \"a&b\"\n"));
   EXPECT_TRUE(explanations_[0].contains("\nreading: 0\n"));
 
-  // A failed solve leaves the icons as they were; a good one replaces them.
-  Solve("1/0", "a-b");
+  // A failed solve leaves the icon of a side whose text is still the one solved; the icon
+  // of an edited side is gone with the edit. A good solve replaces them.
+  Solve("a&b", "1/0");
   EXPECT_EQ(errors_, QStringList{"Floating point division by zero"});
   EXPECT_TRUE(left->isVisible());
+  EXPECT_FALSE(right->isVisible());
+  Solve("1/0", "a-b");
+  EXPECT_FALSE(left->isVisible());
   EXPECT_FALSE(right->isVisible());
   Solve("a", "a-b");
   EXPECT_FALSE(left->isVisible());
   EXPECT_TRUE(right->isVisible());
-  EXPECT_TRUE(right->toolTip().contains("note: values left over and not used: A"));
+  EXPECT_TRUE(right->toolTip().contains("These parts of the side are not used: A."));
 }
 
 // The warning icons come from the solve's own compiles, not from compiles of their own: a
@@ -639,7 +648,8 @@ TEST_F(WindowTest, TheIconsExplainTheCompilesOfTheSolveItself) {
   ASSERT_TRUE(errors_.isEmpty());
   QAction* left = form_.ReadingAction(form_.e1);
   EXPECT_TRUE(left->isVisible());
-  EXPECT_TRUE(left->toolTip().contains("passed over: \"a&b @F\"")) << left->toolTip().toStdString();
+  EXPECT_TRUE(left->toolTip().contains("The solver passes over \"a&b\""))
+      << left->toolTip().toStdString();
   EXPECT_FALSE(form_.ReadingAction(form_.e2)->isVisible());
 }
 
@@ -654,7 +664,8 @@ TEST_F(WindowTest, TheFieldsContextMenuShowsHowItsCurrentTextIsRead) {
   actions.back()->trigger();
   ASSERT_EQ(explanations_.size(), 1);
   EXPECT_TRUE(
-      explanations_[0].contains("\nreading: A|B\nhint: for or, write \"+\" instead of \"|\"\n"));
+      explanations_[0].contains("\nreading: A|B\nrewrite: A+B\nhint: for or, write \"+\" instead "
+                                "of \"|\"\n"));
   // A text that does not compile is reported, and nothing is shown.
   form_.e2->setText("1/0");
   actions.back()->trigger();

@@ -190,8 +190,11 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
       SCOPED_TRACE(text);
       EXPECT_EQ(FormulaRows(text, names), formula == AnswerFormula::kDiffer ? differ : agree);
       EXPECT_EQ(overview->Length(formula, FormulaSyntax::kProgram), text.size());
-      EXPECT_EQ(overview->Length(formula, FormulaSyntax::kLatex),
-                overview->Text(formula, FormulaSyntax::kLatex).size());
+      for (const FormulaSyntaxName& syntax : kFormulaSyntaxes) {
+        EXPECT_EQ(overview->Length(formula, syntax.syntax),
+                  overview->Text(formula, syntax.syntax).size())
+            << syntax.name;
+      }
     }
     if (names.size() <= kAlwaysMinimalVariables) {
       EXPECT_TRUE(overview->Minimal());

@@ -31,6 +31,7 @@ EQUATIONS = [
     ("ä+b", "b*ä", None),  # UTF-8 names
     ("\udcff+b", "b", None),  # the byte 0xFF, no UTF-8
     ('"q"+a<b', "a", None),  # quotes and "<"
+    ("a|b&!c", "a->c", None),  # other tools' notations, with a rewrite
 ]
 # Up to 8 variables the overview's formulas are always proven minimal; beyond, the proof has a
 # time limit, so two runs on a busy machine may write different covers.
@@ -123,6 +124,7 @@ def test_compile_and_explain_are_the_command_lines(text, separator):
                 "simplified": explanation.simplified, "tokens": explanation.tokens}
     assert "".join(f"{caption}:\n{text}" for caption, text in sections.items()) + \
         f"reading: {explanation.reading}\n" + \
+        ("" if explanation.rewrite is None else f"rewrite: {explanation.rewrite}\n") + \
         "".join(line + "\n" for _, line in explanation.diagnostics) == explained
     captions = {"passed_over": "passed over: ", "note": "note: ", "hint": "hint: "}
     for kind, line in explanation.diagnostics:

@@ -28,10 +28,11 @@ constexpr SolveAttempt Alone(std::size_t budget) {
           .time_limit = kDiagramTimeLimit};
 }
 
-constexpr SolveAttempt Beside(bool reorder, std::size_t budget) {
+constexpr SolveAttempt Beside(bool reorder, std::size_t budget, milliseconds time) {
   return {.engine = AttemptEngine::kDiagram,
           .reorder = reorder,
           .node_budget = budget,
+          .time_limit = time,
           .beside_next = true};
 }
 
@@ -43,6 +44,7 @@ struct PlanCase {
 
 TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
   const std::size_t small_work = kEnumerateAloneWork >> 20;  // instructions at 20 variables
+  // 2^30 rows x 1000 instructions take about a second on one thread.
   const PlanCase cases[] = {
       {"the enumeration forced",
        {.variables = 30, .instructions = 200, .engine = SolveEngine::kEnumerate, .threads = 2},
@@ -66,24 +68,24 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
        {.variables = 20, .instructions = small_work, .threads = 2},
        {kEnumerate}},
       {"no variables", {.variables = 0, .instructions = 1, .threads = 2}, {kEnumerate}},
-      {"rows: a diagram in row order beside the enumeration",
+      {"rows: a diagram in row order beside the enumeration, for the least time",
        {.variables = 20, .instructions = small_work + 1, .threads = 2},
-       {Beside(false, kLargestNodeBudget), kEnumerate}},
-      {"a count: any order beside a count that keeps no table",
-       {.need = SolveNeed::kCount, .variables = 30, .instructions = 200, .threads = 2},
-       {Beside(true, kLargestNodeBudget), kCountEnumerate}},
-      {"an overview: any order beside the enumeration",
-       {.need = SolveNeed::kOverview, .variables = 30, .instructions = 200, .threads = 4},
-       {Beside(true, kLargestNodeBudget), kEnumerate}},
+       {Beside(false, kLargestNodeBudget, kShortestDiagramTime), kEnumerate}},
+      {"a count: any order beside a count that keeps no table, for the enumeration's time",
+       {.need = SolveNeed::kCount, .variables = 30, .instructions = 1000, .threads = 2},
+       {Beside(true, kLargestNodeBudget, milliseconds{536}), kCountEnumerate}},
+      {"an overview: any order beside the enumeration on four threads",
+       {.need = SolveNeed::kOverview, .variables = 30, .instructions = 1000, .threads = 4},
+       {Beside(true, kLargestNodeBudget, milliseconds{268}), kEnumerate}},
       {"side by side under the caller's budget",
-       {.variables = 30, .instructions = 200, .node_budget = 1, .threads = 2},
-       {Beside(false, 1), kEnumerate}},
+       {.variables = 30, .instructions = 1000, .node_budget = 1, .threads = 2},
+       {Beside(false, 1, milliseconds{536}), kEnumerate}},
       {"one thread: a small diagram first, then the enumeration",
        {.variables = 30, .instructions = 200, .threads = 1},
        {{.engine = AttemptEngine::kDiagram, .node_budget = (std::size_t{200} << 30) >> 21},
         kEnumerate}},
       {"one thread, the smallest budget",
-       {.need = SolveNeed::kCount, .variables = 21, .instructions = 40, .threads = 1},
+       {.need = SolveNeed::kCount, .variables = 23, .instructions = 600, .threads = 1},
        {{.engine = AttemptEngine::kDiagram, .reorder = true, .node_budget = 4096},
         kCountEnumerate}},
   };
@@ -125,11 +127,26 @@ SolveControl Control(SolveNeed need, SolveEngine engine, std::size_t budget = 0)
   return control;
 }
 
-// 22 variables with enough work to run side by side. A budget of 1 makes the diagram give
-// up at once and join the enumeration; the whole budget lets it win.
+// X01*X02 + X02*X03 + ... around a ring of n variables, `terms` products: a long program
+// whose diagram in row order is a few nodes a variable.
+TokenList Ring(std::size_t n, std::size_t terms) {
+  auto name = [](std::size_t i) {
+    std::string text = i < 9 ? "X0" : "X";
+    text.append(std::to_string(i + 1));
+    return text;
+  };
+  TokenList tokens(terms - 1, "+ @F");
+  for (std::size_t i = 0; i < terms; ++i) {
+    tokens.insert(tokens.end(), {"* @F", name(i % n), name((i + 1) % n)});
+  }
+  return tokens;
+}
+
+// 26 variables with enough work to run side by side: the diagram wins with its whole budget,
+// and with a budget of 1 it gives up at once and joins the enumeration.
 TEST(SolvePlan, SideBySideGivesTheSameAnswerWhicheverFinishesFirst) {
-  const TokenList left = QuadraticForm(22, 30);
-  const TokenList right = {"+ @F", "* @F", "Q3", "Q7", "Q11"};
+  const TokenList left = Ring(26, 300);
+  const TokenList right = {"/ @F", "* @F", "X03", "X07", "X11"};
   const auto expected =
       SolveTokenLists(left, right, Control(SolveNeed::kRows, SolveEngine::kEnumerate));
   const auto count = static_cast<std::uint64_t>(expected->AgreeingCount());
@@ -138,7 +155,7 @@ TEST(SolvePlan, SideBySideGivesTheSameAnswerWhicheverFinishesFirst) {
       SCOPED_TRACE(testing::Message() << "need " << static_cast<int>(need) << " budget " << budget);
       const auto result = SolveTokenLists(left, right, Control(need, SolveEngine::kAuto, budget));
       ASSERT_EQ(result->AgreeingCount(), expected->AgreeingCount());
-      for (std::uint64_t row = 0; row < result->RowCount(); row += 4099) {
+      for (std::uint64_t row = 0; row < result->RowCount(); row += 40009) {
         ASSERT_EQ(result->Value(Side::kLeft, row), expected->Value(Side::kLeft, row)) << row;
         ASSERT_EQ(result->Value(Side::kRight, row), expected->Value(Side::kRight, row)) << row;
       }

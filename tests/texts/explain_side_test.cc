@@ -90,7 +90,8 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
       {"a==b",
        "B",
        {R"-(passed over: "== @F", an operator other than +, * and /)-",
-        R"-(note: values left over and not used: A)-"}},
+        R"-(note: values left over and not used: A)-",
+        R"-(hint: for equivalence, write "not(.../...)" instead of "==")-"}},
       {"a-b-c",
        "C",
        {R"-(passed over: "- @F", an operator other than +, * and / (2 times))-",
@@ -216,8 +217,8 @@ TEST(ExplainSide, LimitsWhatItShows) {
   EXPECT_EQ(std::count(tokens.begin(), tokens.end(), '\n'), 11);
   EXPECT_TRUE(tokens.ends_with("  (891 more lines)\n")) << tokens;
   EXPECT_EQ(DiagnosticSummary(explanation, 2),
-            "passed over: \"f0 @F\", a function other than not\n"
-            "passed over: \"f1 @F\", a function other than not\nand 99 more");
+            "The solver passes over \"f0(...)\", a function other than not.\n"
+            "The solver passes over \"f1(...)\", a function other than not.\nand 99 more");
   // A deep tree is indented to level 40 and then numbered; long texts are cut.
   std::string deep;
   for (int i = 0; i < 50; ++i) deep += "not(";
@@ -232,6 +233,57 @@ TEST(ExplainSide, LimitsWhatItShows) {
 TEST(ExplainSide, CompileFailuresPropagate) {
   TreeStore store;
   EXPECT_THROW(ExplainSide("1/0", store), EngineError);
+}
+
+// The plain part of the window: what the side reads as, one sentence per problem without the
+// engine's tags, and what the rewrite gives.
+TEST(ExplainSide, PlainSentencesForNewcomers) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> plain;
+    const char* rewrite;
+  };
+  const Case cases[] = {
+      {"a&b",
+       {"The solver passes over \"a&b\", a name that holds one of the characters + = - * / > < ^ "
+        "! &.",
+        "Hint: for and, write \"*\" instead of \"&\"."},
+       "It uses the notation of other tools; in this program's syntax it is: A*B"},
+      {"a-b+sin(c)",
+       {"The solver passes over \"-\", an operator other than +, * and /.",
+        "The solver passes over \"sin(...)\", a function other than not.",
+        "These parts of the side are not used: A+B."},
+       ""},
+      {"not()*a",
+       {"The solver passes over an empty operand.",
+        "\"*\" finds one value of the two it takes; the missing one reads as false."},
+       ""},
+      {"not(f())",
+       {"The solver passes over \"f(...)\", a function other than not.",
+        "The solver passes over an empty operand.",
+        "\"not(...)\" finds no value; not of nothing reads as true."},
+       ""},
+      {"a==b",
+       {"The solver passes over \"==\", an operator other than +, * and /.",
+        "These parts of the side are not used: A.",
+        "Hint: for equivalence, write \"not(.../...)\" instead of \"==\"."},
+       "It uses the notation of other tools; in this program's syntax it is: not(A/B)"},
+      {"a&2",
+       {"The solver passes over \"a&2\", a name that holds one of the characters + = - * / > < ^ "
+        "! &.",
+        "Hint: for and, write \"*\" instead of \"&\"."},
+       "It uses the notation of other tools, but cannot be rewritten in this program's syntax. "
+       "No reading at character 3: a number other than 0 and 1"},
+  };
+  for (const Case& c : cases) {
+    TreeStore store;
+    const SideExplanation explanation = ExplainSide(c.text, store);
+    std::vector<std::string> plain;
+    for (const Diagnostic& diagnostic : explanation.diagnostics) plain.push_back(diagnostic.plain);
+    EXPECT_EQ(plain, c.plain) << c.text;
+    EXPECT_EQ(RewriteSentence(explanation), c.rewrite) << c.text;
+    EXPECT_EQ(ReadAsSentence(explanation), "This side is read as: " + explanation.reading);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Expression texts read from files for boolequ-cli.
+// Texts read from files: expression texts for boolequ-cli, truth tables for it and the window.
 #pragma once
 
 #include <stdexcept>

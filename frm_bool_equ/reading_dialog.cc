@@ -1,0 +1,153 @@
+#include "frm_bool_equ/reading_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace boolequ {
+namespace {
+
+// The texts of the dialog's own controls.
+constexpr char kDetails[] = "Details";
+constexpr char kDetailsDescription[] =
+    "The engine's tree after each stage and the tagged tokens that the solver reads.";
+constexpr char kNoProblems[] = "The solver reads every part of this side.";
+constexpr char kChanged[] = "The side has changed since it was explained.";
+constexpr char kTooLong[] = "The rewrite is longer than the field can hold.";
+
+// The most characters of the reading and of the rewrite that the plain part shows; the
+// details and the rewrite itself are whole.
+constexpr qsizetype kMaxShownFormula = 2000;
+
+QString FromBytes(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString FromBytes(std::string_view bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString Shortened(const QString& text) {
+  return text.size() > kMaxShownFormula ? text.left(kMaxShownFormula) + QStringLiteral("...")
+                                        : text;
+}
+
+// A label of plain text (never read as markup: it quotes the user's text) that wraps.
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return label;
+}
+
+}  // namespace
+
+ReadingDialog::ReadingDialog(QLineEdit* field, const QString& text,
+                             const SideExplanation& explanation, QWidget* parent)
+    : QDialog(parent), field_(field), text_(text) {
+  setObjectName(QStringLiteral("readingDialog"));
+  setWindowTitle(FromBytes(ExplainTitle()));
+  auto* layout = new QVBoxLayout(this);
+
+  read_as_ = PlainLabel(Shortened(FromBytes(ReadAsSentence(explanation))), this);
+  read_as_->setObjectName(QStringLiteral("readAs"));
+  QFont bold = read_as_->font();
+  bold.setBold(true);
+  read_as_->setFont(bold);
+  layout->addWidget(read_as_);
+
+  if (explanation.rewrite.kind != NotationRewrite::Kind::kNone) {
+    rewrite_text_ = PlainLabel(Shortened(FromBytes(RewriteSentence(explanation))), this);
+    rewrite_text_->setObjectName(QStringLiteral("rewriteText"));
+    layout->addWidget(rewrite_text_);
+  }
+  if (explanation.rewrite.kind == NotationRewrite::Kind::kRewritten) {
+    rewrite_ = FromBytes(explanation.rewrite.text);
+    rewrite_button_ = new QPushButton(FromBytes(RewriteButtonText()), this);
+    rewrite_button_->setObjectName(QStringLiteral("rewriteButton"));
+    rewrite_button_->setAccessibleDescription(rewrite_text_->text());
+    auto* row = new QHBoxLayout;
+    row->addWidget(rewrite_button_);
+    row->addStretch();
+    layout->addLayout(row);
+    connect(rewrite_button_, &QPushButton::clicked, this, &ReadingDialog::Rewrite);
+  }
+
+  QStringList sentences;
+  for (const Diagnostic& diagnostic : explanation.diagnostics) {
+    sentences << QStringLiteral("\u2022 ") + FromBytes(diagnostic.plain);
+  }
+  problems_ = PlainLabel(
+      sentences.isEmpty() ? QString::fromUtf8(kNoProblems) : sentences.join(QLatin1Char('\n')),
+      this);
+  problems_->setObjectName(QStringLiteral("problems"));
+  problems_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(problems_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  layout->addWidget(scroll, 1);
+
+  details_button_ = new QToolButton(this);
+  details_button_->setObjectName(QStringLiteral("detailsButton"));
+  details_button_->setText(QString::fromUtf8(kDetails));
+  details_button_->setAccessibleDescription(QString::fromUtf8(kDetailsDescription));
+  details_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  details_button_->setArrowType(Qt::RightArrow);
+  details_button_->setCheckable(true);
+  details_button_->setAutoRaise(true);
+  details_button_->setFocusPolicy(Qt::StrongFocus);
+  layout->addWidget(details_button_);
+
+  details_ = new QPlainTextEdit(this);
+  details_->setObjectName(QStringLiteral("details"));
+  details_->setAccessibleName(QString::fromUtf8(kDetails));
+  details_->setReadOnly(true);
+  details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  details_->setPlainText(FromBytes(ExplanationText(explanation)));
+  details_->setVisible(false);
+  layout->addWidget(details_, 2);
+  connect(details_button_, &QToolButton::toggled, this, [this](bool open) {
+    details_button_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    details_->setVisible(open);
+  });
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  if (field_) connect(field_, &QLineEdit::textChanged, this, &ReadingDialog::FieldChanged);
+  FieldChanged();
+  resize(560, 360);
+}
+
+void ReadingDialog::FieldChanged() {
+  if (rewrite_button_ == nullptr) return;
+  const bool same = field_ && field_->text() == text_;
+  const bool fits = field_ && rewrite_.size() <= field_->maxLength();
+  rewrite_button_->setEnabled(same && fits);
+  rewrite_button_->setToolTip(!same   ? QString::fromUtf8(kChanged)
+                              : !fits ? QString::fromUtf8(kTooLong)
+                                      : QString());
+}
+
+void ReadingDialog::Rewrite() {
+  if (!field_ || field_->text() != text_ || rewrite_.size() > field_->maxLength()) return;
+  // The field's own editing, so its undo restores the text.
+  field_->selectAll();
+  field_->insert(rewrite_);
+  field_->activateWindow();
+  field_->setFocus();
+}
+
+}  // namespace boolequ
