@@ -21,13 +21,18 @@
 #include "m_tree/number_text.h"
 #include "m_tree/parse_expression.h"
 #include "overview/answer_overview.h"
+#include "overview/unknowns.h"
+#include "solve/equation_system.h"
+#include "solve/evaluate_token_list.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 #include "texts/rewrite_notation.h"
 #include "texts/summary_text.h"
+#include "texts/system_table.h"
 #include "texts/table_reader.h"
 #include "texts/table_text.h"
 #include "texts/text_file.h"
+#include "texts/unknowns_text.h"
 
 namespace {
 
@@ -140,6 +145,29 @@ CLI::Validator CountCheck() {
       "");
 }
 
+// The names of --unknowns: NAME[,NAME...], none empty.
+std::vector<std::string> UnknownNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    names.push_back(boolequ::NormalizeToken(std::string_view(list).substr(start, comma - start)));
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
+
+CLI::Validator UnknownsCheck() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        const std::vector<std::string> names = UnknownNames(value);
+        return std::none_of(names.begin(), names.end(),
+                            [](const std::string& name) { return name.empty(); })
+                   ? std::string()
+                   : std::string("must be names separated by commas, none of them empty");
+      },
+      "");
+}
+
 CLI::Validator OneByteCheck() {
   return CLI::Validator(
       [](const std::string& value) {
@@ -153,8 +181,9 @@ enum Command : unsigned {
   kCompile = 1u << 0,
   kExplain = 1u << 1,
   kSolve = 1u << 2,
-  kFromTable = 1u << 3,
-  kRewrite = 1u << 4,
+  kSolveFor = 1u << 3,
+  kFromTable = 1u << 4,
+  kRewrite = 1u << 5,
 };
 
 // The output flags of solve; a set of them is a bit mask, and the empty set prints the Answer
@@ -181,6 +210,9 @@ struct Settings {
   std::string text;  // compile's, explain's and rewrite's
   std::string left;
   std::string right;
+  bool sides_given = false;      // LEFT and RIGHT were given (solve and solve-for)
+  std::string system;            // --system's file; empty: none
+  std::string unknowns;          // solve-for's NAME[,NAME...]
   std::string dont_care;         // solve's; empty: none
   std::string table_file = "-";  // from-table's
 };
@@ -193,7 +225,8 @@ struct OptionDecl {
   std::string name;       // "--count"; a positional text's name has no dashes
   unsigned commands = 0;  // the subcommands that have it, a set of Command
   std::string help;
-  std::string help_in_solve = {};  // when solve's two texts need other words
+  std::string help_in_solve = {};      // when solve's two texts need other words
+  std::string help_in_solve_for = {};  // when solve-for needs other words
   // Where it goes, exactly one of: a flag's variable, an output flag's Output, or the
   // variable of an option's value or of a text.
   bool Settings::*flag = nullptr;
@@ -201,13 +234,14 @@ struct OptionDecl {
   std::string Settings::*value = nullptr;
   std::optional<CLI::Validator> check = {};
   std::string value_name = {};  // how the help names the value, when not "TEXT"
+  bool required = false;        // an option that must be given
   bool optional = false;        // a positional text that may be left out
 };
 
 const std::vector<OptionDecl>& OptionDecls() {
   static const std::vector<OptionDecl> decls = {
       {.name = "--decimal-separator",
-       .commands = kCompile | kExplain | kSolve,
+       .commands = kCompile | kExplain | kSolve | kSolveFor,
        .help = "Decimal separator of number texts, one byte (default: the separator of the "
                "LC_NUMERIC locale, \".\" when it gives none)",
        .value = &Settings::decimal_separator,
@@ -215,19 +249,20 @@ const std::vector<OptionDecl>& OptionDecls() {
       {.name = "--tables",
        .commands = kSolve,
        .help = "First print the left and the right truth table (tab-separated, each followed by "
-               "an empty line)",
+               "an empty line); with --system one table with a column for each side, headed by "
+               "its text, and a last column \"all hold\"",
        .output = kTables},
       {.name = "--count",
        .commands = kSolve,
        .help = "Print only the number of agreeing assignments (exact, up to 2^64)",
        .output = kCount},
       {.name = "--engine",
-       .commands = kSolve,
+       .commands = kSolve | kSolveFor,
        .help = EngineHelp(),
        .value = &Settings::engine,
        .check = EngineCheck()},
       {.name = "--from-file",
-       .commands = kCompile | kExplain | kSolve | kRewrite,
+       .commands = kCompile | kExplain | kSolve | kSolveFor | kRewrite,
        .help = "Read the text from the file TEXT names (\"-\": standard input)",
        .help_in_solve = "Read LEFT and RIGHT from the files they name (\"-\": standard input, for "
                         "one of them)",
@@ -238,10 +273,26 @@ const std::vector<OptionDecl>& OptionDecls() {
                "\"differ\", and whether they are minimal, one per line",
        .output = kSummary},
       {.name = "--json",
-       .commands = kSolve,
+       .commands = kSolve | kSolveFor,
        .help = "Print the same as --summary as one JSON object (names, count, verdict, agree, "
                "agree_product_of_sums, differ, form)",
+       .help_in_solve_for = "Print the same as one JSON object (solvable_when, bounds, solution, "
+                            "parameters, check)",
        .output = kJson},
+      {.name = "--system",
+       .commands = kSolve | kSolveFor,
+       .help = "Read a system of equations from FILE (\"-\": standard input), one LEFT = RIGHT "
+               "a line, \"#\" starting a comment; LEFT and RIGHT are then optional and, when "
+               "given, one more equation",
+       .value = &Settings::system,
+       .value_name = "FILE"},
+      {.name = "--unknowns",
+       .commands = kSolveFor,
+       .help = "The unknowns to solve for, in elimination order, separated by commas",
+       .value = &Settings::unknowns,
+       .check = UnknownsCheck(),
+       .value_name = "X,Y",
+       .required = true},
       {.name = "--dont-care",
        .commands = kSolve,
        .help = "Print the summary (or with --json the object) with the rows where the condition "
@@ -277,13 +328,15 @@ const std::vector<OptionDecl>& OptionDecls() {
        .value = &Settings::table_file,
        .optional = true},
       {.name = "LEFT",
-       .commands = kSolve,
+       .commands = kSolve | kSolveFor,
        .help = "The left-hand expression",
-       .value = &Settings::left},
+       .value = &Settings::left,
+       .optional = true},
       {.name = "RIGHT",
-       .commands = kSolve,
+       .commands = kSolve | kSolveFor,
        .help = "The right-hand expression",
-       .value = &Settings::right},
+       .value = &Settings::right,
+       .optional = true},
   };
   return decls;
 }
@@ -292,7 +345,10 @@ void DeclareOptions(CLI::App& command, Command which, Settings& settings) {
   for (const OptionDecl& decl : OptionDecls()) {
     if ((decl.commands & which) == 0) continue;
     const std::string& help =
-        which == kSolve && !decl.help_in_solve.empty() ? decl.help_in_solve : decl.help;
+        which == kSolve && !decl.help_in_solve.empty()          ? decl.help_in_solve
+        : which == kSolveFor && !decl.help_in_solve_for.empty() ? decl.help_in_solve_for
+        : which == kSolveFor && !decl.help_in_solve.empty()     ? decl.help_in_solve
+                                                                : decl.help;
     if (decl.flag != nullptr) {
       command.add_flag(decl.name, settings.*decl.flag, help);
     } else if (decl.output != 0) {
@@ -302,7 +358,7 @@ void DeclareOptions(CLI::App& command, Command which, Settings& settings) {
       CLI::Option* option = command.add_option(decl.name, settings.*decl.value, help);
       if (decl.check) option->check(*decl.check);
       if (!decl.value_name.empty()) option->type_name(decl.value_name);
-      if (!decl.name.starts_with('-') && !decl.optional) option->required();
+      if (decl.required || (!decl.name.starts_with('-') && !decl.optional)) option->required();
     }
   }
 }
@@ -382,19 +438,52 @@ void WriteList(const boolequ::TableText& text, OutputBuffer& out) {
   }
 }
 
+// The equations of solve and solve-for with --system: LEFT = RIGHT when given, then the
+// file's.
+std::vector<boolequ::EquationText> SystemOf(const Settings& settings) {
+  std::vector<boolequ::EquationText> equations;
+  if (settings.sides_given) {
+    equations.push_back(
+        {TextOf(settings.left, settings.from_file), TextOf(settings.right, settings.from_file), 0});
+  }
+  const std::vector<boolequ::EquationText> read =
+      boolequ::ReadEquationSystem(boolequ::ReadTextFile(settings.system, boolequ::kMaxTextLength));
+  equations.insert(equations.end(), read.begin(), read.end());
+  return equations;
+}
+
+// The table of a system: the variables, each side's value and "all hold", tab-separated.
+void WriteSystemTable(const boolequ::SystemSolve& system, OutputBuffer& out) {
+  boolequ::SystemTableWriter writer(system);
+  writer.AppendHeader(out.Text());
+  constexpr std::uint64_t kRowsAtOnce = 4096;
+  for (std::uint64_t row = 0; !out.Closed(); row += kRowsAtOnce) {
+    const std::uint64_t written = writer.AppendRows(row, kRowsAtOnce, out.Text());
+    out.FlushIfFull();
+    if (written < kRowsAtOnce) break;
+  }
+}
+
 // settings.outputs holds no two output flags that contradict each other.
 int RunSolve(const Settings& settings) {
   using boolequ::ShownList;
   using boolequ::TableText;
   boolequ::TreeStore store;
-  const std::string left = TextOf(settings.left, settings.from_file);
-  const std::string right = TextOf(settings.right, settings.from_file);
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
   control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
                  : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kOverview
                                                                 : boolequ::SolveNeed::kRows;
-  const auto result = boolequ::SolveEquation(left, right, store, control);
+  std::optional<boolequ::SystemSolve> system;
+  std::shared_ptr<const boolequ::SolveResult> result;
+  if (!settings.system.empty()) {
+    system = boolequ::SolveEquationSystem(SystemOf(settings), store, control);
+    result = system->result;
+  } else {
+    const std::string left = TextOf(settings.left, settings.from_file);
+    const std::string right = TextOf(settings.right, settings.from_file);
+    result = boolequ::SolveEquation(left, right, store, control);
+  }
   OutputBuffer out;
   if ((settings.outputs & (kSummary | kJson)) != 0) {
     const boolequ::DontCare dont_care =
@@ -417,7 +506,10 @@ int RunSolve(const Settings& settings) {
     out.Text().append(boolequ::BigCountText(result->AgreeingCount())).append(1, '\n');
     return 0;
   }
-  if ((settings.outputs & kTables) != 0) {
+  if ((settings.outputs & kTables) != 0 && system) {
+    WriteSystemTable(*system, out);
+    out.Text().append(1, '\n');
+  } else if ((settings.outputs & kTables) != 0) {
     WriteList(TableText(result, ShownList::kLeftTable), out);
     out.Text().append(1, '\n');
     WriteList(TableText(result, ShownList::kRightTable), out);
@@ -425,6 +517,37 @@ int RunSolve(const Settings& settings) {
   }
   if (out.Closed()) return 0;
   WriteList(TableText(result, ShownList::kAnswerList), out);
+  return 0;
+}
+
+// The consistency condition, bounds, general solution and check of the equations for the
+// unknowns.
+int RunSolveFor(const Settings& settings) {
+  boolequ::TreeStore store;
+  boolequ::SolveControl control;
+  control.engine = EngineNamed(settings.engine);
+  std::vector<boolequ::EquationText> equations;
+  if (!settings.system.empty()) {
+    equations = SystemOf(settings);
+  } else {
+    equations.push_back(
+        {TextOf(settings.left, settings.from_file), TextOf(settings.right, settings.from_file), 0});
+  }
+  const boolequ::SystemSolve system =
+      boolequ::SolveEquationSystem(std::move(equations), store, control);
+  const auto solution =
+      boolequ::UnknownsSolution::Compute(*system.result, UnknownNames(settings.unknowns));
+  OutputBuffer out;
+  const auto sink = [&out](std::string_view piece) {
+    out.Text().append(piece);
+    out.FlushIfFull();
+    return !out.Closed();
+  };
+  if ((settings.outputs & kJson) != 0) {
+    boolequ::WriteUnknownsJson(*solution, sink);
+  } else {
+    boolequ::WriteUnknownsLines(*solution, sink);
+  }
   return 0;
 }
 
@@ -471,6 +594,12 @@ constexpr CommandDecl kCommands[] = {
      "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
      "shows it, trailing blanks included), as they are found.",
      RunSolve},
+    {kSolveFor, "solve-for",
+     "Solve LEFT = RIGHT (and the equations of --system) for the unknowns and print, one per "
+     "line: \"solvable when: C\", for each unknown in elimination order \"bounds: L <= X <= U\" "
+     "(\"bounds: X = F\" where they agree), for each unknown \"solution: X = G\" with the free "
+     "parameters T1, T2, ... (TT1, ... when a variable is named so), and \"check: identity\".",
+     RunSolveFor},
     {kFromTable, "from-table",
      "Read a truth table as CSV from FILE (a header of variable names and a last column of "
      "results; rows of 0 and 1, results 0, 1 or - for free; rows not listed are 0; up to 20 "
@@ -530,11 +659,24 @@ int Run(int argc, char** argv) {
   try {
     std::vector<char*> args = ArgumentsWithTextsMarked(app, argc, argv);
     app.parse(static_cast<int>(args.size()), args.data());
-    if (settings.from_file && settings.left == "-" && settings.right == "-") {
-      throw CLI::ValidationError("--from-file", "standard input (\"-\") can be read only once");
-    }
     for (const CLI::App* command : commands) {
-      if (*command) settings.outputs = OutputsGiven(*command);
+      if (!*command) continue;
+      settings.outputs = OutputsGiven(*command);
+      if (const CLI::Option* left = command->get_option_no_throw("LEFT")) {
+        const CLI::Option* right = command->get_option_no_throw("RIGHT");
+        settings.sides_given = left->count() > 0 && right->count() > 0;
+        if (!settings.sides_given && (settings.system.empty() || left->count() > 0)) {
+          throw CLI::ValidationError(settings.system.empty()
+                                         ? "LEFT and RIGHT are required"
+                                         : "RIGHT is required when LEFT is given");
+        }
+      }
+    }
+    const int stdin_readers = (settings.system == "-") +
+                              (settings.from_file && settings.sides_given && settings.left == "-") +
+                              (settings.from_file && settings.sides_given && settings.right == "-");
+    if (stdin_readers > 1) {
+      throw CLI::ValidationError("--from-file", "standard input (\"-\") can be read only once");
     }
     // --dont-care shapes the formulas of the summary, which it prints unless --json is given.
     const CLI::Option* dont_care = app.get_subcommand("solve")->get_option("--dont-care");

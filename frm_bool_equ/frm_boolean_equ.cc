@@ -28,6 +28,7 @@
 #include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/row_view.h"
+#include "frm_bool_equ/solve_for_window.h"
 #include "frm_bool_equ/solve_models.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
@@ -256,6 +257,9 @@ void Tfrm_boolean_equ::ConnectEvents() {
   addAction(overview_action_);
   RET->AddContextAction(overview_action_);
   connect(overview_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowAnswerOverview);
+  solve_for_action_ = new QAction(QStringLiteral("Solve for..."), this);
+  RET->AddContextAction(solve_for_action_);
+  connect(solve_for_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowSolveFor);
 }
 
 void Tfrm_boolean_equ::InstallDefaultDialogs() {
@@ -435,6 +439,7 @@ QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   explain->setShortcut(kReadingShortcut);
   explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+  menu->insertAction(explain, solve_for_action_);
   return menu;
 }
 
@@ -548,6 +553,15 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
   overview_window_->show();
   overview_window_->raise();
   overview_window_->activateWindow();
+}
+
+SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
+  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(this);
+  solve_for_window_->show();
+  solve_for_window_->raise();
+  solve_for_window_->activateWindow();
+  solve_for_window_->SetEquation(e1->text(), e2->text());
+  return solve_for_window_;
 }
 
 void Tfrm_boolean_equ::ReadDecimalSeparator() {

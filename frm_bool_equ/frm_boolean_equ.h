@@ -29,6 +29,7 @@ namespace boolequ {
 
 class AnswerListModel;
 class AnswerOverviewDialog;
+class SolveForWindow;
 class TruthTableModel;
 
 class Tfrm_boolean_equ : public QWidget {
@@ -95,8 +96,8 @@ class Tfrm_boolean_equ : public QWidget {
   // solved, else explained now on a worker thread. A compile failure is reported instead.
   void ShowExplanation(QLineEdit* field);
   // The field's context menu: the standard entries, then "From a truth table..." (the dialog
-  // that puts a table's formula into either field) and "How this side is read". The caller
-  // owns it.
+  // that puts a table's formula into either field), "Solve for..." and "How this side is
+  // read". The caller owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
 
   // The "Answer overview" window; null before it is first opened.
@@ -127,6 +128,9 @@ class Tfrm_boolean_equ : public QWidget {
   // shown answer beside the window's work and follows every later solve while it is open;
   // the Answer list's context menu and Ctrl+I.
   void ShowAnswerOverview();
+  // Opens the one "Solve for" window (or brings it up) with the fields' equation; the fields'
+  // and the Answer list's context menus.
+  SolveForWindow* ShowSolveFor();
 
  signals:
   // The worker of a solve or save has started.
@@ -176,6 +180,8 @@ class Tfrm_boolean_equ : public QWidget {
   Dialogs dialogs_;
   SolveFunction solve_;
   QAction* overview_action_;
+  QAction* solve_for_action_;
+  QPointer<SolveForWindow> solve_for_window_;
   BackgroundWork* work_;
   SideReading left_reading_;
   SideReading right_reading_;

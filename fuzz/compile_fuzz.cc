@@ -29,6 +29,8 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kTooManyVariables:
     case ErrorKind::kTooComplex:
     case ErrorKind::kRowOutOfRange:
+    case ErrorKind::kEquationLine:
+    case ErrorKind::kUnknownNotUsed:
       return false;
   }
   return false;

@@ -72,4 +72,17 @@ EngineError RowOutOfRangeError(unsigned long long row, std::string_view count) {
   return EngineError(ErrorKind::kRowOutOfRange, message.append(count));
 }
 
+EngineError EquationLineError(std::size_t line, std::size_t equals) {
+  std::string message = "Line " + std::to_string(line);
+  message += equals == 0 ? " holds no \"=\"" : " holds more than one \"=\"";
+  message += ": each line of a system is one equation LEFT = RIGHT";
+  return EngineError(ErrorKind::kEquationLine, message);
+}
+
+EngineError UnknownNotUsedError(std::string_view name) {
+  std::string message = "The unknown ";
+  message.append(name).append(" occurs in no equation");
+  return EngineError(ErrorKind::kUnknownNotUsed, message);
+}
+
 }  // namespace boolequ

@@ -25,6 +25,8 @@ enum class ErrorKind {
   kTooManyVariables,  // a solve with more variables than it can take
   kTooComplex,        // a solve whose decision diagram passed its node budget, with no way left
   kRowOutOfRange,     // a row or agreeing-row number past the end of a result
+  kEquationLine,      // a line of a system of equations that is no LEFT = RIGHT
+  kUnknownNotUsed,    // an unknown to solve for that no equation uses
 };
 
 class EngineError : public std::runtime_error {
@@ -62,6 +64,11 @@ EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // The same for a diagram that ran out of its time.
 EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds);
 // "Row %d is out of range: there are %d"
+// "Line N holds no \"=\": each line of a system is one equation LEFT = RIGHT" when `equals`
+// is 0, "Line N holds more than one \"=\": ..." when it is 2 or more.
+EngineError EquationLineError(std::size_t line, std::size_t equals);
+// "The unknown NAME occurs in no equation".
+EngineError UnknownNotUsedError(std::string_view name);
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
 
 }  // namespace boolequ

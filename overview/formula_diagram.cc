@@ -104,8 +104,9 @@ FormulaDiagram::Ref FormulaDiagram::FromFrozen(const FrozenDiagram& diagram, Dia
   return ours[root];
 }
 
-FormulaDiagram::Ref FormulaDiagram::FromRows(const std::function<bool(std::uint64_t)>& value) {
-  const std::size_t n = variable_count_;
+FormulaDiagram::Ref FormulaDiagram::FromRows(const std::function<bool(std::uint64_t)>& value,
+                                             std::size_t count) {
+  const std::size_t n = std::min(count, variable_count_);
   // Depth-first over the rows in order; `pending[v]` holds the finished low half of the
   // node being built at variable v.
   std::vector<Ref> pending(n + 1, kFalse);
@@ -125,6 +126,24 @@ FormulaDiagram::Ref FormulaDiagram::FromRows(const std::function<bool(std::uint6
     pending[v - 1] = node;
   }
   return pending[0];  // no variables: the one row's value
+}
+
+FormulaDiagram::Ref FormulaDiagram::Cofactor(Ref f, std::size_t variable, bool value) {
+  // Only the nodes above the variable change; each is rebuilt once.
+  std::unordered_map<Ref, Ref> done;
+  const auto cofactor = [&](const auto& self, Ref g) -> Ref {
+    const std::uint32_t v = VariableOf(g);
+    if (v > variable) return g;
+    if (v == variable) return value ? nodes_[g].high : nodes_[g].low;
+    if (const auto it = done.find(g); it != done.end()) return it->second;
+    Step();
+    const Ref low = self(self, nodes_[g].low);
+    const Ref high = self(self, nodes_[g].high);
+    const Ref result = Make(v, low, high);
+    done.emplace(g, result);
+    return result;
+  };
+  return cofactor(cofactor, f);
 }
 
 bool FormulaDiagram::Value(Ref f, std::uint64_t row) const {

@@ -41,7 +41,25 @@ class FormulaDiagram {
   // The function below `root` of a solve's diagram, in any variable order.
   Ref FromFrozen(const FrozenDiagram& diagram, DiagramNode root);
   // The function whose value in row r is value(r), for all 2^n rows (n up to 30).
-  Ref FromRows(const std::function<bool(std::uint64_t)>& value);
+  Ref FromRows(const std::function<bool(std::uint64_t)>& value) {
+    return FromRows(value, variable_count_);
+  }
+  // The same for a function of the first `count` variables only: value(r) for the 2^count
+  // rows r of those variables.
+  Ref FromRows(const std::function<bool(std::uint64_t)>& value, std::size_t count);
+
+  // f with `variable` set to `value` (the cofactor).
+  Ref Cofactor(Ref f, std::size_t variable, bool value);
+  // exists variable: f, the OR of both cofactors.
+  Ref Exists(Ref f, std::size_t variable) {
+    return Or(Cofactor(f, variable, false), Cofactor(f, variable, true));
+  }
+  // f with g put in for `variable`: g * f|variable=1 + not(g) * f|variable=0.
+  Ref Compose(Ref f, std::size_t variable, Ref g) {
+    const Ref low = Cofactor(f, variable, false);
+    const Ref high = Cofactor(f, variable, true);
+    return Or(And(g, high), And(Not(g), low));
+  }
 
   bool Value(Ref f, std::uint64_t row) const;
 
@@ -53,6 +71,10 @@ class FormulaDiagram {
   // of upper * not(lower) are free to be covered or not): no product and no literal can be
   // dropped without leaving the interval.
   CoverNode IrredundantCover(Ref lower, Ref upper, CoverGraph& graph);
+  // The same cover with the function it covers (some function of the interval).
+  std::pair<CoverNode, Ref> IrredundantCoverOf(Ref lower, Ref upper, CoverGraph& graph) {
+    return Isop(lower, upper, graph);
+  }
 
  private:
   struct Node {

@@ -23,16 +23,20 @@
 #include "m_tree/number_text.h"
 #include "m_tree/tree_store.h"
 #include "overview/answer_overview.h"
+#include "overview/unknowns.h"
 #include "python/python_text.h"
 #include "python/run_interruptibly.h"
 #include "python/separator_lease.h"
 #include "solve/big_count.h"
+#include "solve/equation_system.h"
+#include "solve/evaluate_token_list.h"
 #include "solve/solve_types.h"
 #include "solve/truth_table_solver.h"
 #include "solve/work_control.h"
 #include "texts/explain_side.h"
 #include "texts/summary_text.h"
 #include "texts/table_text.h"
+#include "texts/unknowns_text.h"
 
 namespace py = pybind11;
 
@@ -64,6 +68,10 @@ const char* ErrorKindName(ErrorKind kind) {
       return "too_complex";
     case ErrorKind::kRowOutOfRange:
       return "row_out_of_range";
+    case ErrorKind::kEquationLine:
+      return "equation_line";
+    case ErrorKind::kUnknownNotUsed:
+      return "unknown_not_used";
   }
   return "unknown";  // not reached: every kind has its case
 }
@@ -305,6 +313,38 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care) {
   return summary;
 }
 
+// The object of `boolequ-cli solve-for --json` for left = right and the system's equations.
+py::dict SolveFor(const Text& left, const Text& right, const std::vector<Text>& unknowns,
+                  const std::optional<Text>& system, const std::string& engine,
+                  const std::optional<Text>& decimal_separator) {
+  const char separator = SeparatorOf(decimal_separator);
+  std::vector<std::string> names;
+  for (const Text& unknown : unknowns) names.push_back(NormalizeToken(unknown.bytes));
+  const std::string json = RunInterruptibly([&](const WorkControl& work) {
+    const SeparatorLease lease(separator, work);
+    std::vector<EquationText> equations{{left.bytes, right.bytes, 0}};
+    if (system) {
+      for (EquationText& e : ReadEquationSystem(system->bytes)) equations.push_back(std::move(e));
+    }
+    TreeStore store;
+    SolveControl control;
+    control.engine = EngineNamed(engine);
+    control.cancel = work.cancel;
+    const SystemSolve solved = SolveEquationSystem(std::move(equations), store, control);
+    OverviewControl overview;
+    overview.cancel = work.cancel;
+    const auto solution = UnknownsSolution::Compute(*solved.result, names, overview);
+    std::string text;
+    const bool whole = WriteUnknownsJson(*solution, [&](std::string_view piece) {
+      text.append(piece);
+      return !work.Cancelled();
+    });
+    if (!whole) throw SolveCancelled();
+    return text;
+  });
+  return py::module_::import("json").attr("loads")(py::str(json));
+}
+
 py::str SolutionRepr(const Solution& solution) {
   const SolveResult& result = *solution.result;
   py::str names = py::str(", ").attr("join")(DecodedList(result.Names()));
@@ -471,6 +511,17 @@ PYBIND11_MODULE(_boolequ, module) {
              ">>> r = solve('a+b*c', 'b+a*c')\n"
              ">>> r.count\n6\n"
              ">>> next(r.rows())\n(0, 0, 0)");
+  module.def("solve_for", &SolveFor, py::arg("left"), py::arg("right"), py::arg("unknowns"),
+             py::kw_only(), py::arg("system") = py::none(), py::arg("engine") = "auto",
+             py::arg("decimal_separator") = py::none(),
+             "Solves left = right, and the equations of `system` (a text of one LEFT = RIGHT a "
+             "line, \"#\" starting a comment), for the unknowns (names, in elimination order), "
+             "as `boolequ-cli solve-for --json` does: a dict with solvable_when (the "
+             "consistency condition), bounds (per unknown: unknown, lower, upper, determined), "
+             "solution (per unknown: unknown, parameter, formula, with the free parameters "
+             "T1, T2, ...), parameters and check (\"identity\").\n\n"
+             "Raises EngineError (unknown_not_used, equation_line, too_complex, a compile's).\n\n"
+             ">>> solve_for('a*x+b', 'c', ['x'])['bounds'][0]['lower']\n'not(B)*C'");
   module.def("explain", &Explain, py::arg("text"), py::arg("decimal_separator") = py::none(),
              "How the solver reads the text: the tree after each stage, the tokens, the "
              "Boolean reading and the diagnostics, as `boolequ-cli explain` prints them. "

@@ -333,4 +333,67 @@ void RunBitProgram(const BitProgram& program, std::size_t begin, std::size_t end
   }
 }
 
+BitProgram AgreementProgram(const std::vector<BitProgram>& sides) {
+  assert(sides.size() % 2 == 0 && "the sides come in pairs");
+  BitProgram program;
+  program.variable_count = sides.empty() ? 0 : sides.front().variable_count;
+  const std::uint32_t slot0 = program.SlotArray(0);
+  if (sides.empty()) {
+    program.code.push_back({BitOp::kCopy, slot0, kOnesArray, kOnesArray});
+    return program;
+  }
+  // Slot 0 gathers the agreement; the left side runs in slots 1 .. l, the right after it.
+  for (std::size_t e = 0; e < sides.size(); e += 2) {
+    const BitProgram& left = sides[e];
+    const BitProgram& right = sides[e + 1];
+    assert(left.variable_count == program.variable_count &&
+           right.variable_count == program.variable_count && "one set of names");
+    const std::uint32_t left_base = slot0 + 1;
+    const std::uint32_t right_base = left_base + static_cast<std::uint32_t>(left.slot_count);
+    for (const auto& [side, side_base] :
+         {std::pair{&left, left_base}, std::pair{&right, right_base}}) {
+      const std::uint32_t own_slot0 = side->SlotArray(0);
+      const std::uint32_t base = side_base;  // a lambda cannot capture a structured binding
+      auto moved = [own_slot0, base](std::uint32_t array) {
+        return array >= own_slot0 ? array - own_slot0 + base : array;
+      };
+      for (const BitInstruction& ins : side->code) {
+        program.code.push_back({ins.op, moved(ins.dst), moved(ins.a), moved(ins.b)});
+      }
+    }
+    if (e == 0) {
+      // slot0 = ~(left ^ right)
+      program.code.push_back({BitOp::kXor, slot0, left_base, right_base});
+      program.code.push_back({BitOp::kInvert, slot0, slot0, slot0});
+    } else {
+      // left ^= right; slot0 &= ~left
+      program.code.push_back({BitOp::kXorInPlace, left_base, right_base, right_base});
+      program.code.push_back({BitOp::kAndNotInPlace, slot0, left_base, left_base});
+    }
+    program.slot_count =
+        std::max<std::size_t>(program.slot_count, 1 + left.slot_count + right.slot_count);
+    program.token_count += left.token_count + right.token_count;
+  }
+  return program;
+}
+
+std::uint64_t RowBlockValues(const BitProgram& program, std::uint64_t first_row) {
+  const std::size_t n = program.variable_count;
+  std::vector<std::uint64_t> words(kFirstVariableArray + n + program.slot_count, 0);
+  words[kOnesArray] = ~std::uint64_t{0};
+  for (std::size_t v = 0; v < n; ++v) {
+    const std::size_t shift = n - 1 - v;
+    std::uint64_t word = 0;
+    for (std::uint64_t i = 0; i < 64; ++i) {
+      const std::uint64_t row = first_row + i;
+      if (shift < 64 && ((row >> shift) & 1)) word |= std::uint64_t{1} << i;
+    }
+    words[kFirstVariableArray + v] = word;
+  }
+  std::vector<std::uint64_t*> arrays(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) arrays[i] = &words[i];
+  RunBitProgram(program, 0, program.code.size(), arrays.data(), 1);
+  return words[program.SlotArray(0)];
+}
+
 }  // namespace boolequ

@@ -75,6 +75,15 @@ NegationFreeStep RemoveOperandNegations(BoolOperator op, bool x_negated, bool y_
 // missing values. Dead code (values that never reach slot 0) is left out.
 BitProgram CompileBitProgram(const TokenList& tokens, const std::vector<std::string>& names);
 
+// One program whose slot 0 holds, for every assignment, whether every equation holds: the
+// programs come in pairs (left, right) of one equation each, compiled for the same names. The
+// sides' slots are reused from equation to equation; no equations give the constant true.
+BitProgram AgreementProgram(const std::vector<BitProgram>& sides);
+
+// The program's values in the 64 rows first_row, first_row + 1, ... (bit i for row
+// first_row + i; rows past the last read as row numbers past 2^n would, so callers mask them).
+std::uint64_t RowBlockValues(const BitProgram& program, std::uint64_t first_row);
+
 // Runs the program over arrays of `words` words each (words is 1, 8 or kWideBlockWords;
 // arrays[id] points at array id, 64-byte aligned when words >= 8). Instructions
 // [begin, end) only, so a long program can be run in pieces.

@@ -119,9 +119,13 @@ std::shared_ptr<const SolveResult> RunPlan(const std::vector<SolveAttempt>& plan
 }  // namespace
 
 std::vector<std::string> CollectVariableNames(const TokenList& left, const TokenList& right) {
+  return CollectVariableNames(std::vector<const TokenList*>{&left, &right});
+}
+
+std::vector<std::string> CollectVariableNames(const std::vector<const TokenList*>& lists) {
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
-  for (const TokenList* list : {&left, &right}) {
+  for (const TokenList* list : lists) {
     for (std::size_t i = list->size(); i-- > 0;) {
       std::string token = NormalizeToken((*list)[i]);
       if (!IsVariableName(token)) continue;
@@ -132,20 +136,30 @@ std::vector<std::string> CollectVariableNames(const TokenList& left, const Token
   return names;
 }
 
+void CheckVariableCount(std::size_t count, const SolveControl& control) {
+  const std::size_t max_variables = std::min(control.max_variables, kMaxVariables);
+  if (count > max_variables) throw TooManyVariablesError(count, max_variables);
+  if (control.engine == SolveEngine::kEnumerate && count > kMaxEnumeratedVariables) {
+    throw TooManyVariablesError(count, kMaxEnumeratedVariables);
+  }
+}
+
 std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,
                                                    const SolveControl& control) {
   std::vector<std::string> names = CollectVariableNames(left, right);
-  const std::size_t n = names.size();
-  const std::size_t max_variables = std::min(control.max_variables, kMaxVariables);
-  if (n > max_variables) throw TooManyVariablesError(n, max_variables);
-  if (control.engine == SolveEngine::kEnumerate && n > kMaxEnumeratedVariables) {
-    throw TooManyVariablesError(n, kMaxEnumeratedVariables);
-  }
+  CheckVariableCount(names.size(), control);
   const BitProgram left_program = CompileBitProgram(left, names);
   const BitProgram right_program = CompileBitProgram(right, names);
+  return SolvePrograms(std::move(names), left_program, right_program, control);
+}
+
+std::shared_ptr<const SolveResult> SolvePrograms(std::vector<std::string> names,
+                                                 const BitProgram& left_program,
+                                                 const BitProgram& right_program,
+                                                 const SolveControl& control) {
   SolveRequest request;
   request.need = control.need;
-  request.variables = n;
+  request.variables = names.size();
   request.instructions = left_program.code.size() + right_program.code.size();
   request.engine = control.engine;
   request.node_budget = control.node_budget;

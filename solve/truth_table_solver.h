@@ -13,6 +13,7 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
+#include "solve/bit_program.h"
 #include "solve/solve_types.h"
 
 namespace boolequ {
@@ -37,6 +38,18 @@ std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::str
 // (each from its last token to its first) that contain neither "@N" nor "@F", without
 // repeats, sorted ordinally by bytes. No limit on their number.
 std::vector<std::string> CollectVariableNames(const TokenList& left, const TokenList& right);
+// The same for any number of lists, in their order.
+std::vector<std::string> CollectVariableNames(const std::vector<const TokenList*>& lists);
+
+// Checks the number of variables against the control's limits (TooManyVariablesError).
+void CheckVariableCount(std::size_t count, const SolveControl& control);
+
+// The engine choice over two programs compiled for `names`, whose count CheckVariableCount
+// has accepted: the same engines, budgets and failures as SolveTokenLists.
+std::shared_ptr<const SolveResult> SolvePrograms(std::vector<std::string> names,
+                                                 const BitProgram& left_program,
+                                                 const BitProgram& right_program,
+                                                 const SolveControl& control);
 
 // The same from two token lists already compiled.
 std::shared_ptr<const SolveResult> SolveTokenLists(const TokenList& left, const TokenList& right,

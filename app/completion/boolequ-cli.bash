@@ -25,7 +25,7 @@ _boolequ_cli() {
     if [[ $cur == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
     else
-      mapfile -t COMPREPLY < <(compgen -W 'compile explain rewrite solve from-table' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'compile explain rewrite solve solve-for from-table' -- "$cur")
     fi
     return
   fi
@@ -34,7 +34,8 @@ _boolequ_cli() {
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
     rewrite) options='-h --help --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --max-length --syntax' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length --syntax' ;;
+    solve-for) options='-h --help --decimal-separator --engine --from-file --json --system --unknowns' ;;
     from-table) options='-h --help --summary' ;;
     *) return ;;
   esac
@@ -47,7 +48,7 @@ _boolequ_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'program latex verilog vhdl c python' -- "$cur")
       return
       ;;
-    --decimal-separator | --max-length | --dont-care) return ;;
+    --decimal-separator | --max-length | --dont-care | --system | --unknowns) return ;;
   esac
 
   local from_file='' texts=''

@@ -32,9 +32,19 @@ from ._boolequ import (
     compile,
     explain,
     solve,
+    solve_for,
 )
 
-__all__ = ["ENGINES", "EngineError", "Explanation", "Result", "compile", "explain", "solve"]
+__all__ = [
+    "ENGINES",
+    "EngineError",
+    "Explanation",
+    "Result",
+    "compile",
+    "explain",
+    "solve",
+    "solve_for",
+]
 
 for _type in (Explanation, Result):
     _type.__module__ = __name__

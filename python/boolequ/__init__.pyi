@@ -1,4 +1,4 @@
-from typing import Iterator, Literal, NotRequired, TypedDict
+from typing import Any, Iterator, Literal, NotRequired, Sequence, TypedDict
 
 __version__: str
 ENGINES: tuple[str, ...]
@@ -63,4 +63,13 @@ def solve(
     engine: _Engine = "auto",
     decimal_separator: _Text | None = None,
 ) -> Result: ...
+def solve_for(
+    left: _Text,
+    right: _Text,
+    unknowns: Sequence[_Text],
+    *,
+    system: _Text | None = None,
+    engine: _Engine = "auto",
+    decimal_separator: _Text | None = None,
+) -> dict[str, Any]: ...
 def explain(text: _Text, decimal_separator: _Text | None = None) -> Explanation: ...

@@ -231,6 +231,109 @@ TEST(BoolequCliSolve, FailuresExitOneAndUsageErrorsTwo) {
   EXPECT_EQ(RunCli("solve --bogus a b").status, 2);
 }
 
+TEST(BoolequCliSystem, SolvesEveryEquationOfTheFileAtOnce) {
+  const ScratchFolder scratch;
+  const std::string file =
+      scratch.Write("system", "# a system\na*x+b = c\n\n   \nx = d  # x is d\n");
+  const CliRun run = RunCli("solve --count --system " + file);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "8\n");
+  // The sides on the command line are one more equation.
+  EXPECT_EQ(RunCli("solve --count --system " + file + " d 1").out, "4\n");
+  EXPECT_EQ(RunCli("solve --system " + file + " 'a*b*c' 1").out,
+            "Answer\nA=1  B=1  C=1  D=0  X=0  \nA=1  B=1  C=1  D=1  X=1  \n");
+  EXPECT_EQ(RunCli("solve --summary --system " + file).out.substr(0, 47),
+            "verdict: The sides agree for 8 of 32 assignment");
+  EXPECT_EQ(RunCli("solve --count --system - < " + file).out, "8\n");
+  // Every engine agrees.
+  for (const char* engine : {"diagram", "enumerate"}) {
+    EXPECT_EQ(RunCli("solve --system " + file + " --engine " + std::string(engine)).out,
+              RunCli("solve --system " + file).out);
+  }
+}
+
+TEST(BoolequCliSystem, TablesHaveAColumnForEachSideAndAllHoldLast) {
+  const ScratchFolder scratch;
+  const std::string file = scratch.Write("system", "a = b\nnot(b) = 1\n");
+  const CliRun run = RunCli("solve --tables --system " + file);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "A\tB\ta\tb\tnot(b)\t1\tall hold\n"
+            "0\t0\t0\t0\t1\t1\t1\n"
+            "0\t1\t0\t1\t0\t1\t0\n"
+            "1\t0\t1\t0\t1\t1\t0\n"
+            "1\t1\t1\t1\t0\t1\t0\n\n"
+            "Answer\nA=0  B=0  \n");
+}
+
+TEST(BoolequCliSystem, ReaderErrorsNameTheLineAndUsageErrorsExitTwo) {
+  const ScratchFolder scratch;
+  const CliRun no_equals = RunCli("solve --system " + scratch.Write("a", "a = b\n\nc\n"));
+  EXPECT_EQ(no_equals.status, 1);
+  EXPECT_EQ(no_equals.err,
+            "Line 3 holds no \"=\": each line of a system is one equation LEFT = RIGHT\n");
+  const CliRun two = RunCli("solve-for --unknowns a --system " + scratch.Write("b", "a = b = c"));
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.err,
+            "Line 1 holds more than one \"=\": each line of a system is one equation LEFT = "
+            "RIGHT\n");
+  EXPECT_EQ(RunCli("solve --system " + scratch.Path().string() + "/none").status, 1);
+  const std::string file = scratch.Write("c", "a = b");
+  EXPECT_EQ(RunCli("solve --system " + file + " a").status, 2);
+  EXPECT_EQ(RunCli("solve").status, 2);
+  EXPECT_EQ(
+      RunCli("echo a | " + std::string(BOOLEQU_CLI) + " solve --system - --from-file - " + file)
+          .status,
+      2);
+}
+
+TEST(BoolequCliSolveFor, TheWorkedExampleComesOut) {
+  const CliRun run = RunCli("solve-for --unknowns x 'a*x+b' c");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "solvable when: A*C+not(B)*not(C)+B*C\n"
+            "bounds: not(B)*C <= X <= not(A)+C\n"
+            "solution: X = not(A)*T1+not(B)*C+C*T1\n"
+            "check: identity\n");
+  const CliRun json = RunCli("solve-for --json --unknowns x 'a*x+b' c");
+  EXPECT_EQ(json.out,
+            "{\"solvable_when\":\"A*C+not(B)*not(C)+B*C\",\"bounds\":[{\"unknown\":\"X\","
+            "\"lower\":\"not(B)*C\",\"upper\":\"not(A)+C\",\"determined\":false}],\"solution\":[{"
+            "\"unknown\":\"X\",\"parameter\":\"T1\",\"formula\":\"not(A)*T1+not(B)*C+C*T1\"}],"
+            "\"parameters\":[\"T1\"],\"check\":\"identity\"}\n");
+}
+
+TEST(BoolequCliSolveFor, SystemsDeterminedUnknownsAndTheNeverSolvable) {
+  const ScratchFolder scratch;
+  const std::string file = scratch.Write("system", "x = a/b\ny*x = c\n");
+  const CliRun run = RunCli("solve-for --unknowns x,Y --system " + file);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "solvable when: not(A)*B+A*not(B)+not(C)\n"
+            "bounds: X = not(A)*B+A*not(B)\n"
+            "bounds: C <= Y <= not(A)*not(B)+A*B+C\n"
+            "solution: X = not(A)*B+A*not(B)\n"
+            "solution: Y = not(A)*not(B)*T2+A*B*T2+C\n"
+            "check: identity\n");
+  const CliRun never = RunCli("solve-for --unknowns x x 'not(x)'");
+  EXPECT_EQ(never.out, "solvable when: 0\ncheck: identity\n");
+  EXPECT_EQ(RunCli("solve-for --json --unknowns x x 'not(x)'").out,
+            "{\"solvable_when\":\"0\",\"bounds\":[],\"solution\":[],\"parameters\":[],"
+            "\"check\":\"identity\"}\n");
+  // A variable named T1: the free parameters are TT1, ...
+  EXPECT_EQ(RunCli("solve-for --unknowns x x t1").out,
+            "solvable when: 1\nbounds: X = T1\nsolution: X = T1\ncheck: identity\n");
+}
+
+TEST(BoolequCliSolveFor, AnUnknownOfNoEquationFailsAndABadListIsAUsageError) {
+  const CliRun unused = RunCli("solve-for --unknowns x,q 'a*x' b");
+  EXPECT_EQ(unused.status, 1);
+  EXPECT_EQ(unused.err, "The unknown Q occurs in no equation\n");
+  EXPECT_EQ(RunCli("solve-for --unknowns x, 'a*x' b").status, 2);
+  EXPECT_EQ(RunCli("solve-for 'a*x' b").status, 2);
+  EXPECT_EQ(RunCli("solve-for --unknowns x").status, 2);
+}
+
 // The first word of each line of a section of CLI11's help ("Subcommands:") up to its end.
 std::vector<std::string> SectionOfHelp(const std::string& help, const std::string& title) {
   std::vector<std::string> words;
@@ -293,12 +396,23 @@ TEST(BoolequCli, EveryOptionOfTheHelpIsReadAsAnOptionBeforeATextThatBeginsWithAM
     const std::vector<HelpOption> options = OptionsOfHelp(help);
     ASSERT_GE(options.size(), 2u) << help;
     EXPECT_EQ(options[0].name + options[1].name, "-h--help");
+    // The options that the help marks REQUIRED come with every run but their own.
+    std::vector<HelpOption> required;
+    for (const HelpOption& option : options) {
+      const std::size_t at = help.find("  " + option.name + " ");
+      if (at != std::string::npos && help.find(" REQUIRED ", at) < help.find('\n', at)) {
+        required.push_back(option);
+      }
+    }
     for (const HelpOption& option : options) {
       std::vector<std::string> forms = {option.name};
       if (!option.value.empty()) {
         forms = {option.name + " " + option.value, option.name + "=" + option.value};
       }
-      for (const std::string& form : forms) {
+      for (std::string form : forms) {
+        for (const HelpOption& needed : required) {
+          if (needed.name != option.name) form = needed.name + " " + needed.value + " " + form;
+        }
         const CliRun marked = RunCli(command + " " + form + texts);
         const CliRun explicitly = RunCli(command + " " + form + " --" + texts);
         EXPECT_NE(explicitly.status, 2) << command << " " << form << ": " << explicitly.err;

@@ -1,0 +1,218 @@
+#include "frm_bool_equ/solve_for_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <set>
+#include <string>
+
+#include "m_tree/compile_expression.h"
+#include "overview/unknowns.h"
+#include "solve/equation_system.h"
+#include "solve/truth_table_solver.h"
+#include "texts/unknowns_text.h"
+
+namespace boolequ {
+namespace {
+
+// Check boxes a row.
+constexpr int kUnknownColumns = 6;
+
+std::string Bytes(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+
+}  // namespace
+
+SolveForWindow::SolveForWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), work_(new BackgroundWork(this)) {
+  setWindowTitle(QStringLiteral("Solve for"));
+  setObjectName(QStringLiteral("SolveForWindow"));
+  auto* layout = new QVBoxLayout(this);
+  equation_ = new QLabel(this);
+  equation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  equation_->setWordWrap(true);
+  layout->addWidget(equation_);
+
+  layout->addWidget(
+      new QLabel(QStringLiteral("Unknowns (the other variables are parameters):"), this));
+  unknowns_box_ = new QWidget(this);
+  unknowns_layout_ = new QGridLayout(unknowns_box_);
+  unknowns_layout_->setContentsMargins(0, 0, 0, 0);
+  unknowns_layout_->setColumnStretch(kUnknownColumns, 1);  // the boxes stay together
+  layout->addWidget(unknowns_box_);
+
+  auto* further_label = new QLabel(
+      QStringLiteral("Further equations (one LEFT = RIGHT a line, # starts a comment):"), this);
+  layout->addWidget(further_label);
+  further_ = new QPlainTextEdit(this);
+  further_->setAccessibleName(QStringLiteral("Further equations"));
+  further_->setMaximumHeight(further_->fontMetrics().lineSpacing() * 6);
+  further_label->setBuddy(further_);
+  layout->addWidget(further_);
+
+  solve_ = new QPushButton(QStringLiteral("Solve for the unknowns"), this);
+  layout->addWidget(solve_, 0, Qt::AlignLeft);
+  connect(solve_, &QPushButton::clicked, this, &SolveForWindow::Solve);
+
+  status_ = new QLabel(this);
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->hide();
+  layout->addWidget(status_);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  lines_box_ = new QWidget(scroll);
+  lines_layout_ = new QGridLayout(lines_box_);
+  lines_layout_->setAlignment(Qt::AlignTop);
+  scroll->setWidget(lines_box_);
+  layout->addWidget(scroll, 1);
+  resize(640, 420);
+}
+
+void SolveForWindow::SetEquation(const QString& left, const QString& right) {
+  if (work_->Busy()) return;  // the running work keeps the equation it started with
+  left_ = left;
+  right_ = right;
+  equation_->setText(QStringLiteral("Equation: %1 = %2").arg(left, right));
+  ClearLines();
+  status_->hide();
+  std::set<QString> checked;
+  for (QCheckBox* box : unknowns_) {
+    if (box->isChecked()) checked.insert(box->text());
+  }
+  std::vector<std::string> names;
+  const QString error =
+      work_->Run(QStringLiteral("Reading the equation..."), [&](const WorkControl& control) {
+        control.CheckCancel();
+        const TokenList l = CompileExpression(Bytes(left), store_);
+        const TokenList r = CompileExpression(Bytes(right), store_);
+        names = CollectVariableNames(l, r);
+      });
+  for (QCheckBox* box : unknowns_) delete box;
+  unknowns_.clear();
+  if (!error.isEmpty()) {
+    status_->setText(error);
+    status_->show();
+    return;
+  }
+  for (const std::string& name : names) {
+    auto* box =
+        new QCheckBox(QString::fromUtf8(name.data(), static_cast<int>(name.size())), unknowns_box_);
+    box->setChecked(checked.count(box->text()) > 0);
+    const int at = static_cast<int>(unknowns_.size());
+    unknowns_layout_->addWidget(box, at / kUnknownColumns, at % kUnknownColumns);
+    unknowns_.push_back(box);
+  }
+  if (names.empty()) {
+    status_->setText(QStringLiteral("The equation has no variables."));
+    status_->show();
+  }
+}
+
+void SolveForWindow::Solve() {
+  if (work_->Busy()) return;
+  std::vector<std::string> unknowns;
+  for (QCheckBox* box : unknowns_) {
+    if (box->isChecked()) unknowns.push_back(Bytes(box->text()));
+  }
+  ClearLines();
+  if (unknowns.empty()) {
+    status_->setText(QStringLiteral("Choose at least one unknown."));
+    status_->show();
+    return;
+  }
+  const std::string left = Bytes(left_);
+  const std::string right = Bytes(right_);
+  const std::string further = Bytes(further_->toPlainText());
+  std::string text;
+  bool cut = false;
+  const QString error =
+      work_->Run(QStringLiteral("Solving for the unknowns..."), [&](const WorkControl& work) {
+        std::vector<EquationText> equations{{left, right, 0}};
+        for (EquationText& e : ReadEquationSystem(further)) equations.push_back(std::move(e));
+        SolveControl control;
+        static_cast<WorkControl&>(control) = work;
+        control.progress = nullptr;
+        const SystemSolve system = SolveEquationSystem(std::move(equations), store_, control);
+        OverviewControl overview;
+        static_cast<WorkControl&>(overview) = work;
+        const auto solution = UnknownsSolution::Compute(*system.result, unknowns, overview);
+        WriteUnknownsLines(*solution, [&](std::string_view piece) {
+          work.CheckCancel();
+          if (text.size() + piece.size() > kMaxShownSolution) {
+            cut = true;
+            return false;
+          }
+          text.append(piece);
+          return true;
+        });
+      });
+  if (work_->Cancelled()) return;
+  if (!error.isEmpty() || cut) {
+    status_->setText(!error.isEmpty() ? error
+                                      : QStringLiteral("The solution is too long to show here; "
+                                                       "boolequ-cli solve-for writes it whole."));
+    status_->show();
+    return;
+  }
+  status_->hide();
+  QStringList lines = QString::fromUtf8(text.data(), static_cast<int>(text.size()))
+                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ShowLines(lines);
+}
+
+void SolveForWindow::ShowLines(const QStringList& lines) {
+  for (int i = 0; i < lines.size(); ++i) {
+    auto* line = new QLineEdit(lines[i], lines_box_);
+    line->setReadOnly(true);
+    line->setCursorPosition(0);
+    auto* copy = new QPushButton(QStringLiteral("Copy"), lines_box_);
+    copy->setToolTip(QStringLiteral("Copies the text after the caption"));
+    connect(copy, &QPushButton::clicked, this, [this, i] { CopyLine(i); });
+    lines_layout_->addWidget(line, i, 0);
+    lines_layout_->addWidget(copy, i, 1);
+    lines_.push_back(line);
+  }
+}
+
+void SolveForWindow::ClearLines() {
+  while (QLayoutItem* item = lines_layout_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  lines_.clear();
+}
+
+QStringList SolveForWindow::Lines() const {
+  QStringList lines;
+  for (const QLineEdit* line : lines_) lines << line->text();
+  return lines;
+}
+
+QString SolveForWindow::Status() const {
+  return status_->isHidden() ? QString() : status_->text();
+}
+
+void SolveForWindow::CopyLine(int line) {
+  if (line < 0 || line >= static_cast<int>(lines_.size())) return;
+  const QString text = lines_[static_cast<std::size_t>(line)]->text();
+  const int colon = text.indexOf(QStringLiteral(": "));
+  QApplication::clipboard()->setText(colon < 0 ? text : text.mid(colon + 2));
+}
+
+void SolveForWindow::closeEvent(QCloseEvent* event) {
+  work_->Cancel();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace boolequ

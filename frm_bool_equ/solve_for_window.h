@@ -1,0 +1,79 @@
+// The "Solve for" window: the variables of the window's equation as check boxes (the
+// unknowns), a box for further equations (one LEFT = RIGHT a line), and the lines of the
+// solution for the checked unknowns, each with Copy. Its work (reading the equation, solving)
+// runs through its own BackgroundWork, so the main window stays free and typing goes on.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "frm_bool_equ/background_work.h"
+#include "m_tree/tree_store.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace boolequ {
+
+// The most bytes of solution lines that the window shows; longer ones are left to
+// `boolequ-cli solve-for`.
+inline constexpr std::size_t kMaxShownSolution = 4'000'000;
+
+class SolveForWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SolveForWindow(QWidget* parent = nullptr);
+
+  // Takes the equation LEFT = RIGHT and offers its variables as the unknowns (read in the
+  // background); the checks of names that stay are kept. The results are cleared. Ignored
+  // while the window's work runs.
+  void SetEquation(const QString& left, const QString& right);
+  // Solves the equation and the further equations for the checked unknowns, in the
+  // background with progress and Cancel, and shows the lines or the failure's message.
+  // Ignored while the window's work runs.
+  void Solve();
+
+  // The unknowns' check boxes, in name order.
+  const std::vector<QCheckBox*>& Unknowns() const { return unknowns_; }
+  QPlainTextEdit* FurtherEquations() const { return further_; }
+  QPushButton* SolveButton() const { return solve_; }
+  // The result lines as shown ("solvable when: ...", ...); empty before a solve or after a
+  // failure.
+  QStringList Lines() const;
+  // The message of the last failure or note; empty when there is none.
+  QString Status() const;
+  // Copies the text of result line `line` after its caption ("C" of "solvable when: C").
+  void CopyLine(int line);
+  BackgroundWork& Work() const { return *work_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowLines(const QStringList& lines);
+  void ClearLines();
+
+  BackgroundWork* work_;
+  TreeStore store_;  // the compiles of this window's work
+  QString left_;
+  QString right_;
+  QLabel* equation_;
+  QWidget* unknowns_box_;
+  QGridLayout* unknowns_layout_;
+  std::vector<QCheckBox*> unknowns_;
+  QPlainTextEdit* further_;
+  QPushButton* solve_;
+  QLabel* status_;
+  QWidget* lines_box_;
+  QGridLayout* lines_layout_;
+  std::vector<QLineEdit*> lines_;
+};
+
+}  // namespace boolequ

@@ -1,0 +1,107 @@
+// The "Solve for" window: opened from the fields' and the Answer list's context menus with the
+// fields' equation, its unknowns as check boxes, further equations, the result lines with
+// Copy, and the failures shown in the window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "frm_bool_equ/frm_boolean_equ.h"
+#include "frm_bool_equ/solve_for_window.h"
+
+namespace boolequ {
+namespace {
+
+QStringList Names(const SolveForWindow& window) {
+  QStringList names;
+  for (const QCheckBox* box : window.Unknowns()) names << box->text();
+  return names;
+}
+
+void Check(SolveForWindow& window, const QString& name) {
+  for (QCheckBox* box : window.Unknowns()) {
+    if (box->text() == name) box->setChecked(true);
+  }
+}
+
+TEST(SolveForWindow, TheFieldMenuOpensOneWindowWithTheEquationsVariables) {
+  Tfrm_boolean_equ form;
+  form.e1->setText(QStringLiteral("a*x+b"));
+  form.e2->setText(QStringLiteral("c"));
+  const std::unique_ptr<QMenu> menu(form.NewFieldMenu(form.e1));
+  QAction* solve_for = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == "Solve for...") solve_for = action;
+  }
+  ASSERT_NE(solve_for, nullptr);
+  solve_for->trigger();
+  auto* window = form.findChild<SolveForWindow*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Solve for");
+  EXPECT_EQ(Names(*window), (QStringList{"A", "B", "C", "X"}));
+  // The Answer list's menu shows the same window again.
+  EXPECT_EQ(form.ShowSolveFor(), window);
+  EXPECT_EQ(form.findChildren<SolveForWindow*>().size(), 1);
+  // The window's own texts stay as they were.
+  EXPECT_EQ(form.Button1->text(), "Solve");
+}
+
+TEST(SolveForWindow, SolvesTheWorkedExampleAndCopiesALine) {
+  Tfrm_boolean_equ form;
+  form.e1->setText(QStringLiteral("a*x+b"));
+  form.e2->setText(QStringLiteral("c"));
+  SolveForWindow* window = form.ShowSolveFor();
+  window->Solve();
+  EXPECT_EQ(window->Status(), "Choose at least one unknown.");
+  EXPECT_TRUE(window->Lines().isEmpty());
+  Check(*window, QStringLiteral("X"));
+  window->SolveButton()->click();
+  EXPECT_EQ(window->Status(), "");
+  EXPECT_EQ(
+      window->Lines(),
+      (QStringList{"solvable when: A*C+not(B)*not(C)+B*C", "bounds: not(B)*C <= X <= not(A)+C",
+                   "solution: X = not(A)*T1+not(B)*C+C*T1", "check: identity"}));
+  window->CopyLine(1);
+  EXPECT_EQ(QApplication::clipboard()->text(), "not(B)*C <= X <= not(A)+C");
+  // A new equation keeps the checks of the names that stay.
+  form.e1->setText(QStringLiteral("x*y"));
+  form.ShowSolveFor();
+  EXPECT_EQ(Names(*window), (QStringList{"C", "X", "Y"}));
+  EXPECT_TRUE(window->Unknowns()[1]->isChecked());
+  EXPECT_TRUE(window->Lines().isEmpty());
+}
+
+TEST(SolveForWindow, FurtherEquationsJoinTheSystemAndTheirErrorsAreShown) {
+  Tfrm_boolean_equ form;
+  form.e1->setText(QStringLiteral("x"));
+  form.e2->setText(QStringLiteral("a/b"));
+  SolveForWindow* window = form.ShowSolveFor();
+  Check(*window, QStringLiteral("X"));
+  window->FurtherEquations()->setPlainText(QStringLiteral("# and\nx*y = c"));
+  window->Solve();
+  EXPECT_EQ(window->Lines(),
+            (QStringList{"solvable when: not(A)*not(B)*not(C)+not(A)*B*C*Y+A*not(B)*C*Y+"
+                         "A*B*not(C)+not(C)*not(Y)",
+                         "bounds: X = not(A)*B+A*not(B)", "solution: X = not(A)*B+A*not(B)",
+                         "check: identity"}));
+  window->FurtherEquations()->setPlainText(QStringLiteral("x = y\nz"));
+  window->Solve();
+  EXPECT_EQ(window->Status(),
+            "Line 2 holds no \"=\": each line of a system is one equation LEFT = RIGHT");
+  EXPECT_TRUE(window->Lines().isEmpty());
+  form.e1->setText(QStringLiteral("1/0"));
+  form.ShowSolveFor();
+  EXPECT_EQ(window->Status(), "Floating point division by zero");
+  EXPECT_TRUE(window->Unknowns().empty());
+}
+
+}  // namespace
+}  // namespace boolequ
