@@ -160,9 +160,6 @@ enum class Stop { kNone, kCancelled, kPastDeadline };
 // and they leave the operation through `resume` when the build must stop.
 struct InsideWatch {
   const SolveControl* control = nullptr;
-  // Reordering stops once the table holds this many nodes: sifting needs room to move
-  // nodes (the library fails inside it when its table is full), and it cannot be stopped.
-  int reorder_until = 0;
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::jmp_buf* resume = nullptr;  // set while a library operation runs
   Stop stop = Stop::kNone;
@@ -195,10 +192,6 @@ void CheckInside() {
 void CheckAtCollection(int before, bddGbcStat*) {
   if (before == 0) return;
   CheckInside();
-  if (inside.reorder_until > 0 && bdd_getallocnum() >= inside.reorder_until) {
-    bdd_disable_reorder();
-    inside.reorder_until = 0;
-  }
 }
 void CheckAtReorder(int before) {
   if (before != 0) CheckInside();
@@ -312,10 +305,11 @@ BDD Guarded(const Operation& operation) {
 // The library's initial node table and operation cache; both grow up to the budget.
 constexpr int kInitialNodes = 1 << 16;
 constexpr int kInitialCache = 1 << 14;
-// Sifting runs in the library without a hook, and a sift costs about (variables)^2 times the
-// nodes: no sifting once the table holds more nodes than this (a sift of a table this size
-// takes up to about a second).
-constexpr std::size_t kLargestSiftedTable = std::size_t{1} << 18;
+// Sifting runs in the library without a hook and cannot be stopped, and a sift costs about
+// (variables)^2 times the nodes: the build sifts between operations, each time its live nodes
+// have doubled since the last sift, from kFirstSift nodes until they pass kLargestSifted.
+constexpr int kFirstSift = 1 << 14;
+constexpr int kLargestSifted = 1 << 18;
 // Nodes per cache entry as the table grows (the library keeps six caches of that size).
 constexpr int kCacheRatio = 4;
 
@@ -345,9 +339,6 @@ class LibrarySession {
     }
     inside.control = &control;
     inside.deadline = options.deadline;
-    if (options.reorder) {
-      inside.reorder_until = static_cast<int>(std::min(budget / 2, kLargestSiftedTable));
-    }
     watchdog_.emplace(control, options.deadline);
     inside.watchdog = &*watchdog_;
   }
@@ -372,10 +363,9 @@ class LibrarySession {
     bdd_setmaxincrease(static_cast<int>(budget));  // the table doubles as it grows
     bdd_setcacheratio(kCacheRatio);
     bdd_setvarnum(static_cast<int>(std::max<std::size_t>(variable_count, 1)));
-    if (reorder) {
-      bdd_varblockall();
-      bdd_autoreorder(BDD_REORDER_SIFT);
-    }
+    // The library's own automatic reordering would sift tables of any size, inside an
+    // operation and without a hook; the interpreter sifts between operations instead.
+    if (reorder) bdd_varblockall();
     ThrowIfStopped();
   }
 };
@@ -387,9 +377,11 @@ BDD Apply(BDD a, BDD b, int operation) {
 // Runs one bit program with diagrams for arrays. Slot values hold a library reference.
 class ProgramInterpreter {
  public:
-  // `total_steps`: the instructions of both programs and the agreement.
-  ProgramInterpreter(const SolveControl& control, std::size_t total_steps)
-      : control_(control),
+  // `total_steps`: the instructions of both programs and the agreement. With `sift` the
+  // variables are reordered by sifting between operations while the diagrams are small.
+  ProgramInterpreter(const SolveControl& control, std::size_t total_steps, bool sift)
+      : sift_(sift),
+        control_(control),
         report_every_(std::max<std::size_t>(1, total_steps / 256)),
         total_(static_cast<double>(std::max<std::size_t>(1, total_steps))) {}
 
@@ -463,6 +455,17 @@ class ProgramInterpreter {
   // Called after every library operation.
   void Step() {
     control_.CheckCancel();
+    if (sift_ && bdd_getnodenum() >= next_sift_) {
+      if (bdd_getnodenum() > kLargestSifted) {
+        sift_ = false;
+      } else {
+        Guarded([] {
+          bdd_reorder(BDD_REORDER_SIFT);
+          return kFalseHandle;
+        });
+        next_sift_ = std::max(next_sift_, bdd_getnodenum()) * 2;
+      }
+    }
     if (control_.progress && ++done_ % report_every_ == 0) {
       // The copy into our arrays takes the rest.
       control_.progress(0.95 * static_cast<double>(done_) / total_);
@@ -470,6 +473,8 @@ class ProgramInterpreter {
   }
 
  private:
+  bool sift_;
+  int next_sift_ = kFirstSift;
   const SolveControl& control_;
   std::size_t report_every_;
   double total_;
@@ -555,10 +560,12 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
   std::lock_guard<std::mutex> lock(build_mutex);
   LibrarySession session(n, options, control);
   const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
-  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1);
+  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1,
+                                 options.reorder);
   const BDD left_root = interpreter.Run(left, library_variable);
   const BDD right_root = interpreter.Run(right, library_variable);
-  const BDD agree_root = Apply(left_root, right_root, bddop_biimp);
+  // Referenced: a sift in the next step collects what no reference holds.
+  const BDD agree_root = bdd_addref(Apply(left_root, right_root, bddop_biimp));
   interpreter.Step();
 
   std::vector<std::uint8_t> our_variable(std::max<std::size_t>(n, 1));
