@@ -11,6 +11,7 @@
 
 #include "m_tree/engine_error.h"
 #include "solve/truth_table_solver.h"
+#include "tests/common/quadratic_form.h"
 #include "texts/table_text.h"
 
 namespace boolequ {
@@ -39,22 +40,8 @@ TokenList Pairs(std::size_t k) {
   return tokens;
 }
 
-// The XOR of `terms` products of two random variables of n: a random quadratic form, whose
-// diagram is large in every variable order.
 TokenList QuadraticForm(std::size_t n, std::size_t terms) {
-  TokenList tokens(terms - 1, "/ @F");
-  std::uint64_t state = 12345;
-  auto next = [&] {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::size_t>(state >> 33) % n;
-  };
-  for (std::size_t i = 0; i < terms; ++i) {
-    const std::size_t a = i < n ? i : next();
-    std::size_t b = next();
-    if (b == a) b = (a + 1) % n;
-    tokens.insert(tokens.end(), {"* @F", Numbered("X", a + 1), Numbered("X", b + 1)});
-  }
-  return tokens;
+  return boolequ::QuadraticForm(n, terms, "X", 12345);
 }
 
 std::uint64_t AllOnes(std::size_t n) {

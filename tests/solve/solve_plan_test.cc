@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solve/truth_table_solver.h"
+#include "tests/common/quadratic_form.h"
 
 namespace boolequ {
 namespace {
@@ -94,28 +95,8 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
   }
 }
 
-std::string Numbered(const char* prefix, std::size_t i) {
-  std::string name(prefix);
-  name.append(std::to_string(i));
-  return name;
-}
-
-// The XOR of `terms` products of two of n variables, random but fixed: its diagram is large
-// in every order once the products are many.
 TokenList QuadraticForm(std::size_t n, std::size_t terms) {
-  TokenList tokens(terms - 1, "/ @F");
-  std::uint64_t state = 977;
-  auto next = [&] {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::size_t>(state >> 33) % n;
-  };
-  for (std::size_t i = 0; i < terms; ++i) {
-    const std::size_t a = i < n ? i : next();
-    std::size_t b = next();
-    if (b == a) b = (a + 1) % n;
-    tokens.insert(tokens.end(), {"* @F", Numbered("Q", a + 1), Numbered("Q", b + 1)});
-  }
-  return tokens;
+  return boolequ::QuadraticForm(n, terms, "Q", 977);
 }
 
 SolveControl Control(SolveNeed need, SolveEngine engine, std::size_t budget = 0) {
