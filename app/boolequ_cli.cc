@@ -62,6 +62,16 @@ class OutputBuffer {
     buffer_.clear();
   }
   bool Closed() const { return closed_; }
+  // Appends a piece of a long text; false once the reader has gone, which stops the writer.
+  bool Append(std::string_view piece) {
+    buffer_.append(piece);
+    FlushIfFull();
+    return !closed_;
+  }
+  // Append as the sink of a writer.
+  auto Sink() {
+    return [this](std::string_view piece) { return Append(piece); };
+  }
 
  private:
   static constexpr std::size_t kCapacity = std::size_t{1} << 20;
@@ -490,11 +500,7 @@ int RunSolve(const Settings& settings) {
         boolequ::CompileDontCare(settings.dont_care, result->Names(), store);
     const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care);
     // Stops when the reader has gone.
-    const auto sink = [&out](std::string_view piece) {
-      out.Text().append(piece);
-      out.FlushIfFull();
-      return !out.Closed();
-    };
+    const auto sink = out.Sink();
     boolequ::SummaryOptions options;
     options.max_length = std::stoull(settings.max_length);
     options.syntax = SyntaxNamed(settings.syntax);
@@ -538,11 +544,7 @@ int RunSolveFor(const Settings& settings) {
   const auto solution =
       boolequ::UnknownsSolution::Compute(*system.result, UnknownNames(settings.unknowns));
   OutputBuffer out;
-  const auto sink = [&out](std::string_view piece) {
-    out.Text().append(piece);
-    out.FlushIfFull();
-    return !out.Closed();
-  };
+  const auto sink = out.Sink();
   if ((settings.outputs & kJson) != 0) {
     boolequ::WriteUnknownsJson(*solution, sink);
   } else {
@@ -557,11 +559,7 @@ int RunFromTable(const Settings& settings) {
       boolequ::ReadTableCsv(boolequ::ReadTableFile(settings.table_file));
   const auto overview = boolequ::TableOverview(table);
   OutputBuffer out;
-  const auto sink = [&out](std::string_view piece) {
-    out.Text().append(piece);
-    out.FlushIfFull();
-    return !out.Closed();
-  };
+  const auto sink = out.Sink();
   if ((settings.outputs & kSummary) != 0) {
     boolequ::WriteTableSummary(*overview, sink);
   } else if (overview->Write(boolequ::AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram,
