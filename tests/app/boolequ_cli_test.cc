@@ -162,7 +162,12 @@ TEST(BoolequCliSolve, ThePairsOf64VariablesListTheirRowsAtOnce) {
     if (i > 1) pairs += "+";
     pairs.append("a").append(std::to_string(i)).append("*b").append(std::to_string(i));
   }
-  const CliRun run = RunCli("solve '" + pairs + "' 0 | head -4", rlim_t{100} << 20);
+#if defined(__SANITIZE_ADDRESS__)
+  const rlim_t limit = 0;  // the address sanitizer needs more address space than 100 MB
+#else
+  const rlim_t limit = rlim_t{100} << 20;
+#endif
+  const CliRun run = RunCli("solve '" + pairs + "' 0 | head -4", limit);
   EXPECT_EQ(run.err, "");
   std::string expected = "Answer\n";
   for (const char* last : {"B8=0  B9=0  \n", "B8=0  B9=1  \n", "B8=1  B9=0  \n"}) {
