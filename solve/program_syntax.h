@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace boolequ {
 
@@ -67,5 +68,29 @@ inline constexpr std::string_view kCallClosing = ")";
 // The parentheses that group an operand.
 inline constexpr std::string_view kGroupOpening = "(";
 inline constexpr std::string_view kGroupClosing = ")";
+
+// A Boolean expression held as nodes whose operands come before them, as the readers of a
+// side and of other notations build it. A variable's `a` is the index of its name; NOT and
+// a group have one operand (`a`), the operators two (`a`, `b`).
+enum class SyntaxKind : std::uint8_t { kFalse, kTrue, kVariable, kGroup, kNot, kOr, kAnd, kXor };
+struct SyntaxNode {
+  SyntaxKind kind;
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+};
+
+// The node kind of an operator, and the operator of kNot and the kinds after it.
+SyntaxKind KindOf(BoolOperator op);
+BoolOperator OperatorOf(SyntaxKind kind);
+
+struct WorkControl;
+
+// The expression below `root` in this program's syntax, written without recursion, with the
+// fewest parentheses that read back as the same tree (a group keeps its own). Checks the
+// control's cancel flag now and then when given. Beyond max_bytes (0: no limit) the writing
+// stops and "..." ends it.
+std::string WriteProgramSyntax(const std::vector<SyntaxNode>& nodes,
+                               const std::vector<std::string>& names, std::uint32_t root,
+                               const WorkControl* control = nullptr, std::size_t max_bytes = 0);
 
 }  // namespace boolequ

@@ -22,6 +22,7 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/parse_expression.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/program_syntax.h"
 #include "solve/truth_table_solver.h"
 
 namespace boolequ {
@@ -220,43 +221,11 @@ std::string TreeText(const TreeNode* root, std::size_t max_lines, const WorkCont
 // ---------------------------------------------------------------------------------------
 // The Boolean reading as expression nodes.
 
-enum class ReadingKind : std::uint8_t { kFalse, kTrue, kVariable, kNot, kOr, kAnd, kXor };
-
-struct ReadingNode {
-  ReadingKind kind;
-  std::uint32_t a = 0;  // first operand, NOT's operand, or a variable's index
-  std::uint32_t b = 0;  // second operand
-};
-
 constexpr std::uint32_t kFalseNode = 0;
 constexpr std::uint32_t kTrueNode = 1;
 
-bool IsConstant(const ReadingNode& node) {
-  return node.kind == ReadingKind::kFalse || node.kind == ReadingKind::kTrue;
-}
-
-// The kind of a node of the operator, and back.
-ReadingKind KindOf(BoolOperator op) {
-  switch (op) {
-    case BoolOperator::kOr:
-      return ReadingKind::kOr;
-    case BoolOperator::kAnd:
-      return ReadingKind::kAnd;
-    case BoolOperator::kXor:
-      return ReadingKind::kXor;
-    case BoolOperator::kNot:
-      return ReadingKind::kNot;
-  }
-  return ReadingKind::kNot;
-}
-
-// The operator of an operator node's kind (kNot and later).
-BoolOperator OperatorOf(ReadingKind kind) {
-  for (const BoolOperatorRow& row : kBoolOperators) {
-    if (KindOf(row.op) == kind) return row.op;
-  }
-  assert(false && "only operator nodes have an operator");
-  return BoolOperator::kNot;
+bool IsConstant(const SyntaxNode& node) {
+  return node.kind == SyntaxKind::kFalse || node.kind == SyntaxKind::kTrue;
 }
 
 // The reader of ReadTokenList that builds the reading. Constants are two shared nodes; every
@@ -267,8 +236,8 @@ class ReadingBuilder {
       : tokens_(tokens),
         names_(CollectVariableNames(tokens, {})),
         rules_(tokens.size(), TokenRule::kPassedOver) {
-    nodes_.push_back({ReadingKind::kFalse});
-    nodes_.push_back({ReadingKind::kTrue});
+    nodes_.push_back({SyntaxKind::kFalse});
+    nodes_.push_back({SyntaxKind::kTrue});
   }
 
   TokenRule Rule(std::size_t i) {
@@ -283,7 +252,7 @@ class ReadingBuilder {
     rules_[i] = rule;
     return rule;
   }
-  std::uint32_t Variable(std::size_t /*i*/) { return Add({ReadingKind::kVariable, variable_}); }
+  std::uint32_t Variable(std::size_t /*i*/) { return Add({SyntaxKind::kVariable, variable_}); }
   static std::uint32_t Constant(bool b) { return b ? kTrueNode : kFalseNode; }
   std::uint32_t Combine(BoolOperator op, std::uint32_t first, std::uint32_t second) {
     return Make(KindOf(op), first, second);
@@ -303,22 +272,21 @@ class ReadingBuilder {
     const std::size_t count = nodes_.size();
     std::vector<char> below_sum(count, 0);
     for (std::size_t i = count; i-- > 2;) {
-      const ReadingNode& node = nodes_[i];
-      const char inner = (node.kind == ReadingKind::kOr || node.kind == ReadingKind::kXor)
-                             ? char{1}
-                             : below_sum[i];
-      if (node.kind == ReadingKind::kNot) below_sum[node.a] = inner;
-      if (node.kind >= ReadingKind::kOr) {
+      const SyntaxNode& node = nodes_[i];
+      const char inner =
+          (node.kind == SyntaxKind::kOr || node.kind == SyntaxKind::kXor) ? char{1} : below_sum[i];
+      if (node.kind == SyntaxKind::kNot) below_sum[node.a] = inner;
+      if (node.kind >= SyntaxKind::kOr) {
         below_sum[node.a] = inner;
         below_sum[node.b] = inner;
       }
     }
     std::vector<std::uint32_t> now(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      const ReadingNode node = nodes_[i];
-      if (node.kind == ReadingKind::kNot) {
+      const SyntaxNode node = nodes_[i];
+      if (node.kind == SyntaxKind::kNot) {
         now[i] = now[node.a] == node.a ? i : MakeNot(now[node.a]);
-      } else if (node.kind >= ReadingKind::kOr) {
+      } else if (node.kind >= SyntaxKind::kOr) {
         const std::uint32_t x = now[node.a];
         const std::uint32_t y = now[node.b];
         if (below_sum[i] && (IsConstant(nodes_[x]) || IsConstant(nodes_[y]))) {
@@ -339,86 +307,17 @@ class ReadingBuilder {
   // The reading below the node in the program's syntax; beyond max_bytes (0: no limit) the
   // writing stops and "..." ends it.
   std::string Write(std::uint32_t root, std::size_t max_bytes = 0) const {
-    struct Item {
-      std::uint32_t node;
-      std::string_view literal;  // written as it is when not empty
-      bool parens;
-    };
-    // Whether the operators down the node's left spine of its own binding level are all its
-    // own, so that it can follow the same operator unparenthesized.
-    std::vector<char> uniform(nodes_.size(), 0);
-    for (std::size_t i = 2; i < nodes_.size(); ++i) {
-      const ReadingNode& node = nodes_[i];
-      if (node.kind < ReadingKind::kOr) continue;
-      const ReadingNode& left = nodes_[node.a];
-      uniform[i] =
-          Binding(left.kind) != Binding(node.kind) || (left.kind == node.kind && uniform[node.a]);
-    }
-    // The parser splits at the last top-level operator of the loosest level, so a+b+c is
-    // (a+b)+c and a/b*c is (a/b)*c. OR, AND and XOR are associative, so an operand needs
-    // parentheses only when it binds more loosely, or when it stands on the right with an
-    // operator of the same level other than the node's own down its left spine.
-    auto needs_parens = [&](ReadingKind parent, std::uint32_t child, bool right) {
-      const ReadingKind kind = nodes_[child].kind;
-      if (Binding(kind) != Binding(parent)) return Binding(kind) < Binding(parent);
-      return right && (kind != parent || !uniform[child]);
-    };
-    std::string out;
-    std::vector<Item> pending{{root, {}, false}};
-    while (!pending.empty()) {
-      if (max_bytes != 0 && out.size() > max_bytes) {
-        out.resize(max_bytes);
-        out += "...";
-        break;
-      }
-      const Item item = pending.back();
-      pending.pop_back();
-      if (!item.literal.empty()) {
-        out += item.literal;
-        continue;
-      }
-      if (item.parens) {
-        out += kGroupOpening;
-        pending.push_back({0, kGroupClosing, false});
-        pending.push_back({item.node, {}, false});
-        continue;
-      }
-      const ReadingNode& node = nodes_[item.node];
-      switch (node.kind) {
-        case ReadingKind::kFalse:
-          out += kFalseText;
-          break;
-        case ReadingKind::kTrue:
-          out += kTrueText;
-          break;
-        case ReadingKind::kVariable:
-          out += ProgramName(names_[node.a]);
-          break;
-        case ReadingKind::kNot:
-          out += CallOpening(BoolOperator::kNot);
-          pending.push_back({0, kCallClosing, false});
-          pending.push_back({node.a, {}, false});
-          break;
-        case ReadingKind::kOr:
-        case ReadingKind::kAnd:
-        case ReadingKind::kXor:
-          pending.push_back({node.b, {}, needs_parens(node.kind, node.b, true)});
-          pending.push_back({0, RowOf(OperatorOf(node.kind)).syntax, false});
-          pending.push_back({node.a, {}, needs_parens(node.kind, node.a, false)});
-          break;
-      }
-    }
-    return out;
+    return WriteProgramSyntax(nodes_, names_, root, nullptr, max_bytes);
   }
 
  private:
-  std::uint32_t Add(ReadingNode node) {
+  std::uint32_t Add(SyntaxNode node) {
     nodes_.push_back(node);
     return static_cast<std::uint32_t>(nodes_.size() - 1);
   }
 
   // Two constants become one; anything else a new node.
-  std::uint32_t Make(ReadingKind kind, std::uint32_t x, std::uint32_t y) {
+  std::uint32_t Make(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
     if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) {
       return Constant(Apply(OperatorOf(kind), x == kTrueNode, y == kTrueNode));
     }
@@ -426,13 +325,13 @@ class ReadingBuilder {
   }
   std::uint32_t MakeNot(std::uint32_t v) {
     if (IsConstant(nodes_[v])) return Constant(v != kTrueNode);
-    return Add({ReadingKind::kNot, v});
+    return Add({SyntaxKind::kNot, v});
   }
 
   // x op y with at least one constant: the operator's truth table with that operand fixed
   // gives a constant, the other operand, or its negation (AND with 0 gives 0, OR with 0 the
   // other operand, XOR with 1 its negation).
-  std::uint32_t FoldIdentity(ReadingKind kind, std::uint32_t x, std::uint32_t y) {
+  std::uint32_t FoldIdentity(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
     if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) return Make(kind, x, y);
     const BoolOperator op = OperatorOf(kind);
     const bool x_constant = IsConstant(nodes_[x]);
@@ -445,14 +344,10 @@ class ReadingBuilder {
   }
 
   // How tightly our syntax binds the node: its operator's binding; leaves bind like calls.
-  static int Binding(ReadingKind kind) {
-    return kind >= ReadingKind::kNot ? RowOf(OperatorOf(kind)).binding
-                                     : RowOf(BoolOperator::kNot).binding;
-  }
   const TokenList& tokens_;
   std::vector<std::string> names_;
   std::vector<TokenRule> rules_;
-  std::vector<ReadingNode> nodes_;
+  std::vector<SyntaxNode> nodes_;
   std::vector<std::pair<std::size_t, int>> missing_;
   std::uint32_t variable_ = 0;
 };

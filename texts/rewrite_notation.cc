@@ -212,55 +212,29 @@ Lexed Lex(std::string_view text, const WorkControl* control) {
 // ---------------------------------------------------------------------------------------
 // Boolean nodes; every node's operands come before it.
 
-enum class NodeKind : std::uint8_t { kFalse, kTrue, kVariable, kGroup, kNot, kOr, kAnd, kXor };
-
-struct Node {
-  NodeKind kind;
-  std::uint32_t a = 0;  // first operand, the operand of NOT and of a group, a name's index
-  std::uint32_t b = 0;  // second operand
-};
-
 constexpr std::uint32_t kFalseNode = 0;
 constexpr std::uint32_t kTrueNode = 1;
-
-BoolOperator OperatorOf(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::kOr:
-      return BoolOperator::kOr;
-    case NodeKind::kAnd:
-      return BoolOperator::kAnd;
-    case NodeKind::kXor:
-      return BoolOperator::kXor;
-    case NodeKind::kFalse:
-    case NodeKind::kTrue:
-    case NodeKind::kVariable:
-    case NodeKind::kGroup:
-    case NodeKind::kNot:
-      break;
-  }
-  return BoolOperator::kNot;
-}
 
 class Nodes {
  public:
   Nodes() {
-    nodes_.push_back({NodeKind::kFalse});
-    nodes_.push_back({NodeKind::kTrue});
+    nodes_.push_back({SyntaxKind::kFalse});
+    nodes_.push_back({SyntaxKind::kTrue});
   }
 
   std::uint32_t Variable(std::string name) {
     names_.push_back(std::move(name));
-    return Add({NodeKind::kVariable, static_cast<std::uint32_t>(names_.size() - 1)});
+    return Add({SyntaxKind::kVariable, static_cast<std::uint32_t>(names_.size() - 1)});
   }
   static std::uint32_t Constant(bool value) { return value ? kTrueNode : kFalseNode; }
   std::uint32_t Not(std::uint32_t x) {
     if (IsConstant(x)) return Constant(x == kFalseNode);
-    return Add({NodeKind::kNot, x});
+    return Add({SyntaxKind::kNot, x});
   }
-  std::uint32_t Group(std::uint32_t x) { return IsConstant(x) ? x : Add({NodeKind::kGroup, x}); }
+  std::uint32_t Group(std::uint32_t x) { return IsConstant(x) ? x : Add({SyntaxKind::kGroup, x}); }
   // x op y, folded where an operand is constant: the operator's truth table with that operand
   // fixed gives a constant, the other operand, or its negation.
-  std::uint32_t Binary(NodeKind kind, std::uint32_t x, std::uint32_t y) {
+  std::uint32_t Binary(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
     const BoolOperator op = OperatorOf(kind);
     if (IsConstant(x) && IsConstant(y)) {
       return Constant(Apply(op, x == kTrueNode, y == kTrueNode));
@@ -275,97 +249,20 @@ class Nodes {
     return if_false ? Not(other) : other;
   }
 
-  // The node in this program's syntax, written without recursion.
+  // The node in this program's syntax.
   std::string Write(std::uint32_t root, const WorkControl* control) const {
-    // Whether the operators down the node's left spine of its own binding are all its own,
-    // so that it can stand unparenthesized on the right of the same operator.
-    std::vector<char> uniform(nodes_.size(), 0);
-    for (std::size_t i = 2; i < nodes_.size(); ++i) {
-      const Node& node = nodes_[i];
-      if (node.kind < NodeKind::kOr) continue;
-      const Node& left = nodes_[node.a];
-      uniform[i] =
-          Binding(left.kind) != Binding(node.kind) || (left.kind == node.kind && uniform[node.a]);
-    }
-    // This program's parser splits at the last top-level operator of the loosest binding, so
-    // a right operand of the same binding needs parentheses unless it is the same
-    // (associative) operator all down its left spine.
-    auto needs_parens = [&](NodeKind parent, std::uint32_t child, bool right) {
-      const NodeKind kind = nodes_[child].kind;
-      if (Binding(kind) != Binding(parent)) return Binding(kind) < Binding(parent);
-      return right && (kind != parent || !uniform[child]);
-    };
-    struct Item {
-      std::uint32_t node;
-      std::string_view literal;  // written as it is when not empty
-      bool parens;
-    };
-    std::string out;
-    std::vector<Item> pending{{root, {}, false}};
-    std::size_t steps = 0;
-    while (!pending.empty()) {
-      if (control != nullptr && ++steps % kStepsPerCancelCheck == 0) control->CheckCancel();
-      const Item item = pending.back();
-      pending.pop_back();
-      if (!item.literal.empty()) {
-        out += item.literal;
-        continue;
-      }
-      if (item.parens) {
-        out += kGroupOpening;
-        pending.push_back({0, kGroupClosing, false});
-        pending.push_back({item.node, {}, false});
-        continue;
-      }
-      const Node& node = nodes_[item.node];
-      switch (node.kind) {
-        case NodeKind::kFalse:
-          out += kFalseText;
-          break;
-        case NodeKind::kTrue:
-          out += kTrueText;
-          break;
-        case NodeKind::kVariable:
-          out += ProgramName(names_[node.a]);
-          break;
-        case NodeKind::kGroup:
-          out += kGroupOpening;
-          pending.push_back({0, kGroupClosing, false});
-          pending.push_back({node.a, {}, false});
-          break;
-        case NodeKind::kNot: {
-          // The call's parentheses stand for a group written right after the NOT.
-          const Node& operand = nodes_[node.a];
-          out += CallOpening(BoolOperator::kNot);
-          pending.push_back({0, kCallClosing, false});
-          pending.push_back({operand.kind == NodeKind::kGroup ? operand.a : node.a, {}, false});
-          break;
-        }
-        case NodeKind::kOr:
-        case NodeKind::kAnd:
-        case NodeKind::kXor:
-          pending.push_back({node.b, {}, needs_parens(node.kind, node.b, true)});
-          pending.push_back({0, RowOf(OperatorOf(node.kind)).syntax, false});
-          pending.push_back({node.a, {}, needs_parens(node.kind, node.a, false)});
-          break;
-      }
-    }
-    return out;
+    return WriteProgramSyntax(nodes_, names_, root, control);
   }
 
  private:
   bool IsConstant(std::uint32_t x) const { return x == kFalseNode || x == kTrueNode; }
-  std::uint32_t Add(Node node) {
+  std::uint32_t Add(SyntaxNode node) {
     nodes_.push_back(node);
     return static_cast<std::uint32_t>(nodes_.size() - 1);
   }
   // How tightly this program's syntax binds the node; groups and leaves bind like calls.
-  static int Binding(NodeKind kind) {
-    return kind >= NodeKind::kOr ? RowOf(OperatorOf(kind)).binding
-                                 : RowOf(BoolOperator::kNot).binding;
-  }
 
-  std::vector<Node> nodes_;
+  std::vector<SyntaxNode> nodes_;
   std::vector<std::string> names_;
 };
 
@@ -491,20 +388,20 @@ class Parser {
     std::uint32_t result = 0;
     switch (kind) {
       case TokenKind::kAnd:
-        result = nodes_.Binary(NodeKind::kAnd, first, second);
+        result = nodes_.Binary(SyntaxKind::kAnd, first, second);
         break;
       case TokenKind::kSlash:
       case TokenKind::kXor:
-        result = nodes_.Binary(NodeKind::kXor, first, second);
+        result = nodes_.Binary(SyntaxKind::kXor, first, second);
         break;
       case TokenKind::kOr:
-        result = nodes_.Binary(NodeKind::kOr, first, second);
+        result = nodes_.Binary(SyntaxKind::kOr, first, second);
         break;
       case TokenKind::kImplies:  // not(first)+second
-        result = nodes_.Binary(NodeKind::kOr, nodes_.Not(first), second);
+        result = nodes_.Binary(SyntaxKind::kOr, nodes_.Not(first), second);
         break;
       case TokenKind::kEquals:  // not(first/second)
-        result = nodes_.Not(nodes_.Binary(NodeKind::kXor, first, second));
+        result = nodes_.Not(nodes_.Binary(SyntaxKind::kXor, first, second));
         break;
       default:
         break;
