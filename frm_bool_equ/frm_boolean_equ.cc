@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -19,7 +18,6 @@
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 
