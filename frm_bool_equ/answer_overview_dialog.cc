@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "frm_bool_equ/accessible_table.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
 
 namespace boolequ {
@@ -203,62 +204,36 @@ class ProductListWidget : public QListWidget {
 };
 
 // One cell of the map for assistive technology: "A=0 B=1 C=1: 1".
-class KarnaughCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class KarnaughCellAccessible : public AccessibleCell {
  public:
   KarnaughCellAccessible(KarnaughMapWidget* map, int row, int column, std::size_t cell_map,
                          std::size_t cell_row, std::size_t cell_column)
-      : map_(map),
-        row_(row),
-        column_(column),
+      : AccessibleCell(map, row, column),
         cell_map_(cell_map),
         cell_row_(cell_row),
         cell_column_(cell_column) {}
 
-  bool isValid() const override { return !map_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return map_ ? map_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(map_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  bool isValid() const override { return Map() != nullptr; }
   QString text(QAccessible::Text kind) const override {
-    if (!map_ || kind != QAccessible::Name) return {};
-    return map_->CellName(cell_map_, cell_row_, cell_column_);
+    if (Map() == nullptr || kind != QAccessible::Name) return {};
+    return Map()->CellName(cell_map_, cell_row_, cell_column_);
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
-    if (!map_) return {};
-    const QRect cell = map_->CellRect(cell_map_, cell_row_, cell_column_);
-    return QRect(map_->mapToGlobal(cell.topLeft()), cell.size());
+    if (Map() == nullptr) return {};
+    return OnScreen(Map(), Map()->CellRect(cell_map_, cell_row_, cell_column_));
   }
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
     QAccessible::State state;
     state.readOnly = true;
-    if (!map_) state.invalid = true;
+    if (Map() == nullptr) state.invalid = true;
     return state;
   }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::TableCellInterface
-               ? static_cast<QAccessibleTableCellInterface*>(this)
-               : nullptr;
-  }
   bool isSelected() const override { return false; }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-  int columnIndex() const override { return column_; }
-  int rowIndex() const override { return row_; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override { return parent(); }
 
  private:
-  QPointer<KarnaughMapWidget> map_;
-  int row_;
-  int column_;
+  KarnaughMapWidget* Map() const { return static_cast<KarnaughMapWidget*>(Owner()); }
+
   std::size_t cell_map_;
   std::size_t cell_row_;
   std::size_t cell_column_;
@@ -266,18 +241,11 @@ class KarnaughCellAccessible : public QAccessibleInterface, public QAccessibleTa
 
 // The map as a table of its cells, the maps side by side as drawn: 5 variables give 4 rows of
 // 8 cells, 6 variables 8 rows of 8.
-class KarnaughMapAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class KarnaughMapAccessible : public AccessibleTable {
  public:
   explicit KarnaughMapAccessible(KarnaughMapWidget* map)
-      : QAccessibleWidget(map, QAccessible::Table) {}
-  ~KarnaughMapAccessible() override {
-    for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
-  }
+      : AccessibleTable(map, QAccessible::Table) {}
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
   int childCount() const override { return rowCount() * columnCount(); }
   QAccessibleInterface* child(int index) const override {
     const int columns = columnCount();
@@ -290,35 +258,10 @@ class KarnaughMapAccessible : public QAccessibleWidget, public QAccessibleTableI
     if (cell == nullptr || child->parent() != this) return -1;
     return cell->rowIndex() * columnCount() + cell->columnIndex();
   }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    for (int index = 0; index < childCount(); ++index) {
-      QAccessibleInterface* cell = child(index);
-      if (cell != nullptr && cell->rect().contains(x, y)) return cell;
-    }
-    return nullptr;
-  }
 
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
   QAccessibleInterface* cellAt(int row, int column) const override {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
-    const int key = row * columnCount() + column;
-    if (auto it = cells_.constFind(key); it != cells_.constEnd()) {
-      return QAccessible::accessibleInterface(*it);
-    }
-    const KarnaughLayout& layout = Map()->Layout();
-    const auto grid_row = static_cast<std::size_t>(row) / layout.rows;
-    const auto grid_column = static_cast<std::size_t>(column) / layout.columns;
-    std::size_t map = 0;
-    while (map + 1 < layout.map_count &&
-           (layout.MapGridRow(map) != grid_row || layout.MapGridColumn(map) != grid_column)) {
-      ++map;
-    }
-    auto* cell = new KarnaughCellAccessible(Map(), row, column, map,
-                                            static_cast<std::size_t>(row) % layout.rows,
-                                            static_cast<std::size_t>(column) % layout.columns);
-    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
-    return cell;
+    return Cell(row, column, [&] { return MakeCell(row, column); });
   }
   int rowCount() const override {
     const KarnaughLayout& layout = Map()->Layout();
@@ -332,21 +275,30 @@ class KarnaughMapAccessible : public QAccessibleWidget, public QAccessibleTableI
   QString rowDescription(int) const override { return {}; }
   int selectedCellCount() const override { return 0; }
   QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-  int selectedColumnCount() const override { return 0; }
   int selectedRowCount() const override { return 0; }
-  QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override { return {}; }
-  bool isColumnSelected(int) const override { return false; }
   bool isRowSelected(int) const override { return false; }
   bool selectRow(int) override { return false; }
-  bool selectColumn(int) override { return false; }
   bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
  private:
   KarnaughMapWidget* Map() const { return static_cast<KarnaughMapWidget*>(widget()); }
-  mutable QHash<int, QAccessible::Id> cells_;
+
+  // The cell at a place of the table: in which map it lies, and where in that map.
+  KarnaughCellAccessible* MakeCell(int row, int column) const {
+    const KarnaughLayout& layout = Map()->Layout();
+    const auto grid_row = static_cast<std::size_t>(row) / layout.rows;
+    const auto grid_column = static_cast<std::size_t>(column) / layout.columns;
+    std::size_t map = 0;
+    while (map + 1 < layout.map_count &&
+           (layout.MapGridRow(map) != grid_row || layout.MapGridColumn(map) != grid_column)) {
+      ++map;
+    }
+    return new KarnaughCellAccessible(Map(), row, column, map,
+                                      static_cast<std::size_t>(row) % layout.rows,
+                                      static_cast<std::size_t>(column) % layout.columns);
+  }
 };
 
 QAccessibleInterface* KarnaughMapAccessibleFactory(const QString& class_name, QObject* object) {

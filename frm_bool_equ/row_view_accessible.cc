@@ -1,16 +1,12 @@
 #include "frm_bool_equ/row_view_accessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
-#include <QWidget>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
 
+#include "frm_bool_equ/accessible_table.h"
 #include "frm_bool_equ/background_work.h"
 #include "frm_bool_equ/row_view.h"
 
@@ -25,47 +21,38 @@ QString RowOfRowsText(BigCount number, BigCount rows) {
 }
 
 // One cell of a row, by its row number in the view.
-class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class RowViewCellAccessible : public AccessibleCell {
  public:
   RowViewCellAccessible(RowView* view, std::uint64_t row, int accessible_row, int column)
-      : view_(view), row_(row), accessible_row_(accessible_row), column_(column) {}
+      : AccessibleCell(view, accessible_row, column), row_(row) {}
 
   bool isValid() const override {
-    return view_ && row_ < view_->RowCount() && column_ < view_->ColumnCount();
+    const RowView* view = View();
+    return view != nullptr && row_ < view->RowCount() && columnIndex() < view->ColumnCount();
   }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(view_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   QString text(QAccessible::Text kind) const override {
     if (!isValid()) return {};
     if (kind == QAccessible::Description) {
       // The interface's row index cannot carry a row number beyond INT_MAX; the description
       // names the true one.
-      if (view_->RowCount() <= kMaxAccessibleRows) return {};
-      return RowOfRowsText(BigCount{row_} + 1, view_->RowCount());
+      if (View()->RowCount() <= kMaxAccessibleRows) return {};
+      return RowOfRowsText(BigCount{row_} + 1, View()->RowCount());
     }
     if (kind != QAccessible::Name && kind != QAccessible::Value) return {};
-    return view_->CellText(row_, column_);
+    return View()->CellText(row_, columnIndex());
   }
-  void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
     if (!isValid()) return {};
-    const QRect cell = view_->CellRect(row_, column_);
+    const QRect cell = View()->CellRect(row_, columnIndex());
     if (cell.isEmpty()) return {};
-    return QRect(view_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    return OnScreen(View()->viewport(), cell);
   }
 
   QAccessible::Role role() const override {
-    return view_ && view_->ViewMode() == RowView::Mode::kList ? QAccessible::ListItem
-                                                              : QAccessible::Cell;
+    return View() != nullptr && View()->ViewMode() == RowView::Mode::kList ? QAccessible::ListItem
+                                                                           : QAccessible::Cell;
   }
 
   QAccessible::State state() const override {
@@ -80,35 +67,20 @@ class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTab
     state.focusable = true;
     state.readOnly = true;
     state.selected = isSelected();
-    state.focused = view_->hasFocus() && view_->CurrentRow() == row_;
-    if (view_->CellRect(row_, column_).isEmpty()) {
+    state.focused = View()->hasFocus() && View()->CurrentRow() == row_;
+    if (View()->CellRect(row_, columnIndex()).isEmpty()) {
       state.invisible = true;
       state.offscreen = true;
     }
     return state;
   }
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TableCellInterface) {
-      return static_cast<QAccessibleTableCellInterface*>(this);
-    }
-    return nullptr;
-  }
-
-  bool isSelected() const override { return view_ && view_->Selection().Contains(row_); }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-  int columnIndex() const override { return column_; }
-  int rowIndex() const override { return accessible_row_; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override { return parent(); }
+  bool isSelected() const override { return View() && View()->Selection().Contains(row_); }
 
  private:
-  QPointer<RowView> view_;
+  RowView* View() const { return static_cast<RowView*>(Owner()); }
+
   std::uint64_t row_;
-  int accessible_row_;
-  int column_;
 };
 
 // The view as a table (or a list) of its rows. Accessible row r is the view's row
@@ -117,23 +89,17 @@ class RowViewCellAccessible : public QAccessibleInterface, public QAccessibleTab
 // same fraction of the accessible rows as of the view's rows, so the first row is accessible
 // row 0 and the last row the last accessible row, and the description tells the true count
 // and the current row's true number.
-class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class RowViewAccessible : public AccessibleTable {
  public:
   explicit RowViewAccessible(RowView* view)
-      : QAccessibleWidget(view, view->ViewMode() == RowView::Mode::kList ? QAccessible::List
-                                                                         : QAccessible::Table) {
+      : AccessibleTable(view, view->ViewMode() == RowView::Mode::kList ? QAccessible::List
+                                                                       : QAccessible::Table) {
     reset_ = QObject::connect(view, &RowView::RowsReset, view, [this] { OnRowsReset(); });
     scrolled_ = QObject::connect(view, &RowView::RowsScrolled, view, [this] { OnRowsScrolled(); });
   }
   ~RowViewAccessible() override {
     QObject::disconnect(reset_);
     QObject::disconnect(scrolled_);
-    ForgetCells();
-  }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
   }
 
   // The children: the cells of the rows in sight, row by row.
@@ -156,28 +122,13 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
     if (row < 0 || row >= count) return -1;
     return row * columnCount() + cell->columnIndex();
   }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    for (int index = 0; index < childCount(); ++index) {
-      QAccessibleInterface* cell = child(index);
-      if (cell != nullptr && cell->rect().contains(x, y)) return cell;
-    }
-    return nullptr;
-  }
-
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
-
   QAccessibleInterface* cellAt(int row, int column) const override {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
-    const auto key = std::make_pair(row, column);
-    if (auto it = cells_.constFind(key); it != cells_.constEnd()) {
-      return QAccessible::accessibleInterface(*it);
-    }
-    if (cells_.isEmpty()) cells_shift_ = Shift();
-    auto* cell =
-        new RowViewCellAccessible(View(), Shift() + static_cast<std::uint64_t>(row), row, column);
-    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
-    return cell;
+    if (!HasCells()) cells_shift_ = Shift();
+    return Cell(row, column, [&] {
+      return new RowViewCellAccessible(View(), Shift() + static_cast<std::uint64_t>(row), row,
+                                       column);
+    });
   }
 
   int rowCount() const override {
@@ -250,13 +201,6 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
     View()->SetRowSelected(Shift() + static_cast<std::uint64_t>(row), false);
     return true;
   }
-  // Whole rows are selected, never columns.
-  int selectedColumnCount() const override { return 0; }
-  QList<int> selectedColumns() const override { return {}; }
-  bool isColumnSelected(int) const override { return false; }
-  bool selectColumn(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
-
   void modelChange(QAccessibleTableModelChangeEvent*) override { ForgetCells(); }
 
  private:
@@ -305,14 +249,8 @@ class RowViewAccessible : public QAccessibleWidget, public QAccessibleTableInter
     QAccessible::updateAccessibility(&event);
   }
 
-  void ForgetCells() {
-    for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
-    cells_.clear();
-  }
-
   QMetaObject::Connection reset_;
   QMetaObject::Connection scrolled_;
-  mutable QHash<std::pair<int, int>, QAccessible::Id> cells_;
   mutable std::uint64_t cells_shift_ = 0;  // Shift() when the cells were made
 };
 
