@@ -161,6 +161,7 @@ enum class Stop { kNone, kCancelled, kPastDeadline };
 struct InsideWatch {
   const SolveControl* control = nullptr;
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  const std::atomic<bool>* give_up = nullptr;
   std::jmp_buf* resume = nullptr;  // set while a library operation runs
   Stop stop = Stop::kNone;
   const class Watchdog* watchdog = nullptr;
@@ -178,11 +179,18 @@ void RecordError(int code) {
   if (inside.resume != nullptr) LeaveOperation();
 }
 
+// Whether the build must give up: its deadline has passed or it was told to.
+bool PastDeadline(const std::optional<std::chrono::steady_clock::time_point>& deadline,
+                  const std::atomic<bool>* give_up) {
+  return (give_up != nullptr && give_up->load(std::memory_order_relaxed)) ||
+         (deadline && std::chrono::steady_clock::now() > *deadline);
+}
+
 void CheckInside() {
   if (inside.resume == nullptr || inside.control == nullptr) return;
   if (inside.control->Cancelled()) {
     inside.stop = Stop::kCancelled;
-  } else if (inside.deadline && std::chrono::steady_clock::now() > *inside.deadline) {
+  } else if (PastDeadline(inside.deadline, inside.give_up)) {
     inside.stop = Stop::kPastDeadline;
   } else {
     return;
@@ -226,8 +234,9 @@ namespace {
 class Watchdog {
  public:
   Watchdog(const SolveControl& control,
-           std::optional<std::chrono::steady_clock::time_point> deadline)
-      : control_(control), deadline_(deadline), thread_([this] { Watch(); }) {}
+           std::optional<std::chrono::steady_clock::time_point> deadline,
+           const std::atomic<bool>* give_up)
+      : control_(control), deadline_(deadline), give_up_(give_up), thread_([this] { Watch(); }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -248,9 +257,7 @@ class Watchdog {
   void Watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, kLookEvery, [this] { return done_; })) {
-      if (!control_.Cancelled() && !(deadline_ && std::chrono::steady_clock::now() > *deadline_)) {
-        continue;
-      }
+      if (!control_.Cancelled() && !PastDeadline(deadline_, give_up_)) continue;
       fired_ = true;
       // Written while the build runs; a write that the build overwrites is made again.
       reinterpret_cast<std::atomic<int>*>(&bddfreepos)->store(0, std::memory_order_relaxed);
@@ -259,6 +266,7 @@ class Watchdog {
 
   const SolveControl& control_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
+  const std::atomic<bool>* give_up_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
@@ -303,8 +311,8 @@ BDD Guarded(const Operation& operation) {
 }
 
 // The library's initial node table and operation cache; both grow up to the budget.
-constexpr int kInitialNodes = 1 << 16;
-constexpr int kInitialCache = 1 << 14;
+constexpr int kInitialNodes = 1 << 12;
+constexpr int kInitialCache = 1 << 10;
 // Sifting runs in the library without a hook and cannot be stopped, and a sift costs about
 // (variables)^2 times the nodes: the build sifts between operations, each time its live nodes
 // have doubled since the last sift, from kFirstSift nodes until they pass kLargestSifted.
@@ -339,7 +347,8 @@ class LibrarySession {
     }
     inside.control = &control;
     inside.deadline = options.deadline;
-    watchdog_.emplace(control, options.deadline);
+    inside.give_up = options.give_up;
+    watchdog_.emplace(control, options.deadline, options.give_up);
     inside.watchdog = &*watchdog_;
   }
   ~LibrarySession() {
@@ -455,6 +464,8 @@ class ProgramInterpreter {
   // Called after every library operation.
   void Step() {
     control_.CheckCancel();
+    if (PastDeadline(inside.deadline, inside.give_up))
+      throw DiagramTooLarge(DiagramTooLarge::kTime);
     if (sift_ && bdd_getnodenum() >= next_sift_) {
       if (bdd_getnodenum() > kLargestSifted) {
         sift_ = false;

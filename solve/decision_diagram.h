@@ -5,6 +5,7 @@
 // assignments below each node, which any thread may read while the next build runs.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +122,9 @@ struct DiagramBuildOptions {
   // The build gives up (DiagramTooLarge::kTime) once this time has passed; it is checked
   // inside the library's operations as well.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // Raised from outside when the build is no longer worth finishing (an engine beside it will
+  // be first): the build gives up as when its deadline has passed.
+  const std::atomic<bool>* give_up = nullptr;
 };
 
 // Builds the diagrams of both programs (compiled for the same names) and of their agreement.

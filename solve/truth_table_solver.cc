@@ -43,6 +43,38 @@ EngineError GiveUp(std::size_t variables, const SolveAttempt& attempt,
   return TooComplexError(variables, attempt.node_budget);
 }
 
+// Judges a race from the progress of both engines: the diagram is not worth finishing once
+// its remaining time, extrapolated from the share of its operations done, passes the time
+// the enumeration still needs after the diagram's thread has joined it. (The diagram's later
+// operations tend to cost more than its first, so the extrapolation errs on the side of
+// letting it run; its time limit still stops it.)
+class RaceJudge {
+ public:
+  explicit RaceJudge(std::size_t threads) : threads_(static_cast<double>(threads)) {}
+
+  const std::atomic<bool>* GiveUp() const { return &give_up_; }
+  void DiagramProgress(double done) { diagram_done_.store(done, std::memory_order_relaxed); }
+  void EnumerationProgress(double done) {
+    if (done < kFirstJudgement || give_up_.load(std::memory_order_relaxed)) return;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double enumeration_left = elapsed * (1 - done) / done * (threads_ - 1) / threads_;
+    const double diagram_done = diagram_done_.load(std::memory_order_relaxed);
+    if (diagram_done <= 0 || elapsed * (1 - diagram_done) / diagram_done > enumeration_left) {
+      give_up_.store(true, std::memory_order_relaxed);
+    }
+  }
+
+ private:
+  // The enumeration's share done before its rate is trusted.
+  static constexpr double kFirstJudgement = 1.0 / 32;
+
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  const double threads_;
+  std::atomic<double> diagram_done_{0};
+  std::atomic<bool> give_up_{false};
+};
+
 // Runs a diagram on a thread of its own beside an enumeration on the others. The first to
 // finish stops the other; a diagram that gives up joins the enumeration with its thread.
 std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string>& names,
@@ -52,21 +84,29 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
                                                    const SolveControl& control) {
   std::atomic<bool> diagram_superseded{false};
   std::atomic<bool> enumeration_superseded{false};
+  const std::size_t threads =
+      control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+  RaceJudge judge(threads);
   SolveControl diagram_control;
   diagram_control.cancel = control.cancel;
   diagram_control.superseded = &diagram_superseded;
+  diagram_control.progress = [&judge](double done) { judge.DiagramProgress(done); };
   SolveControl enumeration_control = control;
   enumeration_control.superseded = &enumeration_superseded;
-  const std::size_t threads =
-      control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
   enumeration_control.threads = std::max<std::size_t>(1, threads - 1);
+  enumeration_control.progress = [&judge, &control](double done) {
+    judge.EnumerationProgress(done);
+    control.Report(done);
+  };
+  DiagramBuildOptions diagram_options = OptionsOf(diagram);
+  diagram_options.give_up = judge.GiveUp();
 
   Enumeration enumerate(names, left, right, enumeration_control, enumeration.count_only);
   std::shared_ptr<const SolveResult> diagram_result;
   std::exception_ptr diagram_failure;
   std::thread diagram_thread([&] {
     try {
-      diagram_result = SolveByDiagram(names, left, right, OptionsOf(diagram), diagram_control);
+      diagram_result = SolveByDiagram(names, left, right, diagram_options, diagram_control);
       enumeration_superseded = true;
     } catch (const DiagramTooLarge&) {
       enumerate.Join();

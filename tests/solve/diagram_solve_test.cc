@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "solve/bit_program.h"
+#include "solve/decision_diagram.h"
+#include "solve/solve_plan.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/quadratic_form.h"
 #include "texts/table_text.h"
@@ -182,6 +185,31 @@ TEST(DiagramSolve, CancelDuringTheBuildStopsIt) {
   cancel = false;
   control.progress = nullptr;
   EXPECT_EQ(SolveTokenLists(Chain("* @F", 64), {"1 @N"}, control)->AgreeingCount(), 1u);
+}
+
+// The race raises the diagram's give-up flag when the enumeration beside it will be first: the
+// build then stops as at its deadline, so that its thread joins the enumeration.
+TEST(DiagramSolve, ABuildToldToGiveUpStopsAsAtItsDeadline) {
+  const TokenList left = QuadraticForm(40, 400);
+  const TokenList right = {"0 @N"};
+  const std::vector<std::string> names = CollectVariableNames(left, right);
+  const BitProgram left_program = CompileBitProgram(left, names);
+  const BitProgram right_program = CompileBitProgram(right, names);
+  std::atomic<bool> give_up{false};
+  DiagramBuildOptions options;
+  options.node_budget = kLargestNodeBudget;
+  options.reorder = true;
+  options.give_up = &give_up;
+  SolveControl control;
+  control.progress = [&](double) { give_up = true; };  // raised after the first steps
+  try {
+    BuildEquationDiagrams(left_program, right_program, options, control);
+    ADD_FAILURE() << "the build ran to its end";
+  } catch (const DiagramTooLarge& stop) {
+    EXPECT_EQ(stop.Which(), DiagramTooLarge::kTime);
+  }
+  // The library stays usable.
+  EXPECT_EQ(SolveTokenLists(Chain("* @F", 40), {"1 @N"})->AgreeingCount(), 1u);
 }
 
 TEST(DiagramSolve, ResultsAreReadWhileOtherThreadsBuild) {
