@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -406,6 +407,46 @@ TEST_F(WindowTest, SolveOfSixtyFourVariables) {
   QTest::keyClick(form_.LV, Qt::Key_Up);
   EXPECT_EQ(form_.LV->CurrentRow(), ~std::uint64_t{0} - 1);
   EXPECT_EQ(form_.LV->CellText(~std::uint64_t{0} - 1, 64), "1");  // 63 ones: odd
+}
+
+// The process's resident memory in bytes.
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096;
+}
+
+// The pairs a1*b1+...+a32*b32 = 0: a diagram in the sorted order of the names (all A before
+// all B) would hold 2^32 nodes. The solve reorders it and still lists the rows in row order.
+TEST_F(WindowTest, PairsOfSixtyFourVariablesListTheirRowsInLittleMemory) {
+  QString pairs;
+  for (int i = 1; i <= 32; ++i) {
+    if (i > 1) pairs += QLatin1Char('+');
+    pairs += QStringLiteral("a%1*b%1").arg(i);
+  }
+  const std::size_t before = ResidentBytes();
+  Solve(pairs, "0");
+  ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+  RowView* answers = form_.RET;
+  // 3^32 agreeing rows: for each pair, a and b not both 1.
+  ASSERT_EQ(BigCountText(answers->RowCount()), "1853020188851842");
+  EXPECT_EQ(answers->CellText(1, 0).count("=0"), 64);
+  answers->setFocus();
+  QTest::keyClick(answers, Qt::Key_End);
+  const std::uint64_t last = answers->RowCount() - 1;
+  // The last agreeing row: every A (the names sort them first) 1, every B 0.
+  const QString line = answers->CellText(last, 0);
+  EXPECT_TRUE(line.startsWith("A1=1  A10=1  ")) << line.toStdString();
+  EXPECT_EQ(line.count("=1"), 32);
+  EXPECT_TRUE(line.endsWith("B9=0  ")) << line.toStdString();
+  form_.LV->setFocus();
+  QTest::keyClick(form_.LV, Qt::Key_End);
+  EXPECT_EQ(form_.LV->CellText(~std::uint64_t{0}, 64), "1");
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory counts as resident
+  EXPECT_LT(ResidentBytes(), before + (std::size_t{100} << 20));
+#endif
 }
 
 TEST_F(WindowTest, ResultOfSixtyFourVariables) {
