@@ -318,8 +318,11 @@ constexpr int kInitialCache = 1 << 10;
 // have doubled since the last sift, from kFirstSift nodes until they pass kLargestSifted.
 constexpr int kFirstSift = 1 << 14;
 constexpr int kLargestSifted = 1 << 18;
-// Nodes per cache entry as the table grows (the library keeps six caches of that size).
-constexpr int kCacheRatio = 4;
+// Nodes per cache entry as the table grows (the library keeps six caches of that size). At 16
+// the large builds measured ran 20 to 35 % faster than at 4, in two thirds of the memory: the
+// caches were larger than the node table, and their first touch at each growth cost more than
+// the misses saved; at 64 they ran slower again.
+constexpr int kCacheRatio = 16;
 
 // One initialised library from construction to destruction, watched by the hooks.
 class LibrarySession {
@@ -328,8 +331,10 @@ class LibrarySession {
                  const SolveControl& control) {
     Reset();
     InstallHandlers();
-    const std::size_t budget =
-        std::clamp<std::size_t>(options.node_budget, 16, std::numeric_limits<int>::max() / 2);
+    // The smallest table keeps its caches above one entry each (a cache of none would crash
+    // the library).
+    const std::size_t budget = std::clamp<std::size_t>(options.node_budget, 32 * kCacheRatio,
+                                                       std::numeric_limits<int>::max() / 2);
     const int initial = static_cast<int>(std::min<std::size_t>(kInitialNodes, budget / 2));
     if (bdd_isrunning()) bdd_done();  // never left running, but a stale state must not stick
     const int result = bdd_init(initial, kInitialCache);
