@@ -6,6 +6,27 @@
 #include "solve/solve_types.h"
 
 namespace boolequ {
+namespace {
+
+constexpr std::size_t kFirstUniqueSlots = std::size_t{1} << 12;
+constexpr std::size_t kFirstCacheEntries = std::size_t{1} << 12;
+// 16 bytes an entry: at most 16 MiB of computed table.
+constexpr std::size_t kMaxCacheEntries = std::size_t{1} << 20;
+
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  return Mix((a << 32 | b) + c * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
 
 FormulaDiagram::FormulaDiagram(std::size_t variable_count, std::size_t node_limit,
                                const WorkControl& control,
@@ -15,7 +36,8 @@ FormulaDiagram::FormulaDiagram(std::size_t variable_count, std::size_t node_limi
       control_(control),
       level_variable_(level_variable),
       level_of_(variable_count),
-      unique_(variable_count) {
+      unique_(kFirstUniqueSlots, 0),
+      cache_(kFirstCacheEntries) {
   const auto n = static_cast<std::uint32_t>(variable_count);
   if (level_variable_.size() != variable_count) {
     level_variable_.resize(variable_count);
@@ -30,29 +52,38 @@ void FormulaDiagram::Step() {
   control_.CheckCancel();
 }
 
-// The caches only save work: emptied when they hold more entries than the node limit.
-void FormulaDiagram::TrimCaches() {
-  if (and_cache_.size() + or_cache_.size() + not_cache_.size() + isop_cache_.size() <=
-      node_limit_) {
-    return;
+FormulaDiagram::CacheEntry& FormulaDiagram::CacheSlot(Operation operation, Ref a, Ref b) {
+  const std::uint64_t h = Mix(a, b, operation);
+  return cache_[h & (cache_.size() - 1)];
+}
+
+// Doubles the unique table, and the computed table up to its most (its entries are dropped).
+void FormulaDiagram::GrowUniqueTable() {
+  std::vector<Ref>(unique_.size() * 2, 0).swap(unique_);
+  const std::size_t mask = unique_.size() - 1;
+  for (Ref id = 2; id < nodes_.size(); ++id) {
+    const Node& node = nodes_[id];
+    std::size_t slot = Mix(node.low, node.high, node.level) & mask;
+    while (unique_[slot] != 0) slot = (slot + 1) & mask;
+    unique_[slot] = id;
   }
-  and_cache_.clear();
-  or_cache_.clear();
-  not_cache_.clear();
-  isop_cache_.clear();
+  if (cache_.size() < kMaxCacheEntries) std::vector<CacheEntry>(cache_.size() * 2).swap(cache_);
 }
 
 FormulaDiagram::Ref FormulaDiagram::MakeAt(std::uint32_t level, Ref low, Ref high) {
   if (low == high) return low;
-  const auto [it, inserted] =
-      unique_[level].try_emplace(Key(low, high), static_cast<Ref>(nodes_.size()));
-  if (!inserted) return it->second;
-  if (nodes_.size() >= node_limit_) {
-    unique_[level].erase(it);
-    throw TooComplexError(variable_count_, node_limit_);
+  const std::size_t mask = unique_.size() - 1;
+  std::size_t slot = Mix(low, high, level) & mask;
+  for (; unique_[slot] != 0; slot = (slot + 1) & mask) {
+    const Node& node = nodes_[unique_[slot]];
+    if (node.low == low && node.high == high && node.level == level) return unique_[slot];
   }
+  if (nodes_.size() >= node_limit_) throw TooComplexError(variable_count_, node_limit_);
+  const auto id = static_cast<Ref>(nodes_.size());
   nodes_.push_back({level, low, high});
-  return it->second;
+  unique_[slot] = id;
+  if (nodes_.size() * 2 > unique_.size()) GrowUniqueTable();
+  return id;
 }
 
 FormulaDiagram::Ref FormulaDiagram::Branch(std::size_t variable, Ref low, Ref high) {
@@ -64,39 +95,51 @@ FormulaDiagram::Ref FormulaDiagram::Branch(std::size_t variable, Ref low, Ref hi
 
 FormulaDiagram::Ref FormulaDiagram::Not(Ref a) {
   if (a <= kTrue) return a ^ 1;
-  if (const auto it = not_cache_.find(a); it != not_cache_.end()) return it->second;
+  if (const CacheEntry& hit = CacheSlot(kNot, a, 0); hit.operation == kNot && hit.a == a) {
+    return hit.result;
+  }
   Step();
   const Ref result = MakeAt(LevelOf(a), Not(nodes_[a].low), Not(nodes_[a].high));
-  TrimCaches();
-  not_cache_.emplace(a, result);
+  // Looked up again: the table may have grown meanwhile.
+  CacheSlot(kNot, a, 0) = {a, 0, result, kNot};
   return result;
 }
 
-FormulaDiagram::Ref FormulaDiagram::Apply(bool is_and, Ref a, Ref b) {
-  // The absorbing and the neutral constant.
-  const Ref absorbing = is_and ? kFalse : kTrue;
-  const Ref neutral = is_and ? kTrue : kFalse;
-  if (a == absorbing || b == absorbing) return absorbing;
-  if (a == neutral || a == b) return b;
-  if (b == neutral) return a;
-  if (a > b) std::swap(a, b);
-  auto& cache = is_and ? and_cache_ : or_cache_;
-  if (const auto it = cache.find(Key(a, b)); it != cache.end()) return it->second;
+FormulaDiagram::Ref FormulaDiagram::Apply(Operation operation, Ref a, Ref b) {
+  if (operation == kAndNot) {
+    if (a == kFalse || b == kTrue || a == b) return kFalse;
+    if (b == kFalse) return a;
+    if (a == kTrue) return Not(b);
+  } else {
+    // The absorbing and the neutral constant.
+    const Ref absorbing = operation == kAnd ? kFalse : kTrue;
+    const Ref neutral = operation == kAnd ? kTrue : kFalse;
+    if (a == absorbing || b == absorbing) return absorbing;
+    if (a == neutral || a == b) return b;
+    if (b == neutral) return a;
+    if (a > b) std::swap(a, b);
+  }
+  if (const CacheEntry& hit = CacheSlot(operation, a, b);
+      hit.operation == operation && hit.a == a && hit.b == b) {
+    return hit.result;
+  }
   Step();
   const std::uint32_t level = std::min(LevelOf(a), LevelOf(b));
-  const Ref low = Apply(is_and, Low(a, level), Low(b, level));
-  const Ref high = Apply(is_and, High(a, level), High(b, level));
+  const Ref low = Apply(operation, Low(a, level), Low(b, level));
+  const Ref high = Apply(operation, High(a, level), High(b, level));
   const Ref result = MakeAt(level, low, high);
-  TrimCaches();
-  cache.emplace(Key(a, b), result);
+  CacheSlot(operation, a, b) = {a, b, result, operation};
   return result;
 }
 
 FormulaDiagram::Ref FormulaDiagram::And(Ref a, Ref b) {
-  return Apply(true, a, b);
+  return Apply(kAnd, a, b);
 }
 FormulaDiagram::Ref FormulaDiagram::Or(Ref a, Ref b) {
-  return Apply(false, a, b);
+  return Apply(kOr, a, b);
+}
+FormulaDiagram::Ref FormulaDiagram::AndNot(Ref a, Ref b) {
+  return Apply(kAndNot, a, b);
 }
 
 FormulaDiagram::Ref FormulaDiagram::FromFrozen(const FrozenDiagram& diagram, DiagramNode root) {
@@ -192,16 +235,17 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
   const Ref upper0 = Low(upper, level);
   const Ref upper1 = High(upper, level);
   // Products that need not(X): the rows of lower0 that upper1 does not allow; likewise X.
-  const auto [cover0, f0] = Isop(And(lower0, Not(upper1)), upper0, graph);
-  const auto [cover1, f1] = Isop(And(lower1, Not(upper0)), upper1, graph);
+  const auto [cover0, f0] = Isop(AndNot(lower0, upper1), upper0, graph);
+  const auto [cover1, f1] = Isop(AndNot(lower1, upper0), upper1, graph);
   // What remains is covered by products without X.
-  const Ref rest = Or(And(lower0, Not(f0)), And(lower1, Not(f1)));
+  const Ref rest = Or(AndNot(lower0, f0), AndNot(lower1, f1));
   const auto [cover_free, f_free] = Isop(rest, And(upper0, upper1), graph);
   const Ref f = Or(MakeAt(level, f0, f1), f_free);
   const std::pair<CoverNode, Ref> result{
       graph.Make(level_variable_[level], cover0, cover1, cover_free), f};
   if (graph.NodeCount() > node_limit_) throw TooComplexError(variable_count_, node_limit_);
-  TrimCaches();
+  // Kept whole (a lost entry could cost the recursion again), emptied past the node limit.
+  if (isop_cache_.size() > node_limit_) isop_cache_.clear();
   isop_cache_.emplace(Key(lower, upper), result);
   return result;
 }

@@ -48,6 +48,8 @@ class FormulaDiagram {
   Ref Not(Ref a);
   Ref And(Ref a, Ref b);
   Ref Or(Ref a, Ref b);
+  // a * not(b), without building not(b).
+  Ref AndNot(Ref a, Ref b);
 
   // The function below `root` of a solve's diagram, in any variable order: a copy node by
   // node when the orders are the same, else rebuilt in this diagram's order.
@@ -94,16 +96,26 @@ class FormulaDiagram {
     Ref low;
     Ref high;
   };
+  // The operations of the computed table.
+  enum Operation : std::uint32_t { kNone, kAnd, kOr, kAndNot, kNot };
+  struct CacheEntry {
+    Ref a = 0;
+    Ref b = 0;
+    Ref result = 0;
+    std::uint32_t operation = kNone;
+  };
+
   Ref MakeAt(std::uint32_t level, Ref low, Ref high);
   std::uint32_t LevelOf(Ref f) const { return nodes_[f].level; }
   Ref Low(Ref f, std::uint32_t level) const { return nodes_[f].level == level ? nodes_[f].low : f; }
   Ref High(Ref f, std::uint32_t level) const {
     return nodes_[f].level == level ? nodes_[f].high : f;
   }
-  Ref Apply(bool is_and, Ref a, Ref b);
+  Ref Apply(Operation operation, Ref a, Ref b);
   std::pair<CoverNode, Ref> Isop(Ref lower, Ref upper, CoverGraph& graph);
   void Step();
-  void TrimCaches();
+  void GrowUniqueTable();
+  CacheEntry& CacheSlot(Operation operation, Ref a, Ref b);
 
   static std::uint64_t Key(Ref a, Ref b) { return (std::uint64_t{a} << 32) | b; }
 
@@ -114,10 +126,12 @@ class FormulaDiagram {
   std::vector<std::uint32_t> level_variable_;  // the variable at each level
   std::vector<std::uint32_t> level_of_;        // the level of each variable
   std::vector<Node> nodes_;
-  std::vector<std::unordered_map<std::uint64_t, Ref>> unique_;  // by level: (low, high)
-  std::unordered_map<std::uint64_t, Ref> and_cache_;
-  std::unordered_map<std::uint64_t, Ref> or_cache_;
-  std::unordered_map<Ref, Ref> not_cache_;
+  // The nodes by (level, low, high): open addressing, a power of two of slots, at most half
+  // full; 0 marks a free slot (the constant false is never stored).
+  std::vector<Ref> unique_;
+  // The results of the operations, a slot per hash: an entry may be overwritten at any time,
+  // which costs only work again. Grows with the nodes up to kMaxCacheEntries.
+  std::vector<CacheEntry> cache_;
   std::unordered_map<std::uint64_t, std::pair<CoverNode, Ref>> isop_cache_;
 };
 
