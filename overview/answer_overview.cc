@@ -63,10 +63,14 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
   return Compute(result, DontCare{}, control);
 }
 
+bool ServesOverview(const SolveResult& result) {
+  return DiagramsOf(result) != nullptr || result.VariableCount() <= kMaxOverviewRowsVariables;
+}
+
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
                                                               const DontCare& dont_care,
                                                               const OverviewControl& control) {
-  if (DiagramsOf(result) == nullptr && result.VariableCount() > kMaxOverviewRowsVariables) {
+  if (!ServesOverview(result)) {
     throw OverviewWithoutDiagramError(result.VariableCount());
   }
   try {

@@ -82,6 +82,11 @@ struct OverviewControl : WorkControl {
   std::size_t node_limit = 4'000'000;
 };
 
+// Whether the result holds what an overview reads: the solve's diagram, or at most
+// kMaxOverviewRowsVariables variables, whose rows it reads. Solve again asking for
+// SolveNeed::kOverview when it does not.
+bool ServesOverview(const SolveResult& result);
+
 class AnswerOverview {
  public:
   // Computes the overview of a result. Throws SolveCancelled when cancelled,
