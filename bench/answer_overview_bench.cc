@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,11 +58,17 @@ void OverviewOfSolve(benchmark::State& state, const TokenList& left, const Token
   double overview_ms = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
-    overview = AnswerOverview::Compute(*result);
+    try {
+      overview = AnswerOverview::Compute(*result);
+    } catch (const std::exception& failure) {
+      state.SkipWithError(failure.what());
+      break;
+    }
     benchmark::DoNotOptimize(overview.get());
     overview_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   }
+  if (!overview) return;
   Report(state, *overview);
   state.counters["solve_ms"] = solve.count();
   state.counters["times_solve"] = overview_ms / std::max(solve.count(), 1e-3);
