@@ -118,6 +118,9 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   const FormulaDiagram::Ref fixed = diagram.Not(free);
   overview->has_dont_care_ = has_dont_care;
   overview->dont_care_text_ = dont_care.text;
+  // Only these four are held across the covers, which may collect everything else.
+  for (const FormulaDiagram::Ref kept : {agree, differ, free, fixed}) diagram.Keep(kept);
+  diagram.AllowCollection();
   progress(0.3);
   CoverGraph& graph = overview->graph_;
   overview->agree_ =

@@ -12,6 +12,8 @@ constexpr std::size_t kFirstUniqueSlots = std::size_t{1} << 12;
 constexpr std::size_t kFirstCacheEntries = std::size_t{1} << 12;
 // 16 bytes an entry: at most 16 MiB of computed table.
 constexpr std::size_t kMaxCacheEntries = std::size_t{1} << 20;
+// The level of a collected node's slot.
+constexpr std::uint32_t kFreeLevel = 0xFFFFFFFFu;
 
 std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
@@ -57,17 +59,67 @@ FormulaDiagram::CacheEntry& FormulaDiagram::CacheSlot(Operation operation, Ref a
   return cache_[h & (cache_.size() - 1)];
 }
 
-// Doubles the unique table, and the computed table up to its most (its entries are dropped).
-void FormulaDiagram::GrowUniqueTable() {
-  std::vector<Ref>(unique_.size() * 2, 0).swap(unique_);
+// The unique table with `slots` slots, of the nodes in use.
+void FormulaDiagram::Rehash(std::size_t slots) {
+  std::vector<Ref>(slots, 0).swap(unique_);
   const std::size_t mask = unique_.size() - 1;
   for (Ref id = 2; id < nodes_.size(); ++id) {
     const Node& node = nodes_[id];
+    if (node.level == kFreeLevel) continue;
     std::size_t slot = Mix(node.low, node.high, node.level) & mask;
     while (unique_[slot] != 0) slot = (slot + 1) & mask;
     unique_[slot] = id;
   }
-  if (cache_.size() < kMaxCacheEntries) std::vector<CacheEntry>(cache_.size() * 2).swap(cache_);
+}
+
+void FormulaDiagram::AllowCollection(std::size_t first) {
+  collect_ = true;
+  first_collection_ = first;
+  collect_at_ = std::max(first, 2 * NodeCount());
+}
+
+// Marks what the roots reach, keeps the remembered covers whose bounds survive (with their
+// functions), and frees the rest; the computed table, which may name freed nodes, is emptied.
+void FormulaDiagram::Collect() {
+  std::vector<char> marked(nodes_.size(), 0);
+  marked[kFalse] = 1;
+  marked[kTrue] = 1;
+  std::vector<Ref> stack;
+  const auto mark = [&](Ref f) {
+    if (marked[f]) return;
+    marked[f] = 1;
+    stack.push_back(f);
+  };
+  const auto reach = [&] {
+    while (!stack.empty()) {
+      const Node& node = nodes_[stack.back()];
+      stack.pop_back();
+      mark(node.low);
+      mark(node.high);
+    }
+  };
+  for (const Ref f : roots_) mark(f);
+  reach();
+  for (auto it = isop_cache_.begin(); it != isop_cache_.end();) {
+    const auto lower = static_cast<Ref>(it->first >> 32);
+    const auto upper = static_cast<Ref>(it->first & 0xFFFFFFFFu);
+    if (marked[lower] && marked[upper]) {
+      mark(it->second.second);
+      ++it;
+    } else {
+      it = isop_cache_.erase(it);
+    }
+  }
+  reach();
+  free_.clear();
+  for (Ref id = static_cast<Ref>(nodes_.size()); id-- > 2;) {
+    if (marked[id]) continue;
+    nodes_[id].level = kFreeLevel;
+    free_.push_back(id);
+  }
+  Rehash(unique_.size());
+  std::fill(cache_.begin(), cache_.end(), CacheEntry{});
+  collect_at_ = std::max(first_collection_, 2 * NodeCount());
 }
 
 FormulaDiagram::Ref FormulaDiagram::MakeAt(std::uint32_t level, Ref low, Ref high) {
@@ -78,11 +130,21 @@ FormulaDiagram::Ref FormulaDiagram::MakeAt(std::uint32_t level, Ref low, Ref hig
     const Node& node = nodes_[unique_[slot]];
     if (node.low == low && node.high == high && node.level == level) return unique_[slot];
   }
-  if (nodes_.size() >= node_limit_) throw TooComplexError(variable_count_, node_limit_);
-  const auto id = static_cast<Ref>(nodes_.size());
-  nodes_.push_back({level, low, high});
+  if (NodeCount() >= node_limit_) throw TooComplexError(variable_count_, node_limit_);
+  Ref id = static_cast<Ref>(nodes_.size());
+  if (free_.empty()) {
+    nodes_.push_back({level, low, high});
+  } else {
+    id = free_.back();
+    free_.pop_back();
+    nodes_[id] = {level, low, high};
+  }
   unique_[slot] = id;
-  if (nodes_.size() * 2 > unique_.size()) GrowUniqueTable();
+  if (NodeCount() * 2 > unique_.size()) {
+    // Twice the slots; the computed table grows along up to its most (its entries go).
+    Rehash(unique_.size() * 2);
+    if (cache_.size() < kMaxCacheEntries) std::vector<CacheEntry>(cache_.size() * 2).swap(cache_);
+  }
   return id;
 }
 
@@ -229,6 +291,15 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
     return it->second;
   }
   Step();
+  // The bounds, and below the parts found, are kept by a collection while this cover works.
+  struct Rooted {
+    std::vector<Ref>& roots;
+    std::size_t size;
+    ~Rooted() { roots.resize(size); }
+  } rooted{roots_, roots_.size()};
+  roots_.push_back(lower);
+  roots_.push_back(upper);
+  if (collect_ && NodeCount() >= collect_at_) Collect();
   const std::uint32_t level = std::min(LevelOf(lower), LevelOf(upper));
   const Ref lower0 = Low(lower, level);
   const Ref lower1 = High(lower, level);
@@ -236,7 +307,9 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
   const Ref upper1 = High(upper, level);
   // Products that need not(X): the rows of lower0 that upper1 does not allow; likewise X.
   const auto [cover0, f0] = Isop(AndNot(lower0, upper1), upper0, graph);
+  roots_.push_back(f0);
   const auto [cover1, f1] = Isop(AndNot(lower1, upper0), upper1, graph);
+  roots_.push_back(f1);
   // What remains is covered by products without X.
   const Ref rest = Or(AndNot(lower0, f0), AndNot(lower1, f1));
   const auto [cover_free, f_free] = Isop(rest, And(upper0, upper1), graph);

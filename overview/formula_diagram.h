@@ -33,7 +33,14 @@ class FormulaDiagram {
                  const std::vector<std::uint32_t>& level_variable = {});
 
   std::size_t VariableCount() const { return variable_count_; }
-  std::size_t NodeCount() const { return nodes_.size(); }
+  // The nodes in use, the two constants included.
+  std::size_t NodeCount() const { return nodes_.size() - free_.size(); }
+
+  // Lets the irredundant covers collect the nodes that no kept function (and no cover at
+  // work) needs: first at `first` nodes in use, then each time they have doubled. A caller
+  // that allows it holds only kept functions across a cover: any other may be collected.
+  void Keep(Ref f) { roots_.push_back(f); }
+  void AllowCollection(std::size_t first = std::size_t{1} << 18);
   // The variable at each level, top first.
   const std::vector<std::uint32_t>& LevelOrder() const { return level_variable_; }
 
@@ -114,7 +121,8 @@ class FormulaDiagram {
   Ref Apply(Operation operation, Ref a, Ref b);
   std::pair<CoverNode, Ref> Isop(Ref lower, Ref upper, CoverGraph& graph);
   void Step();
-  void GrowUniqueTable();
+  void Rehash(std::size_t slots);
+  void Collect();
   CacheEntry& CacheSlot(Operation operation, Ref a, Ref b);
 
   static std::uint64_t Key(Ref a, Ref b) { return (std::uint64_t{a} << 32) | b; }
@@ -133,6 +141,13 @@ class FormulaDiagram {
   // which costs only work again. Grows with the nodes up to kMaxCacheEntries.
   std::vector<CacheEntry> cache_;
   std::unordered_map<std::uint64_t, std::pair<CoverNode, Ref>> isop_cache_;
+  // Collection: the functions it keeps (the kept ones, then the bounds and parts of the covers
+  // at work), the slots of collected nodes, and when it runs next.
+  std::vector<Ref> roots_;
+  std::vector<Ref> free_;
+  bool collect_ = false;
+  std::size_t first_collection_ = 0;
+  std::size_t collect_at_ = 0;
 };
 
 }  // namespace boolequ

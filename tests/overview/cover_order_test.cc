@@ -127,6 +127,51 @@ TEST(CoverOrder, EveryLevelOrderGivesTheSameFunctionsAndIrredundantCovers) {
   }
 }
 
+// Covers that collect unused nodes as often as they can are the covers that keep every node,
+// and the kept functions stay valid.
+TEST(CoverOrder, CollectingUnusedNodesChangesNoCover) {
+  std::mt19937 random(31);
+  for (int trial = 0; trial < 24; ++trial) {
+    const std::size_t n = 4 + trial % 9;
+    std::vector<std::string> pool;
+    for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
+    const int leaves = 2 + static_cast<int>(random() % (4 * n));
+    const std::string left = RandomSide(random, pool, leaves);
+    const std::string right = RandomSide(random, pool, leaves);
+    SCOPED_TRACE(left + " = " + right);
+    TreeStore store;
+    SolveControl solve_control;
+    solve_control.engine = SolveEngine::kDiagram;
+    const auto result = SolveEquation(left, right, store, solve_control);
+    const EquationDiagrams* frozen = DiagramsOf(*result);
+    ASSERT_NE(frozen, nullptr);
+    const std::size_t m = result->VariableCount();
+    const Order order = OrderOf(frozen->diagram);
+    std::vector<std::vector<Cube>> covers;
+    for (const bool collect : {false, true}) {
+      FormulaDiagram diagram(m, 1 << 20, {}, order);
+      const FormulaDiagram::Ref agree = diagram.FromFrozen(frozen->diagram, frozen->agree);
+      const FormulaDiagram::Ref differ = diagram.Not(agree);
+      // A free condition, so the covers work on intervals.
+      const FormulaDiagram::Ref free =
+          m < 2 ? FormulaDiagram::kFalse : diagram.And(diagram.Variable(0), diagram.Variable(1));
+      for (const FormulaDiagram::Ref kept : {agree, differ, free}) diagram.Keep(kept);
+      if (collect) diagram.AllowCollection(1);
+      CoverGraph graph(m, order);
+      covers.push_back(graph.Cubes(diagram.IrredundantCover(agree, graph)));
+      covers.push_back(graph.Cubes(diagram.IrredundantCover(differ, graph)));
+      covers.push_back(graph.Cubes(
+          diagram.IrredundantCover(diagram.AndNot(agree, free), diagram.Or(agree, free), graph)));
+      for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+        ASSERT_EQ(diagram.Value(agree, row),
+                  result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
+        ASSERT_NE(diagram.Value(differ, row), diagram.Value(agree, row));
+      }
+    }
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(covers[k], covers[k + 3]) << k;
+  }
+}
+
 // The writers' order of a cover whose levels are not in name order: products level by level
 // (not(X), then X, then without X), the literals of each in name order.
 TEST(CoverOrder, WritersPutProductsInLevelOrderAndLiteralsInNameOrder) {
