@@ -36,7 +36,9 @@ void Report(benchmark::State& state, const AnswerOverview& overview) {
 }
 
 void Overview(benchmark::State& state, const TokenList& left, const TokenList& right) {
-  const auto result = boolequ::SolveTokenLists(left, right);
+  boolequ::SolveControl control;
+  control.need = boolequ::SolveNeed::kOverview;
+  const auto result = boolequ::SolveTokenLists(left, right, control);
   std::shared_ptr<const AnswerOverview> overview;
   for (auto _ : state) {
     overview = AnswerOverview::Compute(*result);
