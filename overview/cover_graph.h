@@ -49,8 +49,7 @@ class CoverGraph {
                       const std::vector<std::uint32_t>& level_variable = {});
 
   std::size_t VariableCount() const { return variable_count_; }
-  // The variable at each level, top first.
-  const std::vector<std::uint32_t>& LevelOrder() const { return level_variable_; }
+  // Whether variable k is at level k.
   bool InNameOrder() const { return name_order_; }
   std::size_t NodeCount() const { return nodes_.size(); }
   const Node& At(CoverNode node) const { return nodes_[node]; }

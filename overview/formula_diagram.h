@@ -41,8 +41,6 @@ class FormulaDiagram {
   // that allows it holds only kept functions across a cover: any other may be collected.
   void Keep(Ref f) { roots_.push_back(f); }
   void AllowCollection(std::size_t first = std::size_t{1} << 18);
-  // The variable at each level, top first.
-  const std::vector<std::uint32_t>& LevelOrder() const { return level_variable_; }
 
   // The node that tests `variable` (low: false, high: true); children test variables of
   // later levels.
@@ -99,7 +97,7 @@ class FormulaDiagram {
 
  private:
   struct Node {
-    std::uint32_t level;  // variable_count_ for the constants
+    std::uint32_t level;  // variable_count_ for the constants, all ones for a collected slot
     Ref low;
     Ref high;
   };
