@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ void Report(benchmark::State& state, const AnswerOverview& overview) {
 }
 
 void Overview(benchmark::State& state, const TokenList& left, const TokenList& right) {
-  const auto result = boolequ::SolveTokenLists(left, right);
+  boolequ::SolveControl control;
+  control.need = boolequ::SolveNeed::kOverview;
+  const auto result = boolequ::SolveTokenLists(left, right, control);
   std::shared_ptr<const AnswerOverview> overview;
   for (auto _ : state) {
     overview = AnswerOverview::Compute(*result);
@@ -43,6 +46,68 @@ void Overview(benchmark::State& state, const TokenList& left, const TokenList& r
   }
   Report(state, *overview);
 }
+
+// The overview of an equation solved for an overview (the solve's own diagram, in its own
+// order). Counters as above, and the solve's milliseconds (one solve, measured once) and the
+// overview's time in multiples of it.
+void OverviewOfSolve(benchmark::State& state, const TokenList& left, const TokenList& right) {
+  boolequ::SolveControl control;
+  control.need = boolequ::SolveNeed::kOverview;
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = boolequ::SolveTokenLists(left, right, control);
+  const std::chrono::duration<double, std::milli> solve = std::chrono::steady_clock::now() - start;
+  std::shared_ptr<const AnswerOverview> overview;
+  double overview_ms = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    try {
+      overview = AnswerOverview::Compute(*result);
+    } catch (const std::exception& failure) {
+      state.SkipWithError(failure.what());
+      break;
+    }
+    benchmark::DoNotOptimize(overview.get());
+    overview_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  }
+  if (!overview) return;
+  Report(state, *overview);
+  state.counters["solve_ms"] = solve.count();
+  state.counters["times_solve"] = overview_ms / std::max(solve.count(), 1e-3);
+}
+
+// Two random trees (RandomEquation) of `tokens` tokens over n variables, by seed.
+void BM_OverviewRandomEquation(benchmark::State& state) {
+  const boolequ::bench::Sides sides = boolequ::bench::RandomEquation(
+      static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)),
+      static_cast<unsigned>(state.range(2)));
+  OverviewOfSolve(state, sides.left, sides.right);
+}
+BENCHMARK(BM_OverviewRandomEquation)
+    ->ArgNames({"n", "tokens", "seed"})
+    ->ArgsProduct({{30}, {95}, {1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMillisecond);
+
+// A sum of `left` random products of 2 to 6 literals over n variables against a sum of
+// `right` such products (none: the side against 1), by seed.
+void BM_OverviewSumsOfProducts(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::mt19937 random(static_cast<unsigned>(state.range(3)));
+  const TokenList left =
+      boolequ::bench::RandomSumOfProducts(n, static_cast<std::size_t>(state.range(1)), random);
+  const TokenList right = state.range(2) == 0
+                              ? TokenList{"1 @N"}
+                              : boolequ::bench::RandomSumOfProducts(
+                                    n, static_cast<std::size_t>(state.range(2)), random);
+  OverviewOfSolve(state, left, right);
+}
+BENCHMARK(BM_OverviewSumsOfProducts)
+    ->ArgNames({"n", "left", "right", "seed"})
+    ->ArgsProduct({{30}, {25}, {10}, {1, 2, 3}})
+    ->Args({22, 60, 0, 1})
+    ->Args({22, 60, 0, 2})
+    ->Args({22, 60, 0, 3})
+    ->Unit(benchmark::kMillisecond);
 
 // Random sides of `tokens` tokens each over n variables.
 void BM_OverviewRandom(benchmark::State& state) {
@@ -57,7 +122,7 @@ BENCHMARK(BM_OverviewRandom)
     ->Unit(benchmark::kMillisecond);
 
 // Parity a1/.../an = 1 (2^(n-1) products), the product a1*...*an = 1 and an identity (the OR
-// of all variables on both sides).
+// of all variables on both sides), each solved for an overview.
 void BM_OverviewFamily(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const auto family = state.range(1);
@@ -66,7 +131,7 @@ void BM_OverviewFamily(benchmark::State& state) {
   for (std::size_t i = 1; i < n; ++i) left.push_back(kOps[family]);
   for (std::size_t i = 1; i <= n; ++i) left.push_back(std::string("A").append(std::to_string(i)));
   const TokenList right = family == 2 ? left : TokenList{"1 @N"};
-  Overview(state, left, right);
+  OverviewOfSolve(state, left, right);
 }
 BENCHMARK(BM_OverviewFamily)
     ->ArgNames({"n", "family"})

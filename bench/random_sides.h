@@ -120,6 +120,22 @@ inline Sides RandomEquation(std::size_t n, std::size_t tokens, unsigned seed) {
   return sides;
 }
 
+// A sum of `products` random products of 2 to 6 literals (each negated or not) over n
+// variables, as a prefix list: the shape of the equations people type.
+inline TokenList RandomSumOfProducts(std::size_t n, std::size_t products, std::mt19937& random) {
+  TokenList out;
+  for (std::size_t p = 1; p < products; ++p) out.push_back("+ @F");
+  for (std::size_t p = 0; p < products; ++p) {
+    const std::size_t literals = 2 + random() % 5;
+    for (std::size_t l = 1; l < literals; ++l) out.push_back("* @F");
+    for (std::size_t l = 0; l < literals; ++l) {
+      if (random() % 2) out.push_back("not @F");
+      out.push_back(VariableName(random() % n));
+    }
+  }
+  return out;
+}
+
 // The text of a well-formed prefix list (OR "+", AND "*", XOR "/", NOT not(...), names),
 // fully parenthesized; `next` is the index of the first token of the subexpression.
 inline std::string SideText(const TokenList& tokens, std::size_t& next) {

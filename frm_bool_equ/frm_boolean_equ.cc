@@ -347,9 +347,12 @@ void Tfrm_boolean_equ::Button1Click() {
   std::shared_ptr<const SolveResult> result;
   std::shared_ptr<const SideExplanation> left_explained;
   std::shared_ptr<const SideExplanation> right_explained;
+  const bool overview_shown = overview_window_ && overview_window_->isVisible();
   const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
     SolveControl control;
     static_cast<WorkControl&>(control) = work;
+    // An open overview follows the solve and reads its diagram.
+    if (overview_shown) control.need = SolveNeed::kOverview;
     // The solve's own compiles explain the sides: each side is compiled once.
     SideExplainer left_explainer(ExplanationOptions(work));
     SideExplainer right_explainer(ExplanationOptions(work));
@@ -547,10 +550,16 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
   const std::shared_ptr<const SolveResult> result = answer_model_->Result();
   if (!result) return;
   if (!overview_window_) overview_window_ = new AnswerOverviewDialog(this, work_);
-  overview_window_->Follow(result, SolvedEquation());
+  // A result of many variables without its diagram is solved again for the overview, unless
+  // the sides changed since.
+  const bool solve_again = !ServesOverview(*result) &&
+                           e1->text().toStdString() == left_reading_.text &&
+                           e2->text().toStdString() == right_reading_.text;
+  if (!solve_again) overview_window_->Follow(result, SolvedEquation());
   overview_window_->show();
   overview_window_->raise();
   overview_window_->activateWindow();
+  if (solve_again) Button1Click();  // the visible overview follows the new solve
 }
 
 SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {

@@ -57,6 +57,19 @@ EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds) {
                          std::to_string(seconds) + " seconds");
 }
 
+EngineError OverviewTooComplexError(std::size_t variables, std::size_t node_limit) {
+  return EngineError(ErrorKind::kTooComplex, "Too complex for an overview over " +
+                                                 std::to_string(variables) +
+                                                 " variables: its decision diagrams passed " +
+                                                 std::to_string(node_limit) + " nodes");
+}
+
+EngineError OverviewWithoutDiagramError(std::size_t variables) {
+  return EngineError(ErrorKind::kTooComplex, "Too complex for an overview over " +
+                                                 std::to_string(variables) +
+                                                 " variables without the solve's decision diagram");
+}
+
 EngineError TextTooLongError(std::size_t limit) {
   return EngineError(ErrorKind::kTextTooLong,
                      "Expression text too long: more than " + std::to_string(limit) + " bytes");

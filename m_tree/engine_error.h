@@ -63,6 +63,12 @@ EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // The same for a diagram that ran out of its time.
 EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds);
+// "Too complex for an overview over %d variables: its decision diagrams passed %d nodes": the
+// overview's formulas outgrew its node limit after the solve succeeded.
+EngineError OverviewTooComplexError(std::size_t variables, std::size_t node_limit);
+// "Too complex for an overview over %d variables without the solve's decision diagram": a
+// result of the enumeration, whose rows are too many to read for an overview.
+EngineError OverviewWithoutDiagramError(std::size_t variables);
 // "Row %d is out of range: there are %d"
 // "Line N holds no \"=\": each line of a system is one equation LEFT = RIGHT" when `equals`
 // is 0, "Line N holds more than one \"=\": ..." when it is 2 or more.

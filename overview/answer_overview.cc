@@ -4,9 +4,11 @@
 #include <bit>
 #include <optional>
 
+#include "m_tree/engine_error.h"
 #include "overview/formula_diagram.h"
 #include "overview/minimum_cover.h"
 #include "solve/diagram_solve.h"
+#include "solve/solve_plan.h"
 
 namespace boolequ {
 
@@ -61,19 +63,47 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
   return Compute(result, DontCare{}, control);
 }
 
+bool ServesOverview(const SolveResult& result) {
+  return DiagramsOf(result) != nullptr || result.VariableCount() <= kMaxOverviewRowsVariables;
+}
+
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
                                                               const DontCare& dont_care,
                                                               const OverviewControl& control) {
+  if (!ServesOverview(result)) {
+    throw OverviewWithoutDiagramError(result.VariableCount());
+  }
+  try {
+    return ComputeCovers(result, dont_care, control);
+  } catch (const EngineError& failure) {
+    // The solve succeeded: a limit reached here is the overview's own.
+    if (failure.Kind() != ErrorKind::kTooComplex) throw;
+    throw OverviewTooComplexError(result.VariableCount(), control.node_limit);
+  }
+}
+
+std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
+    const SolveResult& result, const DontCare& dont_care, const OverviewControl& control) {
   const std::size_t n = result.VariableCount();
   auto progress = [&](double done) { control.Report(done); };
   control.CheckCancel();
-  std::shared_ptr<AnswerOverview> overview(new AnswerOverview(n));
+  const EquationDiagrams* diagrams = DiagramsOf(result);
+  // Many variables: the covers in the order of the solve's diagram, which copies in as it is
+  // (in name order it may take far more nodes). Up to the minimum's range name order, so the
+  // formulas are the same whichever engine answered.
+  std::vector<std::uint32_t> order;
+  if (diagrams != nullptr && n > kMaxMinimisedVariables) {
+    for (std::size_t level = 0; level < n; ++level) {
+      order.push_back(static_cast<std::uint32_t>(diagrams->diagram.VariableAt(level)));
+    }
+  }
+  std::shared_ptr<AnswerOverview> overview(new AnswerOverview(n, order));
   overview->names_ = result.Names();
   overview->agreeing_ = result.AgreeingCount();
 
-  FormulaDiagram diagram(n, control.node_limit, control);
+  FormulaDiagram diagram(n, control.node_limit, control, order);
   FormulaDiagram::Ref agree = FormulaDiagram::kFalse;
-  if (const EquationDiagrams* diagrams = DiagramsOf(result)) {
+  if (diagrams != nullptr) {
     agree = diagram.FromFrozen(diagrams->diagram, diagrams->agree);
   } else {
     agree = diagram.FromRows([&result](std::uint64_t row) {
@@ -88,6 +118,9 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
   const FormulaDiagram::Ref fixed = diagram.Not(free);
   overview->has_dont_care_ = has_dont_care;
   overview->dont_care_text_ = dont_care.text;
+  // Only these four are held across the covers, which may collect everything else.
+  for (const FormulaDiagram::Ref kept : {agree, differ, free, fixed}) diagram.Keep(kept);
+  diagram.AllowCollection();
   progress(0.3);
   CoverGraph& graph = overview->graph_;
   overview->agree_ =

@@ -15,6 +15,11 @@
 // most OverviewControl::minimum_time; otherwise it is the irredundant cover that the
 // Minato-Morreale recursion gives on a decision diagram of the agreement. Covers are shared
 // graphs, so counts and lengths are known before (and without) writing a text.
+//
+// The agreement comes from the solve's own diagram, or up to kMaxOverviewRowsVariables
+// variables from its rows. Above kMaxMinimisedVariables the covers keep the level order of the
+// solve's diagram: their products stand level by level in that order (cover_graph.h), their
+// literals in name order; below they are in name order whichever engine answered.
 #pragma once
 
 #include <chrono>
@@ -77,10 +82,17 @@ struct OverviewControl : WorkControl {
   std::size_t node_limit = 4'000'000;
 };
 
+// Whether the result holds what an overview reads: the solve's diagram, or at most
+// kMaxOverviewRowsVariables variables, whose rows it reads. Solve again asking for
+// SolveNeed::kOverview when it does not.
+bool ServesOverview(const SolveResult& result);
+
 class AnswerOverview {
  public:
-  // Computes the overview of a result. Throws SolveCancelled when cancelled and
-  // TooComplexError when the diagrams pass the node limit.
+  // Computes the overview of a result. Throws SolveCancelled when cancelled,
+  // OverviewTooComplexError when the diagrams pass the node limit, and
+  // OverviewWithoutDiagramError for a result of more than kMaxOverviewRowsVariables variables
+  // without a diagram (a solve asked for SolveNeed::kOverview has one wherever it can).
   static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
                                                        const OverviewControl& control = {});
   // The same with the rows of a don't-care condition, compiled by CompileDontCare for the
@@ -126,7 +138,11 @@ class AnswerOverview {
   std::vector<Cube> AgreeProducts(std::size_t most) const;
 
  private:
-  explicit AnswerOverview(std::size_t variable_count) : graph_(variable_count) {}
+  AnswerOverview(std::size_t variable_count, const std::vector<std::uint32_t>& level_variable)
+      : graph_(variable_count, level_variable) {}
+  static std::shared_ptr<const AnswerOverview> ComputeCovers(const SolveResult& result,
+                                                             const DontCare& dont_care,
+                                                             const OverviewControl& control);
   CoverNode Root(AnswerFormula formula) const {
     return formula == AnswerFormula::kAgree ? agree_ : differ_;
   }

@@ -9,8 +9,16 @@
 
 namespace boolequ {
 
-CoverGraph::CoverGraph(std::size_t variable_count) : variable_count_(variable_count) {
+CoverGraph::CoverGraph(std::size_t variable_count, const std::vector<std::uint32_t>& level_variable)
+    : variable_count_(variable_count), level_variable_(level_variable) {
   const auto n = static_cast<std::uint32_t>(variable_count);
+  if (level_variable_.size() != variable_count) {
+    level_variable_.resize(variable_count);
+    for (std::uint32_t v = 0; v < n; ++v) level_variable_[v] = v;
+  }
+  for (std::uint32_t level = 0; level < n; ++level) {
+    name_order_ = name_order_ && level_variable_[level] == level;
+  }
   nodes_ = {{n, kNoProducts, kNoProducts, kNoProducts}, {n, kNoProducts, kNoProducts, kNoProducts}};
   products_ = {0, 1};
   literals_ = {0, 0};
@@ -42,9 +50,10 @@ CoverNode CoverGraph::FromCubes(std::vector<Cube> cubes) {
 }
 
 CoverNode CoverGraph::FromCubes(std::vector<Cube>& cubes, std::size_t first, std::size_t last,
-                                std::size_t variable) {
+                                std::size_t level) {
   if (first == last) return kNoProducts;
-  if (variable == variable_count_) return kOneProduct;
+  if (level == variable_count_) return kOneProduct;
+  const std::size_t variable = level_variable_[level];
   const std::uint64_t bit = std::uint64_t{1} << (variable_count_ - 1 - variable);
   const auto begin = cubes.begin();
   const auto positive_at =
@@ -56,25 +65,27 @@ CoverNode CoverGraph::FromCubes(std::vector<Cube>& cubes, std::size_t first, std
                        begin;
   const std::size_t p = static_cast<std::size_t>(positive_at);
   const std::size_t f = static_cast<std::size_t>(free_at);
-  const CoverNode negative = FromCubes(cubes, first, p, variable + 1);
-  const CoverNode positive = FromCubes(cubes, p, f, variable + 1);
-  const CoverNode free = FromCubes(cubes, f, last, variable + 1);
+  const CoverNode negative = FromCubes(cubes, first, p, level + 1);
+  const CoverNode positive = FromCubes(cubes, p, f, level + 1);
+  const CoverNode free = FromCubes(cubes, f, last, level + 1);
   return Make(variable, negative, positive, free);
 }
 
 namespace {
 
+// A literal of a product that a walk visits.
+struct Literal {
+  std::uint32_t variable;
+  bool negated;
+};
+
 // Walks the products of a cover in the writing order, the literals of the current product
-// on a stack. `visit` returns false to stop the walk.
+// on a stack (in level order); `visit` returns false to stop the walk.
 template <typename Visit>
-bool WalkProducts(const CoverGraph& graph, CoverNode root, Visit&& visit) {
+bool WalkLevelProducts(const CoverGraph& graph, CoverNode root, Visit&& visit) {
   struct Frame {
     CoverNode node;
     int stage;  // 0: negative next, 1: positive next, 2: free next, 3: done
-  };
-  struct Literal {
-    std::uint32_t variable;
-    bool negated;
   };
   std::vector<Frame> frames;
   std::vector<Literal> literals;
@@ -103,6 +114,19 @@ bool WalkProducts(const CoverGraph& graph, CoverNode root, Visit&& visit) {
     }
   }
   return true;
+}
+
+// The same with each product's literals in name order.
+template <typename Visit>
+bool WalkProducts(const CoverGraph& graph, CoverNode root, Visit&& visit) {
+  if (graph.InNameOrder()) return WalkLevelProducts(graph, root, visit);
+  std::vector<Literal> sorted;
+  return WalkLevelProducts(graph, root, [&](const std::vector<Literal>& literals) {
+    sorted.assign(literals.begin(), literals.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Literal& a, const Literal& b) { return a.variable < b.variable; });
+    return visit(sorted);
+  });
 }
 
 std::string EscapeLatexName(const std::string& name) {

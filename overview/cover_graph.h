@@ -1,11 +1,14 @@
 // Sums of products kept as a shared graph, so that a cover of 2^63 products (the parity of 64
 // variables) is held in a few hundred nodes and its counts and text length are known without
 // writing it. A node reads not(X) * negative + X * positive + free for its variable X; the
-// three parts only test variables after X.
+// three parts only test variables of later levels. The levels are in name order unless the
+// graph is made with another order (that of the diagram its covers come from).
 //
-// The order of products, used by every writer: name by name, a product with not(X) comes
-// before one with X, which comes before one without X. (So for A, B, C the products
-// not(A)*not(B), A*B and C stand in that order.) Literals stand in name order.
+// The order of products, used by every writer: level by level, a product with not(X) comes
+// before one with X, which comes before one without X, X the variable of the level. (So in
+// name order for A, B, C the products not(A)*not(B), A*B and C stand in that order; with the
+// levels C, A, B they stand as C, not(A)*not(B), A*B.) The literals of a product always stand
+// in name order, whatever the levels.
 #pragma once
 
 #include <cstddef>
@@ -41,14 +44,18 @@ class CoverGraph {
     CoverNode free;
   };
 
-  explicit CoverGraph(std::size_t variable_count);
+  // `level_variable` names the variable at each level, top first (empty: name order).
+  explicit CoverGraph(std::size_t variable_count,
+                      const std::vector<std::uint32_t>& level_variable = {});
 
   std::size_t VariableCount() const { return variable_count_; }
+  // Whether variable k is at level k.
+  bool InNameOrder() const { return name_order_; }
   std::size_t NodeCount() const { return nodes_.size(); }
   const Node& At(CoverNode node) const { return nodes_[node]; }
 
   // not(X_variable) * negative + X_variable * positive + free, shared with an equal node.
-  // The parts may only test variables after `variable`.
+  // The parts may only test variables of levels after the level of `variable`.
   CoverNode Make(std::size_t variable, CoverNode negative, CoverNode positive, CoverNode free);
   // The sum of distinct products (their order does not matter) as a graph.
   CoverNode FromCubes(std::vector<Cube> cubes);
@@ -60,7 +67,7 @@ class CoverGraph {
 
  private:
   CoverNode FromCubes(std::vector<Cube>& cubes, std::size_t first, std::size_t last,
-                      std::size_t variable);
+                      std::size_t level);
 
   struct NodeHash {
     std::size_t operator()(const Node& node) const;
@@ -73,6 +80,8 @@ class CoverGraph {
   };
 
   std::size_t variable_count_;
+  std::vector<std::uint32_t> level_variable_;
+  bool name_order_ = true;
   std::vector<Node> nodes_;
   std::vector<BigCount> products_;
   std::vector<BigCount> literals_;

@@ -1,7 +1,9 @@
-// A small reduced ordered decision diagram of our own, with the variables in name order
-// (variable 0 on top, as the first digit of a row number), made for writing formulas: it
-// takes the agreement of a solve (from the solve's frozen diagram or from its rows) and gives
-// an irredundant sum of products by the Minato-Morreale recursion.
+// A small reduced ordered decision diagram of our own, made for writing formulas: it takes the
+// agreement of a solve (from the solve's frozen diagram or from its rows) and gives an
+// irredundant sum of products by the Minato-Morreale recursion. The variables stand in a level
+// order fixed at construction: by default name order (variable 0 on top, as the first digit
+// of a row number), or the order of the solve's diagram, which copies in without a rebuild.
+// Every operation takes variables by their index and works in any order.
 #pragma once
 
 #include <cstddef>
@@ -24,21 +26,38 @@ class FormulaDiagram {
   static constexpr Ref kTrue = 1;
 
   // Fails with TooComplexError when the diagram would pass `node_limit` nodes; throws
-  // SolveCancelled soon after the control's cancel flag is raised.
+  // SolveCancelled soon after the control's cancel flag is raised. `level_variable` names the
+  // variable at each level, top first (empty: name order).
   FormulaDiagram(std::size_t variable_count, std::size_t node_limit,
-                 const WorkControl& control = {});
+                 const WorkControl& control = {},
+                 const std::vector<std::uint32_t>& level_variable = {});
 
   std::size_t VariableCount() const { return variable_count_; }
-  std::size_t NodeCount() const { return nodes_.size(); }
+  // The nodes in use, the two constants included.
+  std::size_t NodeCount() const { return nodes_.size() - free_.size(); }
 
-  // The node that tests `variable` (low: false, high: true); children test later variables.
-  Ref Make(std::size_t variable, Ref low, Ref high);
+  // Lets the irredundant covers collect the nodes that no kept function (and no cover at
+  // work) needs: first at `first` nodes in use, then each time they have doubled. A caller
+  // that allows it holds only kept functions across a cover: any other may be collected.
+  void Keep(Ref f) { roots_.push_back(f); }
+  void AllowCollection(std::size_t first = std::size_t{1} << 18);
+
+  // The node that tests `variable` (low: false, high: true); children test variables of
+  // later levels.
+  Ref Make(std::size_t variable, Ref low, Ref high) {
+    return MakeAt(level_of_[variable], low, high);
+  }
+  // The same for children of any levels: if variable then high else low.
+  Ref Branch(std::size_t variable, Ref low, Ref high);
   Ref Variable(std::size_t variable) { return Make(variable, kFalse, kTrue); }
   Ref Not(Ref a);
   Ref And(Ref a, Ref b);
   Ref Or(Ref a, Ref b);
+  // a * not(b), without building not(b).
+  Ref AndNot(Ref a, Ref b);
 
-  // The function below `root` of a solve's diagram, in any variable order.
+  // The function below `root` of a solve's diagram, in any variable order: a copy node by
+  // node when the orders are the same, else rebuilt in this diagram's order.
   Ref FromFrozen(const FrozenDiagram& diagram, DiagramNode root);
   // The function whose value in row r is value(r), for all 2^n rows (n up to 30).
   Ref FromRows(const std::function<bool(std::uint64_t)>& value) {
@@ -64,8 +83,8 @@ class FormulaDiagram {
   bool Value(Ref f, std::uint64_t row) const;
 
   // An irredundant sum of products of f (no product and no literal can be dropped), written
-  // into `graph` (which has the same variables). Fails with TooComplexError when the graph
-  // would pass the node limit.
+  // into `graph` (which has the same variables in the same level order). Fails with TooComplexError
+  // when the graph would pass the node limit.
   CoverNode IrredundantCover(Ref f, CoverGraph& graph) { return IrredundantCover(f, f, graph); }
   // The same for any function between `lower` and `upper` (lower implies upper; the rows
   // of upper * not(lower) are free to be covered or not): no product and no literal can be
@@ -78,21 +97,31 @@ class FormulaDiagram {
 
  private:
   struct Node {
-    std::uint32_t variable;  // variable_count_ for the constants
+    std::uint32_t level;  // variable_count_ for the constants, all ones for a collected slot
     Ref low;
     Ref high;
   };
-  std::uint32_t VariableOf(Ref f) const { return nodes_[f].variable; }
-  Ref Low(Ref f, std::uint32_t variable) const {
-    return nodes_[f].variable == variable ? nodes_[f].low : f;
+  // The operations of the computed table.
+  enum Operation : std::uint32_t { kNone, kAnd, kOr, kAndNot, kNot };
+  struct CacheEntry {
+    Ref a = 0;
+    Ref b = 0;
+    Ref result = 0;
+    std::uint32_t operation = kNone;
+  };
+
+  Ref MakeAt(std::uint32_t level, Ref low, Ref high);
+  std::uint32_t LevelOf(Ref f) const { return nodes_[f].level; }
+  Ref Low(Ref f, std::uint32_t level) const { return nodes_[f].level == level ? nodes_[f].low : f; }
+  Ref High(Ref f, std::uint32_t level) const {
+    return nodes_[f].level == level ? nodes_[f].high : f;
   }
-  Ref High(Ref f, std::uint32_t variable) const {
-    return nodes_[f].variable == variable ? nodes_[f].high : f;
-  }
-  Ref Apply(bool is_and, Ref a, Ref b);
+  Ref Apply(Operation operation, Ref a, Ref b);
   std::pair<CoverNode, Ref> Isop(Ref lower, Ref upper, CoverGraph& graph);
   void Step();
-  void TrimCaches();
+  void Rehash(std::size_t slots);
+  void Collect();
+  CacheEntry& CacheSlot(Operation operation, Ref a, Ref b);
 
   static std::uint64_t Key(Ref a, Ref b) { return (std::uint64_t{a} << 32) | b; }
 
@@ -100,12 +129,23 @@ class FormulaDiagram {
   std::size_t node_limit_;
   WorkControl control_;
   std::size_t steps_ = 0;
+  std::vector<std::uint32_t> level_variable_;  // the variable at each level
+  std::vector<std::uint32_t> level_of_;        // the level of each variable
   std::vector<Node> nodes_;
-  std::vector<std::unordered_map<std::uint64_t, Ref>> unique_;  // by variable: (low, high)
-  std::unordered_map<std::uint64_t, Ref> and_cache_;
-  std::unordered_map<std::uint64_t, Ref> or_cache_;
-  std::unordered_map<Ref, Ref> not_cache_;
+  // The nodes by (level, low, high): open addressing, a power of two of slots, at most half
+  // full; 0 marks a free slot (the constant false is never stored).
+  std::vector<Ref> unique_;
+  // The results of the operations, a slot per hash: an entry may be overwritten at any time,
+  // which costs only work again. Grows with the nodes up to kMaxCacheEntries.
+  std::vector<CacheEntry> cache_;
   std::unordered_map<std::uint64_t, std::pair<CoverNode, Ref>> isop_cache_;
+  // Collection: the functions it keeps (the kept ones, then the bounds and parts of the covers
+  // at work), the slots of collected nodes, and when it runs next.
+  std::vector<Ref> roots_;
+  std::vector<Ref> free_;
+  bool collect_ = false;
+  std::size_t first_collection_ = 0;
+  std::size_t collect_at_ = 0;
 };
 
 }  // namespace boolequ

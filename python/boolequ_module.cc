@@ -284,12 +284,22 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
 // back, with the count as an int. The overview without a condition is kept with the result.
 py::dict Summary(Solution& solution, const std::optional<Text>& dont_care) {
   auto [overview, json] = RunInterruptibly(
-      [&result = *solution.result,
+      [&result = *solution.result, &left = solution.left, &right = solution.right,
        known = dont_care ? std::shared_ptr<const AnswerOverview>() : solution.overview, &dont_care,
        separator = solution.separator](const WorkControl& work) {
         OverviewControl control;
         control.cancel = work.cancel;
         std::shared_ptr<const AnswerOverview> overview = known;
+        // A result of many variables without its diagram is solved again for the overview.
+        std::shared_ptr<const SolveResult> for_overview;
+        if (!overview && !ServesOverview(result)) {
+          const SeparatorLease lease(separator, work);
+          TreeStore store;
+          SolveControl solve;
+          solve.cancel = work.cancel;
+          solve.need = SolveNeed::kOverview;
+          for_overview = SolveEquation(left, right, store, solve);
+        }
         if (!overview) {
           DontCare condition;
           if (dont_care) {
@@ -297,7 +307,8 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care) {
             TreeStore store;
             condition = CompileDontCare(dont_care->bytes, result.Names(), store);
           }
-          overview = AnswerOverview::Compute(result, condition, control);
+          overview =
+              AnswerOverview::Compute(for_overview ? *for_overview : result, condition, control);
         }
         std::string json;
         const bool whole = WriteJson(*overview, [&](std::string_view piece) {

@@ -37,6 +37,10 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
   if (request.engine == SolveEngine::kDiagram || n > kMaxEnumeratedVariables) {
     return {diagram_alone};
   }
+  // An overview of many variables needs the diagram; the enumeration only when it fails.
+  if (request.need == SolveNeed::kOverview && n > kMaxOverviewRowsVariables) {
+    return {diagram_alone, enumerate};
+  }
   const std::size_t work = (std::size_t{1} << n) * std::max<std::size_t>(1, request.instructions);
   if (work <= kEnumerateAloneWork) return {enumerate};
 
@@ -58,9 +62,9 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
       .engine = AttemptEngine::kDiagram,
       .reorder = reorder,
       .node_budget = request.node_budget != 0 ? request.node_budget : kLargestNodeBudget,
-      .time_limit = std::max(kShortestDiagramTime,
-                             std::chrono::milliseconds(
-                                 static_cast<std::int64_t>(enumeration_seconds * 1000))),
+      .time_limit = std::max(
+          kShortestDiagramTime,
+          std::chrono::milliseconds(static_cast<std::int64_t>(enumeration_seconds * 1000))),
       .beside_next = true};
   return {beside, enumerate};
 }

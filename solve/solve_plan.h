@@ -54,6 +54,9 @@ inline constexpr std::size_t kEnumerateAloneWork = std::size_t{1} << 32;
 // The enumeration's time on one thread per row and instruction, measured (solve_bench's
 // BM_Solve: 0.8 ps on these machines' cores), rounded up.
 inline constexpr double kEnumerationSecondsPerRowInstruction = 1e-12;
+// Above this many variables an answer overview is read from the solve's diagram only (its
+// 2^n rows are too many to read), so the plan of an overview tries the diagram alone first.
+inline constexpr std::size_t kMaxOverviewRowsVariables = 20;
 // The least time a diagram beside the enumeration gets.
 inline constexpr std::chrono::milliseconds kShortestDiagramTime{5};
 

@@ -588,6 +588,24 @@ TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollow
   }
 }
 
+// The overview of many variables reads the solve's diagram, which the plan builds first; the
+// enumeration alone leaves none, and the failure names the overview, not the solve.
+TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) {
+  const std::string parity = Joined("x", "/", 21);
+  const CliRun enumerated = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
+  EXPECT_EQ(enumerated.status, 1);
+  EXPECT_EQ(enumerated.err,
+            "Too complex for an overview over 21 variables without the solve's decision "
+            "diagram\n");
+  EXPECT_EQ(enumerated.out, "");
+  const CliRun planned = RunCli("solve --summary '" + parity + "' 1");
+  EXPECT_EQ(planned.status, 0);
+  EXPECT_TRUE(
+      planned.out.starts_with("verdict: The sides agree for 1048576 of 2097152 assignments\n"))
+      << planned.out.substr(0, 200);
+  EXPECT_TRUE(planned.out.ends_with("form: irredundant\n"));
+}
+
 // A don't-care condition leaves its rows free: the summary states it in a line of its own
 // (when it is one line), the object under "dont_care", and the verdict stays exact.
 TEST(BoolequCliSummary, DontCareShapesTheFormulasAndIsStated) {

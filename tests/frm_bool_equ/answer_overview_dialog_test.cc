@@ -24,6 +24,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
@@ -666,6 +668,49 @@ TEST(AnswerOverviewDialog, TheConditionAppliesToEachNextSolve) {
   EXPECT_TRUE(dialog->DontCareMessage().isEmpty());
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "1");
   EXPECT_EQ(MapMarks(*dialog->Map()), "-1-1");
+  dialog->close();
+}
+
+// The overview of many variables reads the solve's diagram: an open overview asks the solve
+// for it, and a result of the enumeration is solved again when the overview opens.
+TEST(AnswerOverviewDialog, ManyVariablesAreSolvedForTheOverviewsDiagram) {
+  Tfrm_boolean_equ form;
+  form.show();
+  std::vector<SolveNeed> needs;
+  form.SetSolveFunction([&needs](std::string_view left, std::string_view right, TreeStore& store,
+                                 const SolveControl& control, const SolveWatches& watches) {
+    needs.push_back(control.need);
+    SolveControl engine = control;
+    // Rows alone come from the enumeration, which keeps no diagram.
+    if (control.need == SolveNeed::kRows) engine.engine = SolveEngine::kEnumerate;
+    return SolveEquation(left, right, store, engine, watches);
+  });
+  // a1*b1+...+a11*b11 = 0 over 22 variables.
+  std::string pairs = "a1*b1";
+  for (int i = 2; i <= 11; ++i) {
+    const std::string k = std::to_string(i);
+    pairs.append("+a").append(k).append("*b").append(k);
+  }
+  form.e1->setText(QString::fromStdString(pairs));
+  form.e2->setText("0");
+  form.Button1Click();
+  OverviewAction(form)->trigger();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(needs, (std::vector<SolveNeed>{SolveNeed::kRows, SolveNeed::kOverview}));
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for 177147 of 4194304 assignments");
+  // 2^11 products of 11 negated names, one of each pair: 89 bytes each, joined by "+".
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree).size(), 2048 * 90 - 1);
+  EXPECT_TRUE(dialog->Form().startsWith("Form: irredundant"));
+
+  // While it is open, each solve asks for the overview.
+  form.e2->setText("1");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(needs.back(), SolveNeed::kOverview);
+  EXPECT_EQ(needs.size(), 3u);
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for 4017157 of 4194304 assignments");
   dialog->close();
 }
 

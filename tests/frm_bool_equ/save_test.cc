@@ -154,7 +154,9 @@ TEST_F(WindowSaveTest, TheOverviewsLargeFormulaAsksFirstAndACancelLeavesNothing)
   std::string parity = "a1";
   for (int i = 2; i <= 22; ++i) parity.append("/a").append(std::to_string(i));
   TreeStore store;
-  const auto overview = AnswerOverview::Compute(*SolveEquation(parity, "1", store));
+  SolveControl control;
+  control.need = SolveNeed::kOverview;  // the overview of 22 variables reads the diagram
+  const auto overview = AnswerOverview::Compute(*SolveEquation(parity, "1", store, control));
   const BigCount length = overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram);
   ASSERT_GT(length, kMaxUnaskedSaveBytes);
   AnswerOverviewDialog dialog(overview, &form_, &form_.Work());

@@ -17,6 +17,7 @@
 #include "solve/truth_table_solver.h"
 #include "tests/common/formula_rows.h"
 #include "tests/overview/brute_force_cover.h"
+#include "tests/overview/cover_checks.h"
 
 namespace boolequ {
 namespace {
@@ -111,52 +112,6 @@ TEST(VerdictText, CountsUpToTwoToTheSixtyFour) {
             "18446744073709551616)");
   EXPECT_EQ(VerdictText(all - 1, all),
             "The sides agree for 18446744073709551615 of 18446744073709551616 assignments");
-}
-
-// A random well-formed side over the given names with `leaves` leaves.
-std::string RandomSide(std::mt19937& random, const std::vector<std::string>& names, int leaves) {
-  if (leaves == 1) {
-    const std::string& name = names[random() % names.size()];
-    return random() % 4 == 0 ? "not(" + name + ")" : name;
-  }
-  const int left = 1 + static_cast<int>(random() % static_cast<unsigned>(leaves - 1));
-  static const char kOps[] = {'+', '*', '/'};
-  std::string text = "(";
-  text.append(RandomSide(random, names, left))
-      .append(1, kOps[random() % 3])
-      .append(RandomSide(random, names, leaves - left))
-      .append(")");
-  return random() % 5 == 0 ? "not" + text : text;
-}
-
-// No product can be dropped and no literal removed from a product.
-void ExpectIrredundant(std::size_t n, const std::vector<Cube>& cubes,
-                       const std::vector<bool>& function) {
-  const std::uint64_t rows = std::uint64_t{1} << n;
-  auto inside = [](const Cube& cube, std::uint64_t row) {
-    return ((row ^ cube.value) & cube.care) == 0;
-  };
-  for (std::size_t i = 0; i < cubes.size(); ++i) {
-    bool needed = false;
-    for (std::uint64_t row = 0; row < rows && !needed; ++row) {
-      if (!inside(cubes[i], row)) continue;
-      bool elsewhere = false;
-      for (std::size_t j = 0; j < cubes.size() && !elsewhere; ++j) {
-        elsewhere = j != i && inside(cubes[j], row);
-      }
-      needed = !elsewhere;
-    }
-    EXPECT_TRUE(needed) << "product " << i << " is redundant";
-    for (std::uint64_t bits = cubes[i].care; bits != 0; bits &= bits - 1) {
-      const Cube wider{cubes[i].care & ~(bits & (~bits + 1)),
-                       cubes[i].value & ~(bits & (~bits + 1))};
-      bool implicant = true;
-      for (std::uint64_t row = 0; row < rows && implicant; ++row) {
-        implicant = !inside(wider, row) || function[row];
-      }
-      EXPECT_FALSE(implicant) << "a literal of product " << i << " is redundant";
-    }
-  }
 }
 
 TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
@@ -386,7 +341,7 @@ TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
   EXPECT_THROW(AnswerOverview::Compute(*result, control), SolveCancelled);
 }
 
-TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheLimitsMessage) {
+TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheOverviewsOwnMessage) {
   TreeStore store;
   const auto result = SolveEquation("a/b/c/d/e/f/g/h", "a*b+c*d+e*f+g*h", store);
   OverviewControl control;
@@ -396,7 +351,8 @@ TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheLimitsMessage) {
     FAIL() << "no failure";
   } catch (const EngineError& failure) {
     EXPECT_STREQ(failure.what(),
-                 "Too complex to solve over 8 variables: the decision diagram passed 20 nodes");
+                 "Too complex for an overview over 8 variables: its decision diagrams passed 20 "
+                 "nodes");
   }
 }
 

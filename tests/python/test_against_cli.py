@@ -104,6 +104,15 @@ def test_summary_with_a_dont_care_condition_is_the_command_lines(left, right, co
     assert "dont_care" not in result.summary()
 
 
+def test_summary_of_many_variables_from_the_enumeration_is_the_command_lines():
+    # 22 variables: the enumeration keeps no diagram, so the summary solves again for one.
+    left = "+".join(f"a{i}*b{i}" for i in range(1, 12))
+    result = boolequ.solve(left, "0", engine="enumerate")
+    expected = json.loads(run("solve", "--json", "--", left, "0"))
+    expected["count"] = int(expected["count"])
+    assert result.summary() == expected
+
+
 def test_a_dont_care_condition_over_another_variable_is_a_value_error():
     with pytest.raises(ValueError, match="^The don't-care condition uses D, which neither side "
                                          "uses$"):
