@@ -54,17 +54,18 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
                                                 : DefaultNodeBudget(n, request.instructions)};
     return {first, enumerate};
   }
-  // Side by side the diagram gets the whole budget and the time of the enumeration.
+  // Side by side the diagram gets the whole budget and a share of the enumeration's time.
   const double enumeration_seconds = static_cast<double>(work) *
                                      kEnumerationSecondsPerRowInstruction /
                                      static_cast<double>(request.threads);
+  const double diagram_seconds = enumeration_seconds * kDiagramShareBeside;
   const SolveAttempt beside{
       .engine = AttemptEngine::kDiagram,
       .reorder = reorder,
       .node_budget = request.node_budget != 0 ? request.node_budget : kLargestNodeBudget,
-      .time_limit = std::max(
-          kShortestDiagramTime,
-          std::chrono::milliseconds(static_cast<std::int64_t>(enumeration_seconds * 1000))),
+      .time_limit =
+          std::max(kShortestDiagramTime,
+                   std::chrono::milliseconds(static_cast<std::int64_t>(diagram_seconds * 1000))),
       .beside_next = true};
   return {beside, enumerate};
 }

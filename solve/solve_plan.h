@@ -57,6 +57,10 @@ inline constexpr double kEnumerationSecondsPerRowInstruction = 1e-12;
 // Above this many variables an answer overview is read from the solve's diagram only (its
 // 2^n rows are too many to read), so the plan of an overview tries the diagram alone first.
 inline constexpr std::size_t kMaxOverviewRowsVariables = 20;
+// The share of the enumeration's estimated time that a diagram beside it gets. A diagram that
+// gives up then has cost the enumeration on two threads about an eighth more (its thread joins
+// late), and one that wins in that time saves the rest.
+inline constexpr double kDiagramShareBeside = 0.25;
 // The least time a diagram beside the enumeration gets.
 inline constexpr std::chrono::milliseconds kShortestDiagramTime{5};
 

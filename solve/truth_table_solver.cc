@@ -47,7 +47,8 @@ EngineError GiveUp(std::size_t variables, const SolveAttempt& attempt,
 // its remaining time, extrapolated from the share of its operations done, passes the time
 // the enumeration still needs after the diagram's thread has joined it. (The diagram's later
 // operations tend to cost more than its first, so the extrapolation errs on the side of
-// letting it run; its time limit still stops it.)
+// letting it run, and a diagram that has not reported yet is let run; its time limit still
+// stops it.)
 class RaceJudge {
  public:
   explicit RaceJudge(std::size_t threads) : threads_(static_cast<double>(threads)) {}
@@ -60,7 +61,7 @@ class RaceJudge {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double enumeration_left = elapsed * (1 - done) / done * (threads_ - 1) / threads_;
     const double diagram_done = diagram_done_.load(std::memory_order_relaxed);
-    if (diagram_done <= 0 || elapsed * (1 - diagram_done) / diagram_done > enumeration_left) {
+    if (diagram_done > 0 && elapsed * (1 - diagram_done) / diagram_done > enumeration_left) {
       give_up_.store(true, std::memory_order_relaxed);
     }
   }
