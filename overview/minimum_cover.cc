@@ -18,9 +18,9 @@ CoverCost CostOf(const std::vector<Cube>& cubes) {
 
 namespace {
 
-// Implicants of one merge level, and row-prime incidences (also words of the primes' row
+// Primes, and row-prime incidences (also words of the primes' row
 // bitsets), that the search holds at most: some tens of MB.
-constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 19;
+constexpr std::size_t kMaxPrimes = std::size_t{1} << 19;
 constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
 // A product outweighs all literals of any cover (at most 16 * 2^16).
 constexpr std::uint64_t kProductWeight = std::uint64_t{1} << 24;
@@ -50,39 +50,73 @@ std::uint64_t KeyOf(std::uint64_t care, std::uint64_t value) {
   return (care << 32) | value;
 }
 
+// A truth table of the variables d..n-1 during the cofactoring: 2^(n-d) bits, variable d the
+// highest bit of the row number; below 64 bits in the low bits of one word.
+using SubTable = std::vector<std::uint64_t>;
+
+bool IsZero(const SubTable& f) {
+  return std::all_of(f.begin(), f.end(), [](std::uint64_t w) { return w == 0; });
+}
+
+bool IsFull(const SubTable& f, std::size_t m) {
+  if (m < 6) return f[0] == (std::uint64_t{1} << (std::size_t{1} << m)) - 1;
+  return std::all_of(f.begin(), f.end(), [](std::uint64_t w) { return w == ~std::uint64_t{0}; });
+}
+
+// The cofactors of the highest of m variables: its false half and its true half.
+std::pair<SubTable, SubTable> Halves(const SubTable& f, std::size_t m) {
+  if (m <= 6) {
+    const std::size_t half = std::size_t{1} << (m - 1);
+    const std::uint64_t mask = (std::uint64_t{1} << half) - 1;
+    return {{f[0] & mask}, {(f[0] >> half) & mask}};
+  }
+  const auto middle = f.begin() + static_cast<std::ptrdiff_t>(f.size() / 2);
+  return {SubTable(f.begin(), middle), SubTable(middle, f.end())};
+}
+
+// The primes of f over the variables d..n-1 by cofactoring on variable d: the primes of
+// f0 * f1 are primes of f, and x'p (xp) for each prime p of f0 (f1) that is not one of
+// f0 * f1. A variable that f does not depend on is skipped.
+class PrimeFinder {
+ public:
+  PrimeFinder(std::size_t n, Limiter& limiter, std::size_t max_primes)
+      : n_(n), limiter_(limiter), max_primes_(max_primes) {}
+
+  std::vector<Cube> Primes(const SubTable& f, std::size_t d) {
+    limiter_.Check();
+    const std::size_t m = n_ - d;
+    if (IsZero(f)) return {};
+    if (IsFull(f, m)) return {Cube{}};
+    auto [f0, f1] = Halves(f, m);
+    if (f0 == f1) return Primes(f0, d + 1);
+    SubTable both(f0.size());
+    for (std::size_t w = 0; w < both.size(); ++w) both[w] = f0[w] & f1[w];
+    std::vector<Cube> primes = Primes(both, d + 1);
+    std::unordered_set<std::uint64_t> shared;
+    for (const Cube& p : primes) shared.insert(KeyOf(p.care, p.value));
+    const std::uint64_t bit = std::uint64_t{1} << (n_ - 1 - d);
+    for (const bool positive : {false, true}) {
+      for (const Cube& p : Primes(positive ? f1 : f0, d + 1)) {
+        if (shared.contains(KeyOf(p.care, p.value))) continue;
+        primes.push_back({p.care | bit, positive ? p.value | bit : p.value});
+      }
+    }
+    if (primes.size() > max_primes_) throw GiveUp();
+    return primes;
+  }
+
+ private:
+  std::size_t n_;
+  Limiter& limiter_;
+  std::size_t max_primes_;
+};
+
 std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t>& table,
                                   Limiter& limiter) {
-  const std::uint64_t full = (std::uint64_t{1} << n) - 1;
-  std::vector<std::uint64_t> level;
-  for (std::uint64_t row = 0; row <= full; ++row) {
-    if ((table[row / 64] >> (row % 64)) & 1) level.push_back(KeyOf(full, row));
-  }
-  std::vector<Cube> primes;
-  while (!level.empty()) {
-    const std::unordered_set<std::uint64_t> present(level.begin(), level.end());
-    std::unordered_set<std::uint64_t> merged;
-    std::unordered_set<std::uint64_t> next;
-    for (const std::uint64_t key : level) {
-      limiter.Check();
-      const std::uint64_t care = key >> 32;
-      const std::uint64_t value = key & 0xFFFFFFFFu;
-      for (std::uint64_t bits = care & ~value; bits != 0; bits &= bits - 1) {
-        const std::uint64_t bit = bits & (~bits + 1);
-        const std::uint64_t neighbour = key | bit;
-        if (!present.contains(neighbour)) continue;
-        merged.insert(key);
-        merged.insert(neighbour);
-        next.insert(KeyOf(care & ~bit, value));
-      }
-      if (next.size() > kMaxLevelImplicants) throw GiveUp();
-    }
-    for (const std::uint64_t key : level) {
-      if (!merged.contains(key)) primes.push_back({key >> 32, key & 0xFFFFFFFFu});
-    }
-    level.assign(next.begin(), next.end());
-    std::sort(level.begin(), level.end());
-  }
-  return primes;
+  SubTable f(n < 6 ? 1 : std::size_t{1} << (n - 6));
+  std::copy_n(table.begin(), std::min(f.size(), table.size()), f.begin());
+  if (n < 6) f[0] &= (std::uint64_t{1} << (std::size_t{1} << n)) - 1;
+  return PrimeFinder(n, limiter, kMaxPrimes).Primes(f, 0);
 }
 
 // Branch and bound over the primes. Rows are the true rows of the function (its don't-care
@@ -105,10 +139,8 @@ class CoverSearch {
     for (std::uint64_t row = 0; row <= full; ++row) {
       if ((table[row / 64] >> (row % 64)) & 1) row_of[row] = static_cast<std::int32_t>(rows++);
     }
-    words_ = rows / 64 + 1;
-    if (columns_.size() * words_ > kMaxIncidences) throw GiveUp();
-    bits_.assign(columns_.size() * words_, 0);
-    row_columns_.assign(rows, {});
+    // The primes of each true row.
+    std::vector<std::vector<std::uint32_t>> lists(rows);
     std::size_t incidences = 0;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       const Cube& prime = columns_[c];
@@ -120,12 +152,23 @@ class CoverSearch {
       do {
         // A don't-care row of the prime is no row of the search.
         if (const std::int32_t at = row_of[prime.value | sub]; at >= 0) {
-          const auto r = static_cast<std::size_t>(at);
-          bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
-          row_columns_[r].push_back(static_cast<std::uint32_t>(c));
+          lists[static_cast<std::size_t>(at)].push_back(static_cast<std::uint32_t>(c));
         }
         sub = (sub - free) & free;
       } while (sub != 0);
+    }
+    // Rows that the same primes cover are one row of the search: a cover holds all or none.
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    row_columns_ = std::move(lists);
+    rows = row_columns_.size();
+    words_ = rows / 64 + 1;
+    if (columns_.size() * words_ > kMaxIncidences) throw GiveUp();
+    bits_.assign(columns_.size() * words_, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (const std::uint32_t c : row_columns_[r]) {
+        bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
+      }
     }
     open_.assign(words_, 0);
     for (std::size_t r = 0; r < rows; ++r) open_[r / 64] |= std::uint64_t{1} << (r % 64);

@@ -1,9 +1,9 @@
 // The exact minimum sum of products of a function given by its truth table: the fewest
-// products, then the fewest literals. The prime implicants come from merging adjacent
-// implicants level by level; the cover is chosen by branch and bound over the primes (rows
-// with one prime left are forced, dominated primes and rows are dropped, a set of rows that
-// no prime covers twice and weights given to the rows bound the products and literals still
-// needed).
+// products, then the fewest literals. The prime implicants come from cofactoring the table
+// variable by variable; rows that the same primes cover count as one; the cover is chosen by
+// branch and bound over the primes (rows with one prime left are forced, dominated primes and
+// rows are dropped, a set of rows that no prime covers twice and weights given to the rows
+// bound the products and literals still needed).
 #pragma once
 
 #include <cstddef>

@@ -155,7 +155,7 @@ TEST(MinimumCover, EachReductionFiresOnAFunctionThatNeedsIt) {
       {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::slack, false},
       {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::one_prime_each, false},
       {"rows 1 to 6, 8 and 9", 4, 0x037E, 8, &MinimumCoverStats::independent_rows_cuts, false},
-      {"rows 1, 3 and 5 to 14", 4, 0x7FEA, 8, &MinimumCoverStats::dual_bound_cuts, false},
+      {"rows 3 to 14", 4, 0x7FF8, 8, &MinimumCoverStats::dual_bound_cuts, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
