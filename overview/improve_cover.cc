@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <utility>
 
 #include "overview/minimum_cover.h"
 
@@ -220,6 +222,20 @@ std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& 
   } catch (const Stop&) {
   }
   return best;
+}
+
+ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
+                        const std::vector<std::uint64_t>& dont_care, const std::vector<Cube>& known,
+                        const WorkControl& control) {
+  std::vector<Cube> found = known;
+  if (std::optional<std::vector<Cube>> minimum =
+          MinimumCover(n, on, dont_care, known, control, nullptr, &found)) {
+    return {std::move(*minimum), true};
+  }
+  // The improvement ends by itself (each round must gain); only cancel stops it.
+  WorkControl improve = control;
+  improve.deadline.reset();
+  return {ImproveCover(n, on, dont_care, found, improve), false};
 }
 
 }  // namespace boolequ

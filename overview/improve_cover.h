@@ -25,4 +25,14 @@ std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& 
                                const std::vector<std::uint64_t>& dont_care,
                                const std::vector<Cube>& cover, const WorkControl& control);
 
+// The cover the overview shows: the exact minimum when the search proves it before the
+// control's deadline, else the best cover the search found (or `known`) improved.
+struct ChosenCover {
+  std::vector<Cube> cubes;
+  bool minimal = false;
+};
+ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
+                        const std::vector<std::uint64_t>& dont_care, const std::vector<Cube>& known,
+                        const WorkControl& control);
+
 }  // namespace boolequ

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <queue>
 #include <unordered_set>
 
 #include "solve/solve_types.h"
@@ -186,6 +187,11 @@ class CoverSearch {
     scratch_.assign(words_, 0);
     Greedy();
     Search();
+    return Best();
+  }
+
+  // The best cover found so far that is cheaper than the known one, if any.
+  std::optional<std::vector<Cube>> Best() const {
     if (!found_) return std::nullopt;
     std::vector<Cube> cubes;
     for (const std::int32_t c : best_) cubes.push_back(columns_[static_cast<std::size_t>(c)]);
@@ -226,22 +232,36 @@ class CoverSearch {
     const std::vector<std::uint64_t> saved_open = open_;
     std::vector<std::size_t> picked;
     CoverCost cost = current_;
-    while (true) {
-      std::size_t best = columns_.size();
-      std::size_t best_gain = 0;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c]) continue;
-        const std::size_t gain = OpenCount(c);
-        if (gain > best_gain || (gain == best_gain && gain > 0 && literals_[c] < literals_[best])) {
-          best = c;
-          best_gain = gain;
-        }
+    // Gains only fall as rows close, so a prime is picked when its gain, counted again, still
+    // tops the queue.
+    struct Candidate {
+      std::size_t gain;
+      std::size_t column;
+    };
+    auto before = [&](const Candidate& a, const Candidate& b) {
+      if (a.gain != b.gain) return a.gain < b.gain;
+      if (literals_[a.column] != literals_[b.column])
+        return literals_[a.column] > literals_[b.column];
+      return a.column > b.column;
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, decltype(before)> queue(before);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (alive_[c]) queue.push({OpenCount(c), c});
+    }
+    while (!queue.empty()) {
+      limiter_.Check();
+      Candidate top = queue.top();
+      queue.pop();
+      top.gain = OpenCount(top.column);
+      if (top.gain == 0) continue;
+      if (!queue.empty() && before(top, queue.top())) {
+        queue.push(top);
+        continue;
       }
-      if (best_gain == 0) break;
-      picked.push_back(best);
+      picked.push_back(top.column);
       ++cost.products;
-      cost.literals += literals_[best];
-      for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(best)[w];
+      cost.literals += literals_[top.column];
+      for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(top.column)[w];
     }
     const bool covered =
         std::all_of(open_.begin(), open_.end(), [](std::uint64_t w) { return w == 0; });
@@ -784,12 +804,13 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<std::uint64_t>& dont_care,
                                               const std::vector<Cube>& known,
-                                              const WorkControl& control,
-                                              MinimumCoverStats* stats) {
+                                              const WorkControl& control, MinimumCoverStats* stats,
+                                              std::vector<Cube>* found) {
   if (n > kMaxMinimisedVariables) return std::nullopt;
   Limiter limiter(control);
   MinimumCoverStats uncounted;
   MinimumCoverStats& counts = stats != nullptr ? *stats : uncounted;
+  std::optional<CoverSearch> search;
   try {
     std::vector<std::uint64_t> allowed = table;
     for (std::size_t w = 0; w < dont_care.size() && w < allowed.size(); ++w) {
@@ -797,11 +818,14 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
     }
     std::vector<Cube> primes = PrimeImplicants(n, allowed, limiter);
     counts.primes += primes.size();
-    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter, counts);
-    std::optional<std::vector<Cube>> better = search.Run();
+    search.emplace(n, table, std::move(primes), CostOf(known), limiter, counts);
+    std::optional<std::vector<Cube>> better = search->Run();
     if (better) return better;
     return known;
   } catch (const GiveUp&) {
+    if (found != nullptr && search) {
+      if (std::optional<std::vector<Cube>> best = search->Best()) *found = std::move(*best);
+    }
     return std::nullopt;
   }
 }

@@ -61,13 +61,16 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
 // The same with don't-care rows: the cover must hold every row of `table` and no row outside
 // `table` and `dont_care` (a table of the same form; its rows may be covered or not). The
 // primes are those of both together; only the rows of `table` need a prime. `known` is such
-// a cover. An empty `dont_care` leaves no row free.
+// a cover. An empty `dont_care` leaves no row free. When the search gives up and `found` is
+// given, it receives the best cover the search found cheaper than `known` (left as it is when
+// none).
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<std::uint64_t>& dont_care,
                                               const std::vector<Cube>& known,
                                               const WorkControl& control,
-                                              MinimumCoverStats* stats = nullptr);
+                                              MinimumCoverStats* stats = nullptr,
+                                              std::vector<Cube>* found = nullptr);
 
 // The cost order of covers: fewer products, then fewer literals.
 struct CoverCost {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -12,6 +14,7 @@
 
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
+#include "solve/solve_types.h"
 #include "tests/overview/brute_force_cover.h"
 
 namespace boolequ {
@@ -190,6 +193,32 @@ TEST(MinimumCover, CountsAddUpAndChangeNoCover) {
     EXPECT_EQ(twice.nodes, 2 * once.nodes);
     EXPECT_EQ(twice.essential, 2 * once.essential);
     EXPECT_EQ(twice.row_dominance, 2 * once.row_dominance);
+  }
+}
+
+// A raised cancel flag throws out of the search; a passed deadline gives it up with nothing,
+// leaving `found` a cover of the rows when the search had found one.
+TEST(MinimumCover, CancelThrowsAndAPassedDeadlineGivesUp) {
+  std::mt19937 random(8);
+  std::vector<std::uint64_t> table(16);  // ten variables, half the rows true
+  for (std::uint64_t& word : table) word = (std::uint64_t{random()} << 32) | random();
+  std::vector<Cube> known;
+  for (std::uint64_t row = 0; row < 1024; ++row) {
+    if ((table[row / 64] >> (row % 64)) & 1) known.push_back({1023, row});
+  }
+  std::atomic<bool> cancel{true};
+  WorkControl cancelled;
+  cancelled.cancel = &cancel;
+  EXPECT_THROW(MinimumCover(10, table, known, cancelled), SolveCancelled);
+  WorkControl late;
+  late.deadline = std::chrono::steady_clock::now();
+  std::vector<Cube> found = known;
+  EXPECT_FALSE(MinimumCover(10, table, {}, known, late, nullptr, &found).has_value());
+  EXPECT_LE(CostOf(found), CostOf(known));
+  for (std::uint64_t row = 0; row < 1024; ++row) {
+    bool covered = false;
+    for (const Cube& cube : found) covered = covered || ((row ^ cube.value) & cube.care) == 0;
+    EXPECT_EQ(covered, ((table[row / 64] >> (row % 64)) & 1) != 0) << "row " << row;
   }
 }
 
