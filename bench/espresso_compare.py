@@ -18,6 +18,8 @@ import tempfile
 import time
 
 MASK = (1 << 64) - 1
+# Seconds the exact mode may take on one function ("-" in the table when it takes longer).
+EXACT_LIMIT = 20
 
 
 def splitmix64(seed):
@@ -92,7 +94,7 @@ def function_sets(quick):
     yield "14-16 variables, sums of 3-6 products", [
         ("n%d k%d s%d" % (n, k, seed), n, random_products_rows(n, k, seed))
         for n in (14, 16) for k in (3, 4, 6) for seed in seeds]
-    yield "12 variables, 50 % and 90 % (beyond the exact range)", [
+    yield "12 variables, 50 % and 90 % (beyond the exact range; exact mode not run)", [
         ("n12 p%d s%d" % (percent, seed), 12, random_rows(12, percent, seed))
         for percent in (50, 90) for seed in seeds]
 
@@ -117,7 +119,10 @@ def main():
             for name, n, rows in functions:
                 path = os.path.join(folder, "f.pla")
                 write_pla(path, n, rows)
-                exact, exact_s = run_espresso(espresso, ["-Dexact"], path, 60)
+                if n >= 12:
+                    exact, exact_s = None, 0.0
+                else:
+                    exact, exact_s = run_espresso(espresso, ["-Dexact"], path, EXACT_LIMIT)
                 heuristic, heuristic_s = run_espresso(espresso, [], path, 60)
                 ours_products, ours_s, proven = run_ours(ours, [], path)
                 improved, improved_s, _ = run_ours(ours, ["--heuristic"], path)

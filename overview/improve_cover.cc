@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,9 @@ namespace boolequ {
 namespace {
 
 struct Stop {};
+
+// The time the greedy cover of the primes may take before it is given up.
+constexpr std::chrono::milliseconds kGreedyTime{500};
 
 // The rows of a cube, one call of `visit` each.
 template <class Visit>
@@ -189,18 +193,16 @@ class Improver {
   std::vector<std::uint32_t> count_;  // products holding each row
 };
 
-}  // namespace
-
-std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& on,
-                               const std::vector<std::uint64_t>& dont_care,
-                               const std::vector<Cube>& cover, const WorkControl& control) {
-  if (n > kMaxImprovedVariables) return cover;
+// The loop from one cover: expand and drop, then reduce, expand and drop until a round gains
+// nothing. Returns the best cover seen (`cover` when none is better).
+std::vector<Cube> Loop(std::size_t n, const std::vector<std::uint64_t>& on,
+                       const std::vector<std::uint64_t>& dont_care, const std::vector<Cube>& cover,
+                       const WorkControl& control) {
   std::vector<Cube> best = cover;
   CoverCost best_cost = CostOf(cover);
   Improver improver(n, on, dont_care, control);
   improver.Load(cover);
   try {
-    // Expand and drop, then reduce, expand and drop until a round gains nothing.
     improver.Expand();
     improver.Irredundant();
     CoverCost last = CostOf(improver.Cubes());
@@ -224,6 +226,24 @@ std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& 
   return best;
 }
 
+}  // namespace
+
+std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& on,
+                               const std::vector<std::uint64_t>& dont_care,
+                               const std::vector<Cube>& cover, const WorkControl& control) {
+  if (n > kMaxImprovedVariables) return cover;
+  std::vector<Cube> best = Loop(n, on, dont_care, cover, control);
+  // A second start: the greedy cover of the primes, when they are found in time.
+  WorkControl greedy = control;
+  const auto until = std::chrono::steady_clock::now() + kGreedyTime;
+  if (!greedy.deadline || *greedy.deadline > until) greedy.deadline = until;
+  if (std::optional<std::vector<Cube>> primes = GreedyCover(n, on, dont_care, greedy)) {
+    std::vector<Cube> improved = Loop(n, on, dont_care, *primes, control);
+    if (CostOf(improved) < CostOf(best)) best = std::move(improved);
+  }
+  return best;
+}
+
 ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
                         const std::vector<std::uint64_t>& dont_care, const std::vector<Cube>& known,
                         const WorkControl& control) {
@@ -232,10 +252,12 @@ ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
           MinimumCover(n, on, dont_care, known, control, nullptr, &found)) {
     return {std::move(*minimum), true};
   }
-  // The improvement ends by itself (each round must gain); only cancel stops it.
+  // The improvement ends by itself (each round must gain); only cancel stops it. A cover the
+  // search found is a better start than the greedy one.
   WorkControl improve = control;
   improve.deadline.reset();
-  return {ImproveCover(n, on, dont_care, found, improve), false};
+  if (found != known) return {Loop(n, on, dont_care, found, improve), false};
+  return {ImproveCover(n, on, dont_care, known, improve), false};
 }
 
 }  // namespace boolequ

@@ -20,7 +20,8 @@ inline constexpr std::size_t kMaxImprovedVariables = 16;
 // outside `on` and `dont_care`. Returns such a cover of no more products, and no more literals
 // when the products are as many, than `cover`; `cover` itself when n > kMaxImprovedVariables
 // or the control's deadline passes before a better one is found (what it found by then is
-// kept). Throws SolveCancelled when it is cancelled.
+// kept). Starts also from the greedy cover of the primes when they are found within half a
+// second. Throws SolveCancelled when it is cancelled.
 std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& on,
                                const std::vector<std::uint64_t>& dont_care,
                                const std::vector<Cube>& cover, const WorkControl& control);

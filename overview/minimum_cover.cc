@@ -178,15 +178,17 @@ class CoverSearch {
 
   // The best cover strictly cheaper than the known one, if any.
   std::optional<std::vector<Cube>> Run() {
-    owner_.assign(columns_.size(), 0);
-    in_set_.assign(words_, 0);
-    slack_.assign(columns_.size(), 0);
-    open_count_.assign(columns_.size(), 0);
-    once_.assign(words_, 0);
-    twice_.assign(words_, 0);
-    scratch_.assign(words_, 0);
+    Prepare();
     Greedy();
     Search();
+    return Best();
+  }
+
+  // The greedy cover after the reductions of the first node, without a search.
+  std::optional<std::vector<Cube>> RunGreedy() {
+    Prepare();
+    Trail trail{{}, {}, open_, current_};
+    if (Reduce(trail)) Greedy();
     return Best();
   }
 
@@ -199,6 +201,16 @@ class CoverSearch {
   }
 
  private:
+  void Prepare() {
+    owner_.assign(columns_.size(), 0);
+    in_set_.assign(words_, 0);
+    slack_.assign(columns_.size(), 0);
+    open_count_.assign(columns_.size(), 0);
+    once_.assign(words_, 0);
+    twice_.assign(words_, 0);
+    scratch_.assign(words_, 0);
+  }
+
   bool Open(std::size_t r) const { return (open_[r / 64] >> (r % 64)) & 1; }
   bool InSet(std::size_t r) const { return (in_set_[r / 64] >> (r % 64)) & 1; }
   const std::uint64_t* Bits(std::size_t c) const { return &bits_[c * words_]; }
@@ -826,6 +838,26 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
     if (found != nullptr && search) {
       if (std::optional<std::vector<Cube>> best = search->Best()) *found = std::move(*best);
     }
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<Cube>> GreedyCover(std::size_t n, const std::vector<std::uint64_t>& table,
+                                             const std::vector<std::uint64_t>& dont_care,
+                                             const WorkControl& control) {
+  if (n > kMaxMinimisedVariables) return std::nullopt;
+  Limiter limiter(control);
+  MinimumCoverStats uncounted;
+  try {
+    std::vector<std::uint64_t> allowed = table;
+    for (std::size_t w = 0; w < dont_care.size() && w < allowed.size(); ++w) {
+      allowed[w] |= dont_care[w];
+    }
+    constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+    CoverSearch search(n, table, PrimeImplicants(n, allowed, limiter), CoverCost{kAny, kAny},
+                       limiter, uncounted);
+    return search.RunGreedy();
+  } catch (const GiveUp&) {
     return std::nullopt;
   }
 }

@@ -72,6 +72,14 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               MinimumCoverStats* stats = nullptr,
                                               std::vector<Cube>* found = nullptr);
 
+// A cover of prime implicants without a proof: the primes that the first node of the search
+// takes, then greedily the prime that covers the most open rows, then redundant ones dropped.
+// Takes `table` and `dont_care` as MinimumCover does; nothing when the deadline passes first
+// or the primes are too many; throws SolveCancelled when it is cancelled.
+std::optional<std::vector<Cube>> GreedyCover(std::size_t n, const std::vector<std::uint64_t>& table,
+                                             const std::vector<std::uint64_t>& dont_care,
+                                             const WorkControl& control);
+
 // The cost order of covers: fewer products, then fewer literals.
 struct CoverCost {
   std::size_t products = 0;
