@@ -187,7 +187,7 @@ class CoverSearch {
   // The greedy cover after the reductions of the first node, without a search.
   std::optional<std::vector<Cube>> RunGreedy() {
     Prepare();
-    Trail trail{{}, {}, open_, current_};
+    Trail trail = NewTrail();
     if (Reduce(trail)) Greedy();
     return Best();
   }
@@ -309,7 +309,11 @@ class CoverSearch {
     std::vector<std::size_t> taken;
     std::vector<std::uint64_t> open;
     CoverCost cost;
+    // Of the folds: the rows (row, column) given to a column, and the folds made.
+    std::vector<std::pair<std::size_t, std::size_t>> joined;
+    std::size_t folds = 0;
   };
+  Trail NewTrail() const { return Trail{{}, {}, open_, current_, {}, 0}; }
 
   void Kill(std::size_t c, Trail& trail) {
     alive_[c] = 0;
@@ -324,6 +328,12 @@ class CoverSearch {
     for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(c)[w];
   }
   void Undo(Trail& trail) {
+    for (auto it = trail.joined.rbegin(); it != trail.joined.rend(); ++it) {
+      const auto [r, c] = *it;
+      bits_[c * words_ + r / 64] &= ~(std::uint64_t{1} << (r % 64));
+      row_columns_[r].pop_back();
+    }
+    folds_.resize(folds_.size() - trail.folds);
     for (const std::size_t c : trail.killed) alive_[c] = 1;
     chosen_.resize(chosen_.size() - trail.taken.size());
     open_ = trail.open;
@@ -690,10 +700,105 @@ class CoverSearch {
     return branch->row;
   }
 
+  // A fold (Gimpel's reduction): open row r has two live primes, p covering r and one other
+  // open row s, and q of as many literals covering r and the rows T. A cover takes p or q.
+  // Drop both and rows r and s, give each row of T the primes of s, and count one prime of
+  // their weight: a cover of the rest that covers s completes with q (it covers T through
+  // their own primes or with q), one that does not with p (T is covered by its own primes).
+  // Returns whether it folded.
+  bool Fold(Trail& trail) {
+    bool folded = false;
+    while (FoldOne(trail)) folded = true;
+    return folded;
+  }
+
+  bool FoldOne(Trail& trail) {
+    // The open rows with exactly two live primes.
+    std::vector<std::uint64_t>& once = once_;
+    std::vector<std::uint64_t>& twice = twice_;
+    std::vector<std::uint64_t>& more = scratch_;
+    std::fill(once.begin(), once.end(), 0);
+    std::fill(twice.begin(), twice.end(), 0);
+    std::fill(more.begin(), more.end(), 0);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c]) continue;
+      for (std::size_t w = 0; w < words_; ++w) {
+        const std::uint64_t bits = Bits(c)[w] & open_[w];
+        more[w] |= twice[w] & bits;
+        twice[w] |= once[w] & bits;
+        once[w] |= bits;
+      }
+    }
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = twice[w] & ~more[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        std::size_t live[2] = {0, 0};
+        std::size_t count = 0;
+        for (const std::uint32_t c : row_columns_[r]) {
+          if (alive_[c] && count < 2) live[count++] = c;
+        }
+        if (count != 2 || literals_[live[0]] != literals_[live[1]]) continue;
+        for (const bool swap : {false, true}) {
+          const std::size_t p = live[swap ? 1 : 0];
+          const std::size_t q = live[swap ? 0 : 1];
+          if (OpenCount(p) != 2) continue;
+          std::size_t s = 0;
+          for (std::size_t v = 0; v < words_; ++v) {
+            std::uint64_t other = Bits(p)[v] & open_[v];
+            if (v == r / 64) other &= ~(std::uint64_t{1} << (r % 64));
+            if (other != 0) s = v * 64 + static_cast<std::size_t>(std::countr_zero(other));
+          }
+          if ((Bits(q)[s / 64] >> (s % 64)) & 1) continue;
+          FoldPair(trail, r, s, p, q);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  void FoldPair(Trail& trail, std::size_t r, std::size_t s, std::size_t p, std::size_t q) {
+    Folded fold{p, q, {}};
+    for (const std::uint32_t c : row_columns_[s]) {
+      if (alive_[c] && c != p) fold.row_primes.push_back(c);
+    }
+    open_[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+    open_[s / 64] &= ~(std::uint64_t{1} << (s % 64));
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = Bits(q)[w] & open_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t t = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        for (const std::uint32_t c : fold.row_primes) {
+          std::uint64_t& word = bits_[c * words_ + t / 64];
+          const std::uint64_t bit = std::uint64_t{1} << (t % 64);
+          if (word & bit) continue;
+          word |= bit;
+          row_columns_[t].push_back(c);
+          trail.joined.push_back({t, c});
+        }
+      }
+    }
+    Kill(p, trail);
+    Kill(q, trail);
+    ++current_.products;
+    current_.literals += literals_[p];
+    folds_.push_back(std::move(fold));
+    ++trail.folds;
+    ++stats_.folds;
+  }
+
   // The choice covers every row and, cheaper than the best cover, becomes it.
   void KeepAsBest() {
     best_cost_ = current_;
     best_ = chosen_;
+    // The folds, innermost first: the row they closed is covered -> their other prime.
+    for (auto fold = folds_.rbegin(); fold != folds_.rend(); ++fold) {
+      bool covered = false;
+      for (const std::int32_t c : best_) {
+        covered = covered || std::find(fold->row_primes.begin(), fold->row_primes.end(),
+                                       static_cast<std::uint32_t>(c)) != fold->row_primes.end();
+      }
+      best_.push_back(static_cast<std::int32_t>(covered ? fold->other : fold->pair));
+    }
     found_ = true;
     ++stats_.covers;
   }
@@ -733,7 +838,8 @@ class CoverSearch {
         ++stats_.dead_ends;
         return std::nullopt;
       }
-      if (!dropped) return BranchRow(rows);
+      // Folding comes last: it is dearer than the bounds and spares a branch.
+      if (!dropped && !Fold(trail)) return BranchRow(rows);
     }
   }
 
@@ -758,7 +864,7 @@ class CoverSearch {
   void Branch(std::size_t row, Trail& trail) {
     ++stats_.branches;
     for (const std::size_t c : BranchOrder(row)) {
-      Trail branch{{}, {}, open_, current_};
+      Trail branch = NewTrail();
       Take(c, branch);
       Search();
       Undo(branch);
@@ -769,7 +875,7 @@ class CoverSearch {
   void Search() {
     limiter_.Check();
     ++stats_.nodes;
-    Trail trail{{}, {}, open_, current_};
+    Trail trail = NewTrail();
     if (const std::optional<std::size_t> row = ReduceAndBound(trail)) Branch(*row, trail);
     Undo(trail);
   }
@@ -796,6 +902,14 @@ class CoverSearch {
   std::vector<std::uint64_t> scratch_;
   std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
+  // The folds on the way to the current node: the two primes of the folded row (`pair` covers
+  // the row closed with it) and the primes given from that row to the others.
+  struct Folded {
+    std::size_t pair;
+    std::size_t other;
+    std::vector<std::uint32_t> row_primes;
+  };
+  std::vector<Folded> folds_;
   CoverCost current_;
   CoverCost best_cost_;
   std::vector<std::int32_t> best_;

@@ -36,6 +36,9 @@ struct MinimumCoverStats {
   // Primes dropped when the bound leaves one prime per independent row: those that miss an
   // open row which only the primes of their row cover.
   std::size_t one_prime_each = 0;
+  // Open rows with two primes of as many literals, one of which covers one other open row,
+  // folded into the rows of the other prime (Gimpel's reduction).
+  std::size_t folds = 0;
 
   std::size_t nodes = 0;                  // of the branch and bound
   std::size_t branches = 0;               // nodes that branch on a row
