@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,18 +77,18 @@ int main(int argc, char** argv) {
       [&](std::uint64_t row) { return ((table[row / 64] >> (row % 64)) & 1) != 0; });
   boolequ::CoverGraph graph(n);
   const std::vector<boolequ::Cube> irredundant = graph.Cubes(diagram.IrredundantCover(f, graph));
-  std::optional<std::vector<boolequ::Cube>> minimum;
-  if (!heuristic) {
+  boolequ::ChosenCover chosen;
+  if (heuristic) {
+    chosen.cubes = boolequ::ImproveCover(n, table, {}, irredundant, {});
+  } else {
     boolequ::WorkControl proof;
     proof.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(seconds));
-    minimum = boolequ::MinimumCover(n, table, irredundant, proof);
+    chosen = boolequ::ChooseCover(n, table, {}, irredundant, proof);
   }
-  const std::vector<boolequ::Cube> cover =
-      minimum ? *minimum : boolequ::ImproveCover(n, table, {}, irredundant, {});
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const boolequ::CoverCost cost = boolequ::CostOf(cover);
+  const boolequ::CoverCost cost = boolequ::CostOf(chosen.cubes);
   std::printf("products %zu literals %zu proven %d irredundant %zu seconds %.4f\n", cost.products,
-              cost.literals, minimum ? 1 : 0, irredundant.size(), took.count());
+              cost.literals, chosen.minimal ? 1 : 0, irredundant.size(), took.count());
   return 0;
 }

@@ -14,6 +14,10 @@ namespace {
 
 struct Stop {};
 
+// Rounds of reduce, expand and drop: at most, and in a row without a gain.
+constexpr int kMaxRounds = 24;
+constexpr int kPatience = 3;
+
 // The time the greedy cover of the primes may take before it is given up.
 constexpr std::chrono::milliseconds kGreedyTime{500};
 
@@ -100,8 +104,8 @@ class Improver {
 
   // Each product shrunk to the smallest product that holds the true rows only it holds, the
   // largest first; a product with none goes.
-  void Reduce() {
-    SortBySize(/*largest_first=*/true);
+  void Reduce(bool largest_first) {
+    SortBySize(largest_first);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < cubes_.size(); ++i) {
       Check();
@@ -205,22 +209,23 @@ std::vector<Cube> Loop(std::size_t n, const std::vector<std::uint64_t>& on,
   try {
     improver.Expand();
     improver.Irredundant();
-    CoverCost last = CostOf(improver.Cubes());
-    while (true) {
-      if (last < best_cost) {
+    // Rounds go on while one of the last few gained, reducing the largest products first and
+    // the smallest first in turn.
+    int idle = 0;
+    for (int round = 0; round < kMaxRounds && idle < kPatience; ++round) {
+      const CoverCost cost = CostOf(improver.Cubes());
+      if (cost < best_cost) {
         best = improver.Cubes();
-        best_cost = last;
+        best_cost = cost;
+        idle = 0;
+      } else {
+        ++idle;
       }
-      improver.Reduce();
+      improver.Reduce(/*largest_first=*/round % 2 == 0);
       improver.Expand();
       improver.Irredundant();
-      const CoverCost cost = CostOf(improver.Cubes());
-      if (!(cost < last)) {
-        if (cost < best_cost) best = improver.Cubes();
-        break;
-      }
-      last = cost;
     }
+    if (CostOf(improver.Cubes()) < best_cost) best = improver.Cubes();
   } catch (const Stop&) {
   }
   return best;
