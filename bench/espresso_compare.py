@@ -85,16 +85,21 @@ def run_ours(ours, args, path):
 
 
 def function_sets(quick):
+    """(title, whether to run the exact mode, [(name, n, true rows)]) of each set."""
     seeds = range(1, 3 if quick else 5)
-    yield "8 variables, 10-95 %", [
+    # The percents of BM_ExactMinimum8 and BM_ExactMinimum8Dense.
+    percents = (10, 20, 30, 40, 50, 60, 70, 75, 80) + tuple(range(85, 96))
+    if quick:
+        percents = (10, 30, 50, 70, 80, 86, 90, 95)
+    yield "8 variables, 10-95 %", True, [
         ("n8 p%d s%d" % (percent, seed), 8, random_rows(8, percent, seed * 1000 + percent))
-        for percent in (10, 30, 50, 70, 75, 80, 85, 88, 90, 92, 95) for seed in seeds]
-    yield "10 variables, 50 %", [
+        for percent in percents for seed in seeds]
+    yield "10 variables, 50 %", True, [
         ("n10 p50 s%d" % seed, 10, random_rows(10, 50, seed)) for seed in seeds]
-    yield "14-16 variables, sums of 3-6 products", [
+    yield "14-16 variables, sums of 3-6 products", True, [
         ("n%d k%d s%d" % (n, k, seed), n, random_products_rows(n, k, seed))
         for n in (14, 16) for k in (3, 4, 6) for seed in seeds]
-    yield "12 variables, 50 % and 90 % (beyond the exact range; exact mode not run)", [
+    yield "12 variables, 50 % and 90 % (beyond the exact range; exact mode not run)", False, [
         ("n12 p%d s%d" % (percent, seed), 12, random_rows(12, percent, seed))
         for percent in (50, 90) for seed in seeds]
 
@@ -112,14 +117,14 @@ def main():
         "function", "ex_prod", "ex_s", "esp_prod", "esp_s", "our_prod", "our_s", "proven",
         "heur_prod", "heur_s")
     with tempfile.TemporaryDirectory() as folder:
-        for title, functions in function_sets(quick):
+        for title, run_exact, functions in function_sets(quick):
             print("\n## " + title)
             print(header)
             columns = {"ex_s": [], "esp_s": [], "our_s": [], "heur_s": []}
             for name, n, rows in functions:
                 path = os.path.join(folder, "f.pla")
                 write_pla(path, n, rows)
-                if n >= 12:
+                if not run_exact:
                     exact, exact_s = None, 0.0
                 else:
                     exact, exact_s = run_espresso(espresso, ["-Dexact"], path, EXACT_LIMIT)

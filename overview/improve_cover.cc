@@ -18,6 +18,9 @@ struct Stop {};
 constexpr int kMaxRounds = 24;
 constexpr int kPatience = 3;
 
+// The time ChooseCover gives the improvement after the proof gave up.
+constexpr std::chrono::milliseconds kImproveTime{1000};
+
 // The time the greedy cover of the primes may take before it is given up.
 constexpr std::chrono::milliseconds kGreedyTime{500};
 
@@ -257,12 +260,11 @@ ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
           MinimumCover(n, on, dont_care, known, control, nullptr, &found)) {
     return {std::move(*minimum), true};
   }
-  // The improvement ends by itself (each round must gain); only cancel stops it. A cover the
-  // search found is a better start than the greedy one.
+  // The search's greedy start ran when the primes were found in time: improve what it found
+  // (or the known cover), for at most a second more.
   WorkControl improve = control;
-  improve.deadline.reset();
-  if (found != known) return {Loop(n, on, dont_care, found, improve), false};
-  return {ImproveCover(n, on, dont_care, known, improve), false};
+  improve.deadline = std::chrono::steady_clock::now() + kImproveTime;
+  return {Loop(n, on, dont_care, found, improve), false};
 }
 
 }  // namespace boolequ

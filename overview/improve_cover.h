@@ -27,7 +27,8 @@ std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& 
                                const std::vector<Cube>& cover, const WorkControl& control);
 
 // The cover the overview shows: the exact minimum when the search proves it before the
-// control's deadline, else the best cover the search found (or `known`) improved.
+// control's deadline, else the best cover the search found (or `known`) improved by the
+// expand, drop and reduce rounds for at most a second more.
 struct ChosenCover {
   std::vector<Cube> cubes;
   bool minimal = false;
