@@ -1,9 +1,10 @@
 // Our side of the comparison with other two-level minimisers: reads a one-output PLA file
 // whose lines are the true rows as minterms ("0110 1"), takes the irredundant cover of the
 // overview and prints the cover that the overview would show and how long it took.
-//   cover_of_pla FILE               the exact minimum within a second, else the improved cover
+//   cover_of_pla FILE               the exact minimum within a second (up to 8 variables
+//                                   however long it takes), else the improved cover
 //   cover_of_pla --heuristic FILE   the improved cover only
-//   cover_of_pla --seconds S FILE   the exact minimum within S seconds, else the improved one
+//   cover_of_pla --seconds S FILE   the same within S seconds
 // Prints one line: products, literals, whether proven minimal, the irredundant cover's
 // products, and seconds (after reading the file).
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "overview/answer_overview.h"
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
 #include "overview/improve_cover.h"
@@ -81,9 +83,12 @@ int main(int argc, char** argv) {
   if (heuristic) {
     chosen.cubes = boolequ::ImproveCover(n, table, {}, irredundant, {});
   } else {
+    // As in the overview: up to 8 variables the proof has no deadline.
     boolequ::WorkControl proof;
-    proof.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(seconds));
+    if (n > boolequ::kAlwaysMinimalVariables) {
+      proof.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(seconds));
+    }
     chosen = boolequ::ChooseCover(n, table, {}, irredundant, proof);
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
