@@ -186,6 +186,7 @@ void BM_MinimumCover8(benchmark::State& state) {
   state.counters["empty_columns"] = per_search(stats.empty_columns);
   state.counters["slack"] = per_search(stats.slack);
   state.counters["one_prime_each"] = per_search(stats.one_prime_each);
+  state.counters["folds"] = per_search(stats.folds);
 }
 
 // The exact minima of 44 random dense functions of 8 variables (85 to 95 % true rows, four

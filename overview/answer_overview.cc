@@ -6,6 +6,7 @@
 
 #include "m_tree/engine_error.h"
 #include "overview/formula_diagram.h"
+#include "overview/improve_cover.h"
 #include "overview/minimum_cover.h"
 #include "solve/diagram_solve.h"
 #include "solve/solve_plan.h"
@@ -157,12 +158,10 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
       // The rows to cover: the formula's rows outside the condition.
       std::vector<std::uint64_t> fixed_table = table;
       for (std::size_t w = 0; w < free_table.size(); ++w) fixed_table[w] &= ~free_table[w];
-      const std::optional<std::vector<Cube>> minimum =
-          MinimumCover(n, fixed_table, free_table, graph.Cubes(root), proof);
-      if (minimum) {
-        root = graph.FromCubes(*minimum);
-        minimal = true;
-      }
+      const std::vector<Cube> known = graph.Cubes(root);
+      const ChosenCover chosen = ChooseCover(n, fixed_table, free_table, known, proof);
+      if (chosen.cubes != known) root = graph.FromCubes(chosen.cubes);
+      minimal = chosen.minimal;
       progress(complement ? 1.0 : 0.85);
     }
   }

@@ -13,8 +13,10 @@
 // Each cover is the exact minimum (fewest products, then fewest literals) when that is
 // proven: always up to 8 variables, and up to kMaxMinimisedVariables when the proof takes at
 // most OverviewControl::minimum_time; otherwise it is the irredundant cover that the
-// Minato-Morreale recursion gives on a decision diagram of the agreement. Covers are shared
-// graphs, so counts and lengths are known before (and without) writing a text.
+// Minato-Morreale recursion gives on a decision diagram of the agreement, up to
+// kMaxImprovedVariables replaced by the best cover the search found and improved by
+// ImproveCover. Covers are shared graphs, so counts and lengths are known before (and
+// without) writing a text.
 //
 // The agreement comes from the solve's own diagram, or up to kMaxOverviewRowsVariables
 // variables from its rows. Above kMaxMinimisedVariables the covers keep the level order of the

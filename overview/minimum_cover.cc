@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <queue>
 #include <unordered_set>
 
 #include "solve/solve_types.h"
@@ -18,9 +19,9 @@ CoverCost CostOf(const std::vector<Cube>& cubes) {
 
 namespace {
 
-// Implicants of one merge level, and row-prime incidences (also words of the primes' row
+// Primes, and row-prime incidences (also words of the primes' row
 // bitsets), that the search holds at most: some tens of MB.
-constexpr std::size_t kMaxLevelImplicants = std::size_t{1} << 19;
+constexpr std::size_t kMaxPrimes = std::size_t{1} << 19;
 constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
 // A product outweighs all literals of any cover (at most 16 * 2^16).
 constexpr std::uint64_t kProductWeight = std::uint64_t{1} << 24;
@@ -50,39 +51,73 @@ std::uint64_t KeyOf(std::uint64_t care, std::uint64_t value) {
   return (care << 32) | value;
 }
 
+// A truth table of the variables d..n-1 during the cofactoring: 2^(n-d) bits, variable d the
+// highest bit of the row number; below 64 bits in the low bits of one word.
+using SubTable = std::vector<std::uint64_t>;
+
+bool IsZero(const SubTable& f) {
+  return std::all_of(f.begin(), f.end(), [](std::uint64_t w) { return w == 0; });
+}
+
+bool IsFull(const SubTable& f, std::size_t m) {
+  if (m < 6) return f[0] == (std::uint64_t{1} << (std::size_t{1} << m)) - 1;
+  return std::all_of(f.begin(), f.end(), [](std::uint64_t w) { return w == ~std::uint64_t{0}; });
+}
+
+// The cofactors of the highest of m variables: its false half and its true half.
+std::pair<SubTable, SubTable> Halves(const SubTable& f, std::size_t m) {
+  if (m <= 6) {
+    const std::size_t half = std::size_t{1} << (m - 1);
+    const std::uint64_t mask = (std::uint64_t{1} << half) - 1;
+    return {{f[0] & mask}, {(f[0] >> half) & mask}};
+  }
+  const auto middle = f.begin() + static_cast<std::ptrdiff_t>(f.size() / 2);
+  return {SubTable(f.begin(), middle), SubTable(middle, f.end())};
+}
+
+// The primes of f over the variables d..n-1 by cofactoring on variable d: the primes of
+// f0 * f1 are primes of f, and x'p (xp) for each prime p of f0 (f1) that is not one of
+// f0 * f1. A variable that f does not depend on is skipped.
+class PrimeFinder {
+ public:
+  PrimeFinder(std::size_t n, Limiter& limiter, std::size_t max_primes)
+      : n_(n), limiter_(limiter), max_primes_(max_primes) {}
+
+  std::vector<Cube> Primes(const SubTable& f, std::size_t d) {
+    limiter_.Check();
+    const std::size_t m = n_ - d;
+    if (IsZero(f)) return {};
+    if (IsFull(f, m)) return {Cube{}};
+    auto [f0, f1] = Halves(f, m);
+    if (f0 == f1) return Primes(f0, d + 1);
+    SubTable both(f0.size());
+    for (std::size_t w = 0; w < both.size(); ++w) both[w] = f0[w] & f1[w];
+    std::vector<Cube> primes = Primes(both, d + 1);
+    std::unordered_set<std::uint64_t> shared;
+    for (const Cube& p : primes) shared.insert(KeyOf(p.care, p.value));
+    const std::uint64_t bit = std::uint64_t{1} << (n_ - 1 - d);
+    for (const bool positive : {false, true}) {
+      for (const Cube& p : Primes(positive ? f1 : f0, d + 1)) {
+        if (shared.contains(KeyOf(p.care, p.value))) continue;
+        primes.push_back({p.care | bit, positive ? p.value | bit : p.value});
+      }
+    }
+    if (primes.size() > max_primes_) throw GiveUp();
+    return primes;
+  }
+
+ private:
+  std::size_t n_;
+  Limiter& limiter_;
+  std::size_t max_primes_;
+};
+
 std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t>& table,
                                   Limiter& limiter) {
-  const std::uint64_t full = (std::uint64_t{1} << n) - 1;
-  std::vector<std::uint64_t> level;
-  for (std::uint64_t row = 0; row <= full; ++row) {
-    if ((table[row / 64] >> (row % 64)) & 1) level.push_back(KeyOf(full, row));
-  }
-  std::vector<Cube> primes;
-  while (!level.empty()) {
-    const std::unordered_set<std::uint64_t> present(level.begin(), level.end());
-    std::unordered_set<std::uint64_t> merged;
-    std::unordered_set<std::uint64_t> next;
-    for (const std::uint64_t key : level) {
-      limiter.Check();
-      const std::uint64_t care = key >> 32;
-      const std::uint64_t value = key & 0xFFFFFFFFu;
-      for (std::uint64_t bits = care & ~value; bits != 0; bits &= bits - 1) {
-        const std::uint64_t bit = bits & (~bits + 1);
-        const std::uint64_t neighbour = key | bit;
-        if (!present.contains(neighbour)) continue;
-        merged.insert(key);
-        merged.insert(neighbour);
-        next.insert(KeyOf(care & ~bit, value));
-      }
-      if (next.size() > kMaxLevelImplicants) throw GiveUp();
-    }
-    for (const std::uint64_t key : level) {
-      if (!merged.contains(key)) primes.push_back({key >> 32, key & 0xFFFFFFFFu});
-    }
-    level.assign(next.begin(), next.end());
-    std::sort(level.begin(), level.end());
-  }
-  return primes;
+  SubTable f(n < 6 ? 1 : std::size_t{1} << (n - 6));
+  std::copy_n(table.begin(), std::min(f.size(), table.size()), f.begin());
+  if (n < 6) f[0] &= (std::uint64_t{1} << (std::size_t{1} << n)) - 1;
+  return PrimeFinder(n, limiter, kMaxPrimes).Primes(f, 0);
 }
 
 // Branch and bound over the primes. Rows are the true rows of the function (its don't-care
@@ -105,10 +140,8 @@ class CoverSearch {
     for (std::uint64_t row = 0; row <= full; ++row) {
       if ((table[row / 64] >> (row % 64)) & 1) row_of[row] = static_cast<std::int32_t>(rows++);
     }
-    words_ = rows / 64 + 1;
-    if (columns_.size() * words_ > kMaxIncidences) throw GiveUp();
-    bits_.assign(columns_.size() * words_, 0);
-    row_columns_.assign(rows, {});
+    // The primes of each true row.
+    std::vector<std::vector<std::uint32_t>> lists(rows);
     std::size_t incidences = 0;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       const Cube& prime = columns_[c];
@@ -120,12 +153,23 @@ class CoverSearch {
       do {
         // A don't-care row of the prime is no row of the search.
         if (const std::int32_t at = row_of[prime.value | sub]; at >= 0) {
-          const auto r = static_cast<std::size_t>(at);
-          bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
-          row_columns_[r].push_back(static_cast<std::uint32_t>(c));
+          lists[static_cast<std::size_t>(at)].push_back(static_cast<std::uint32_t>(c));
         }
         sub = (sub - free) & free;
       } while (sub != 0);
+    }
+    // Rows that the same primes cover are one row of the search: a cover holds all or none.
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    row_columns_ = std::move(lists);
+    rows = row_columns_.size();
+    words_ = rows / 64 + 1;
+    if (columns_.size() * words_ > kMaxIncidences) throw GiveUp();
+    bits_.assign(columns_.size() * words_, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (const std::uint32_t c : row_columns_[r]) {
+        bits_[c * words_ + r / 64] |= std::uint64_t{1} << (r % 64);
+      }
     }
     open_.assign(words_, 0);
     for (std::size_t r = 0; r < rows; ++r) open_[r / 64] |= std::uint64_t{1} << (r % 64);
@@ -134,15 +178,22 @@ class CoverSearch {
 
   // The best cover strictly cheaper than the known one, if any.
   std::optional<std::vector<Cube>> Run() {
-    owner_.assign(columns_.size(), 0);
-    in_set_.assign(words_, 0);
-    slack_.assign(columns_.size(), 0);
-    open_count_.assign(columns_.size(), 0);
-    once_.assign(words_, 0);
-    twice_.assign(words_, 0);
-    scratch_.assign(words_, 0);
+    Prepare();
     Greedy();
     Search();
+    return Best();
+  }
+
+  // The greedy cover after the reductions of the first node, without a search.
+  std::optional<std::vector<Cube>> RunGreedy() {
+    Prepare();
+    Trail trail = NewTrail();
+    if (Reduce(trail)) Greedy();
+    return Best();
+  }
+
+  // The best cover found so far that is cheaper than the known one, if any.
+  std::optional<std::vector<Cube>> Best() const {
     if (!found_) return std::nullopt;
     std::vector<Cube> cubes;
     for (const std::int32_t c : best_) cubes.push_back(columns_[static_cast<std::size_t>(c)]);
@@ -150,6 +201,16 @@ class CoverSearch {
   }
 
  private:
+  void Prepare() {
+    owner_.assign(columns_.size(), 0);
+    in_set_.assign(words_, 0);
+    slack_.assign(columns_.size(), 0);
+    open_count_.assign(columns_.size(), 0);
+    once_.assign(words_, 0);
+    twice_.assign(words_, 0);
+    scratch_.assign(words_, 0);
+  }
+
   bool Open(std::size_t r) const { return (open_[r / 64] >> (r % 64)) & 1; }
   bool InSet(std::size_t r) const { return (in_set_[r / 64] >> (r % 64)) & 1; }
   const std::uint64_t* Bits(std::size_t c) const { return &bits_[c * words_]; }
@@ -183,22 +244,36 @@ class CoverSearch {
     const std::vector<std::uint64_t> saved_open = open_;
     std::vector<std::size_t> picked;
     CoverCost cost = current_;
-    while (true) {
-      std::size_t best = columns_.size();
-      std::size_t best_gain = 0;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (!alive_[c]) continue;
-        const std::size_t gain = OpenCount(c);
-        if (gain > best_gain || (gain == best_gain && gain > 0 && literals_[c] < literals_[best])) {
-          best = c;
-          best_gain = gain;
-        }
+    // Gains only fall as rows close, so a prime is picked when its gain, counted again, still
+    // tops the queue.
+    struct Candidate {
+      std::size_t gain;
+      std::size_t column;
+    };
+    auto before = [&](const Candidate& a, const Candidate& b) {
+      if (a.gain != b.gain) return a.gain < b.gain;
+      if (literals_[a.column] != literals_[b.column])
+        return literals_[a.column] > literals_[b.column];
+      return a.column > b.column;
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, decltype(before)> queue(before);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (alive_[c]) queue.push({OpenCount(c), c});
+    }
+    while (!queue.empty()) {
+      limiter_.Check();
+      Candidate top = queue.top();
+      queue.pop();
+      top.gain = OpenCount(top.column);
+      if (top.gain == 0) continue;
+      if (!queue.empty() && before(top, queue.top())) {
+        queue.push(top);
+        continue;
       }
-      if (best_gain == 0) break;
-      picked.push_back(best);
+      picked.push_back(top.column);
       ++cost.products;
-      cost.literals += literals_[best];
-      for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(best)[w];
+      cost.literals += literals_[top.column];
+      for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(top.column)[w];
     }
     const bool covered =
         std::all_of(open_.begin(), open_.end(), [](std::uint64_t w) { return w == 0; });
@@ -234,7 +309,11 @@ class CoverSearch {
     std::vector<std::size_t> taken;
     std::vector<std::uint64_t> open;
     CoverCost cost;
+    // Of the folds: the rows (row, column) given to a column, and the folds made.
+    std::vector<std::pair<std::size_t, std::size_t>> joined;
+    std::size_t folds = 0;
   };
+  Trail NewTrail() const { return Trail{{}, {}, open_, current_, {}, 0}; }
 
   void Kill(std::size_t c, Trail& trail) {
     alive_[c] = 0;
@@ -249,6 +328,12 @@ class CoverSearch {
     for (std::size_t w = 0; w < words_; ++w) open_[w] &= ~Bits(c)[w];
   }
   void Undo(Trail& trail) {
+    for (auto it = trail.joined.rbegin(); it != trail.joined.rend(); ++it) {
+      const auto [r, c] = *it;
+      bits_[c * words_ + r / 64] &= ~(std::uint64_t{1} << (r % 64));
+      row_columns_[r].pop_back();
+    }
+    folds_.resize(folds_.size() - trail.folds);
     for (const std::size_t c : trail.killed) alive_[c] = 1;
     chosen_.resize(chosen_.size() - trail.taken.size());
     open_ = trail.open;
@@ -615,10 +700,105 @@ class CoverSearch {
     return branch->row;
   }
 
+  // A fold (Gimpel's reduction): open row r has two live primes, p covering r and one other
+  // open row s, and q of as many literals covering r and the rows T. A cover takes p or q.
+  // Drop both and rows r and s, give each row of T the primes of s, and count one prime of
+  // their weight: a cover of the rest that covers s completes with q (it covers T through
+  // their own primes or with q), one that does not with p (T is covered by its own primes).
+  // Returns whether it folded.
+  bool Fold(Trail& trail) {
+    bool folded = false;
+    while (FoldOne(trail)) folded = true;
+    return folded;
+  }
+
+  bool FoldOne(Trail& trail) {
+    // The open rows with exactly two live primes.
+    std::vector<std::uint64_t>& once = once_;
+    std::vector<std::uint64_t>& twice = twice_;
+    std::vector<std::uint64_t>& more = scratch_;
+    std::fill(once.begin(), once.end(), 0);
+    std::fill(twice.begin(), twice.end(), 0);
+    std::fill(more.begin(), more.end(), 0);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c]) continue;
+      for (std::size_t w = 0; w < words_; ++w) {
+        const std::uint64_t bits = Bits(c)[w] & open_[w];
+        more[w] |= twice[w] & bits;
+        twice[w] |= once[w] & bits;
+        once[w] |= bits;
+      }
+    }
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = twice[w] & ~more[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        std::size_t live[2] = {0, 0};
+        std::size_t count = 0;
+        for (const std::uint32_t c : row_columns_[r]) {
+          if (alive_[c] && count < 2) live[count++] = c;
+        }
+        if (count != 2 || literals_[live[0]] != literals_[live[1]]) continue;
+        for (const bool swap : {false, true}) {
+          const std::size_t p = live[swap ? 1 : 0];
+          const std::size_t q = live[swap ? 0 : 1];
+          if (OpenCount(p) != 2) continue;
+          std::size_t s = 0;
+          for (std::size_t v = 0; v < words_; ++v) {
+            std::uint64_t other = Bits(p)[v] & open_[v];
+            if (v == r / 64) other &= ~(std::uint64_t{1} << (r % 64));
+            if (other != 0) s = v * 64 + static_cast<std::size_t>(std::countr_zero(other));
+          }
+          if ((Bits(q)[s / 64] >> (s % 64)) & 1) continue;
+          FoldPair(trail, r, s, p, q);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  void FoldPair(Trail& trail, std::size_t r, std::size_t s, std::size_t p, std::size_t q) {
+    Folded fold{p, q, {}};
+    for (const std::uint32_t c : row_columns_[s]) {
+      if (alive_[c] && c != p) fold.row_primes.push_back(c);
+    }
+    open_[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+    open_[s / 64] &= ~(std::uint64_t{1} << (s % 64));
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = Bits(q)[w] & open_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t t = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        for (const std::uint32_t c : fold.row_primes) {
+          std::uint64_t& word = bits_[c * words_ + t / 64];
+          const std::uint64_t bit = std::uint64_t{1} << (t % 64);
+          if (word & bit) continue;
+          word |= bit;
+          row_columns_[t].push_back(c);
+          trail.joined.push_back({t, c});
+        }
+      }
+    }
+    Kill(p, trail);
+    Kill(q, trail);
+    ++current_.products;
+    current_.literals += literals_[p];
+    folds_.push_back(std::move(fold));
+    ++trail.folds;
+    ++stats_.folds;
+  }
+
   // The choice covers every row and, cheaper than the best cover, becomes it.
   void KeepAsBest() {
     best_cost_ = current_;
     best_ = chosen_;
+    // The folds, innermost first: the row they closed is covered -> their other prime.
+    for (auto fold = folds_.rbegin(); fold != folds_.rend(); ++fold) {
+      bool covered = false;
+      for (const std::int32_t c : best_) {
+        covered = covered || std::find(fold->row_primes.begin(), fold->row_primes.end(),
+                                       static_cast<std::uint32_t>(c)) != fold->row_primes.end();
+      }
+      best_.push_back(static_cast<std::int32_t>(covered ? fold->other : fold->pair));
+    }
     found_ = true;
     ++stats_.covers;
   }
@@ -658,7 +838,8 @@ class CoverSearch {
         ++stats_.dead_ends;
         return std::nullopt;
       }
-      if (!dropped) return BranchRow(rows);
+      // Folding comes last: it is dearer than the bounds and spares a branch.
+      if (!dropped && !Fold(trail)) return BranchRow(rows);
     }
   }
 
@@ -683,7 +864,7 @@ class CoverSearch {
   void Branch(std::size_t row, Trail& trail) {
     ++stats_.branches;
     for (const std::size_t c : BranchOrder(row)) {
-      Trail branch{{}, {}, open_, current_};
+      Trail branch = NewTrail();
       Take(c, branch);
       Search();
       Undo(branch);
@@ -694,7 +875,7 @@ class CoverSearch {
   void Search() {
     limiter_.Check();
     ++stats_.nodes;
-    Trail trail{{}, {}, open_, current_};
+    Trail trail = NewTrail();
     if (const std::optional<std::size_t> row = ReduceAndBound(trail)) Branch(*row, trail);
     Undo(trail);
   }
@@ -721,6 +902,14 @@ class CoverSearch {
   std::vector<std::uint64_t> scratch_;
   std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
+  // The folds on the way to the current node: the two primes of the folded row (`pair` covers
+  // the row closed with it) and the primes given from that row to the others.
+  struct Folded {
+    std::size_t pair;
+    std::size_t other;
+    std::vector<std::uint32_t> row_primes;
+  };
+  std::vector<Folded> folds_;
   CoverCost current_;
   CoverCost best_cost_;
   std::vector<std::int32_t> best_;
@@ -741,12 +930,13 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<std::uint64_t>& dont_care,
                                               const std::vector<Cube>& known,
-                                              const WorkControl& control,
-                                              MinimumCoverStats* stats) {
+                                              const WorkControl& control, MinimumCoverStats* stats,
+                                              std::vector<Cube>* found) {
   if (n > kMaxMinimisedVariables) return std::nullopt;
   Limiter limiter(control);
   MinimumCoverStats uncounted;
   MinimumCoverStats& counts = stats != nullptr ? *stats : uncounted;
+  std::optional<CoverSearch> search;
   try {
     std::vector<std::uint64_t> allowed = table;
     for (std::size_t w = 0; w < dont_care.size() && w < allowed.size(); ++w) {
@@ -754,10 +944,33 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
     }
     std::vector<Cube> primes = PrimeImplicants(n, allowed, limiter);
     counts.primes += primes.size();
-    CoverSearch search(n, table, std::move(primes), CostOf(known), limiter, counts);
-    std::optional<std::vector<Cube>> better = search.Run();
+    search.emplace(n, table, std::move(primes), CostOf(known), limiter, counts);
+    std::optional<std::vector<Cube>> better = search->Run();
     if (better) return better;
     return known;
+  } catch (const GiveUp&) {
+    if (found != nullptr && search) {
+      if (std::optional<std::vector<Cube>> best = search->Best()) *found = std::move(*best);
+    }
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<Cube>> GreedyCover(std::size_t n, const std::vector<std::uint64_t>& table,
+                                             const std::vector<std::uint64_t>& dont_care,
+                                             const WorkControl& control) {
+  if (n > kMaxMinimisedVariables) return std::nullopt;
+  Limiter limiter(control);
+  MinimumCoverStats uncounted;
+  try {
+    std::vector<std::uint64_t> allowed = table;
+    for (std::size_t w = 0; w < dont_care.size() && w < allowed.size(); ++w) {
+      allowed[w] |= dont_care[w];
+    }
+    constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+    CoverSearch search(n, table, PrimeImplicants(n, allowed, limiter), CoverCost{kAny, kAny},
+                       limiter, uncounted);
+    return search.RunGreedy();
   } catch (const GiveUp&) {
     return std::nullopt;
   }

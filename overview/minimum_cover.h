@@ -1,9 +1,9 @@
 // The exact minimum sum of products of a function given by its truth table: the fewest
-// products, then the fewest literals. The prime implicants come from merging adjacent
-// implicants level by level; the cover is chosen by branch and bound over the primes (rows
-// with one prime left are forced, dominated primes and rows are dropped, a set of rows that
-// no prime covers twice and weights given to the rows bound the products and literals still
-// needed).
+// products, then the fewest literals. The prime implicants come from cofactoring the table
+// variable by variable; rows that the same primes cover count as one; the cover is chosen by
+// branch and bound over the primes (rows with one prime left are forced, dominated primes and
+// rows are dropped, a set of rows that no prime covers twice and weights given to the rows
+// bound the products and literals still needed).
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,9 @@ struct MinimumCoverStats {
   // Primes dropped when the bound leaves one prime per independent row: those that miss an
   // open row which only the primes of their row cover.
   std::size_t one_prime_each = 0;
+  // Open rows with two primes of as many literals, one of which covers one other open row,
+  // folded into the rows of the other prime (Gimpel's reduction).
+  std::size_t folds = 0;
 
   std::size_t nodes = 0;                  // of the branch and bound
   std::size_t branches = 0;               // nodes that branch on a row
@@ -61,13 +64,24 @@ std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
 // The same with don't-care rows: the cover must hold every row of `table` and no row outside
 // `table` and `dont_care` (a table of the same form; its rows may be covered or not). The
 // primes are those of both together; only the rows of `table` need a prime. `known` is such
-// a cover. An empty `dont_care` leaves no row free.
+// a cover. An empty `dont_care` leaves no row free. When the search gives up and `found` is
+// given, it receives the best cover the search found cheaper than `known` (left as it is when
+// none).
 std::optional<std::vector<Cube>> MinimumCover(std::size_t n,
                                               const std::vector<std::uint64_t>& table,
                                               const std::vector<std::uint64_t>& dont_care,
                                               const std::vector<Cube>& known,
                                               const WorkControl& control,
-                                              MinimumCoverStats* stats = nullptr);
+                                              MinimumCoverStats* stats = nullptr,
+                                              std::vector<Cube>* found = nullptr);
+
+// A cover of prime implicants without a proof: the primes that the first node of the search
+// takes, then greedily the prime that covers the most open rows, then redundant ones dropped.
+// Takes `table` and `dont_care` as MinimumCover does; nothing when the deadline passes first
+// or the primes are too many; throws SolveCancelled when it is cancelled.
+std::optional<std::vector<Cube>> GreedyCover(std::size_t n, const std::vector<std::uint64_t>& table,
+                                             const std::vector<std::uint64_t>& dont_care,
+                                             const WorkControl& control);
 
 // The cost order of covers: fewer products, then fewer literals.
 struct CoverCost {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -12,6 +14,8 @@
 
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
+#include "overview/improve_cover.h"
+#include "solve/solve_types.h"
 #include "tests/overview/brute_force_cover.h"
 
 namespace boolequ {
@@ -149,13 +153,16 @@ TEST(MinimumCover, EachReductionFiresOnAFunctionThatNeedsIt) {
       // Rows 0, 2, 3, 4 and 5: the essential a'b and ab' leave row 0 to a'c' and b'c', of
       // which one dominates the other.
       {"a'b + ab' + a'c'", 3, 0x3D, 4, &MinimumCoverStats::column_dominance, false},
-      // Rows 1 to 6: six primes of two literals, each row covered by two, none essential.
-      {"cyclic", 3, 0x7E, 6, &MinimumCoverStats::branches, true},
+      // Rows 1 to 6: six primes of two literals, each row covered by two, none essential;
+      // a row's two primes fold into one choice.
+      {"cyclic", 3, 0x7E, 6, &MinimumCoverStats::folds, false},
+      // Rows 1 to 14: twelve primes x * not(y), each row covered by several.
+      {"rows 1 to 14", 4, 0x7FFE, 12, &MinimumCoverStats::branches, true},
       // Found among the functions of four variables, in order.
       {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::slack, false},
       {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::one_prime_each, false},
       {"rows 1 to 6, 8 and 9", 4, 0x037E, 8, &MinimumCoverStats::independent_rows_cuts, false},
-      {"rows 1, 3 and 5 to 14", 4, 0x7FEA, 8, &MinimumCoverStats::dual_bound_cuts, false},
+      {"rows 3 to 14", 4, 0x7FF8, 8, &MinimumCoverStats::dual_bound_cuts, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +197,76 @@ TEST(MinimumCover, CountsAddUpAndChangeNoCover) {
     EXPECT_EQ(twice.nodes, 2 * once.nodes);
     EXPECT_EQ(twice.essential, 2 * once.essential);
     EXPECT_EQ(twice.row_dominance, 2 * once.row_dominance);
+  }
+}
+
+// Beyond the brute force's reach, 6 to 8 variables with and without free rows: the minimum
+// covers exactly the true rows (within the free ones), and neither the improved cover nor
+// the greedy cover of the primes is cheaper. Catches a fold that completes a cover wrongly.
+TEST(MinimumCover, IsAValidCoverNoHeuristicBeatsFromSixToEightVariables) {
+  std::mt19937_64 random(31);
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::size_t n = 6 + static_cast<std::size_t>(trial % 3);
+    const std::uint64_t rows = std::uint64_t{1} << n;
+    const unsigned percent = 30 + static_cast<unsigned>(trial % 7) * 10;
+    const bool with_free = trial % 2 == 1;
+    std::vector<std::uint64_t> on(rows / 64, 0);
+    std::vector<std::uint64_t> free(with_free ? rows / 64 : 0, 0);
+    for (std::uint64_t row = 0; row < rows; ++row) {
+      if (random() % 100 < percent) {
+        on[row / 64] |= std::uint64_t{1} << (row % 64);
+      } else if (with_free && random() % 100 < 15) {
+        free[row / 64] |= std::uint64_t{1} << (row % 64);
+      }
+    }
+    SCOPED_TRACE(testing::Message()
+                 << n << " variables, " << percent << " % true, trial " << trial);
+    std::vector<Cube> known;
+    for (std::uint64_t row = 0; row < rows; ++row) {
+      if ((on[row / 64] >> (row % 64)) & 1) known.push_back({rows - 1, row});
+    }
+    MinimumCoverStats stats;
+    const auto minimum = MinimumCover(n, on, free, known, {}, &stats);
+    ASSERT_TRUE(minimum.has_value());
+    for (std::uint64_t row = 0; row < rows; ++row) {
+      bool covered = false;
+      for (const Cube& cube : *minimum) covered = covered || ((row ^ cube.value) & cube.care) == 0;
+      const bool is_on = (on[row / 64] >> (row % 64)) & 1;
+      const bool is_free = with_free && ((free[row / 64] >> (row % 64)) & 1);
+      if (is_on || !is_free) {
+        EXPECT_EQ(covered, is_on) << "row " << row;
+      }
+    }
+    EXPECT_LE(CostOf(*minimum), CostOf(ImproveCover(n, on, free, known, {})));
+    const auto greedy = GreedyCover(n, on, free, {});
+    ASSERT_TRUE(greedy.has_value());
+    EXPECT_LE(CostOf(*minimum), CostOf(*greedy));
+  }
+}
+
+// A raised cancel flag throws out of the search; a passed deadline gives it up with nothing,
+// leaving `found` a cover of the rows when the search had found one.
+TEST(MinimumCover, CancelThrowsAndAPassedDeadlineGivesUp) {
+  std::mt19937 random(8);
+  std::vector<std::uint64_t> table(16);  // ten variables, half the rows true
+  for (std::uint64_t& word : table) word = (std::uint64_t{random()} << 32) | random();
+  std::vector<Cube> known;
+  for (std::uint64_t row = 0; row < 1024; ++row) {
+    if ((table[row / 64] >> (row % 64)) & 1) known.push_back({1023, row});
+  }
+  std::atomic<bool> cancel{true};
+  WorkControl cancelled;
+  cancelled.cancel = &cancel;
+  EXPECT_THROW(MinimumCover(10, table, known, cancelled), SolveCancelled);
+  WorkControl late;
+  late.deadline = std::chrono::steady_clock::now();
+  std::vector<Cube> found = known;
+  EXPECT_FALSE(MinimumCover(10, table, {}, known, late, nullptr, &found).has_value());
+  EXPECT_LE(CostOf(found), CostOf(known));
+  for (std::uint64_t row = 0; row < 1024; ++row) {
+    bool covered = false;
+    for (const Cube& cube : found) covered = covered || ((row ^ cube.value) & cube.care) == 0;
+    EXPECT_EQ(covered, ((table[row / 64] >> (row % 64)) & 1) != 0) << "row " << row;
   }
 }
 

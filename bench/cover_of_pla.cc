@@ -1,0 +1,99 @@
+// Our side of the comparison with other two-level minimisers: reads a one-output PLA file
+// whose lines are the true rows as minterms ("0110 1"), takes the irredundant cover of the
+// overview and prints the cover that the overview would show and how long it took.
+//   cover_of_pla FILE               the exact minimum within a second (up to 8 variables
+//                                   however long it takes), else the improved cover
+//   cover_of_pla --heuristic FILE   the improved cover only
+//   cover_of_pla --seconds S FILE   the same within S seconds
+// Prints one line: products, literals, whether proven minimal, the irredundant cover's
+// products, and seconds (after reading the file).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "overview/answer_overview.h"
+#include "overview/cover_graph.h"
+#include "overview/formula_diagram.h"
+#include "overview/improve_cover.h"
+#include "overview/minimum_cover.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: cover_of_pla [--heuristic | --seconds S] FILE\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool heuristic = false;
+  double seconds = 1.0;
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--heuristic") {
+      heuristic = true;
+    } else if (arg == "--seconds" && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (path.empty()) return Usage();
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cover_of_pla: cannot read %s\n", path.c_str());
+    return 1;
+  }
+  std::size_t n = 0;
+  std::vector<std::uint64_t> table;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".i ", 0) == 0) {
+      n = static_cast<std::size_t>(std::stoul(line.substr(3)));
+      if (n > boolequ::kMaxMinimisedVariables) {
+        std::fprintf(stderr, "cover_of_pla: more than 16 inputs\n");
+        return 1;
+      }
+      table.assign(n < 6 ? 1 : std::size_t{1} << (n - 6), 0);
+      continue;
+    }
+    if (line.empty() || line[0] == '.' || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string inputs, output;
+    fields >> inputs >> output;
+    if (inputs.size() != n || output != "1") continue;
+    std::uint64_t row = 0;
+    for (const char bit : inputs) row = row * 2 + (bit == '1' ? 1 : 0);
+    table[row / 64] |= std::uint64_t{1} << (row % 64);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  boolequ::FormulaDiagram diagram(n, std::size_t{1} << 24);
+  const auto f = diagram.FromRows(
+      [&](std::uint64_t row) { return ((table[row / 64] >> (row % 64)) & 1) != 0; });
+  boolequ::CoverGraph graph(n);
+  const std::vector<boolequ::Cube> irredundant = graph.Cubes(diagram.IrredundantCover(f, graph));
+  boolequ::ChosenCover chosen;
+  if (heuristic) {
+    chosen.cubes = boolequ::ImproveCover(n, table, {}, irredundant, {});
+  } else {
+    // As in the overview: up to 8 variables the proof has no deadline.
+    boolequ::WorkControl proof;
+    if (n > boolequ::kAlwaysMinimalVariables) {
+      proof.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(seconds));
+    }
+    chosen = boolequ::ChooseCover(n, table, {}, irredundant, proof);
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const boolequ::CoverCost cost = boolequ::CostOf(chosen.cubes);
+  std::printf("products %zu literals %zu proven %d irredundant %zu seconds %.4f\n", cost.products,
+              cost.literals, chosen.minimal ? 1 : 0, irredundant.size(), took.count());
+  return 0;
+}

@@ -1,0 +1,270 @@
+#include "overview/improve_cover.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "overview/minimum_cover.h"
+
+namespace boolequ {
+
+namespace {
+
+struct Stop {};
+
+// Rounds of reduce, expand and drop: at most, and in a row without a gain.
+constexpr int kMaxRounds = 24;
+constexpr int kPatience = 3;
+
+// The time ChooseCover gives the improvement after the proof gave up.
+constexpr std::chrono::milliseconds kImproveTime{1000};
+
+// The time the greedy cover of the primes may take before it is given up.
+constexpr std::chrono::milliseconds kGreedyTime{500};
+
+// The rows of a cube, one call of `visit` each.
+template <class Visit>
+void ForEachRow(std::size_t n, const Cube& cube, Visit&& visit) {
+  const std::uint64_t free = ((std::uint64_t{1} << n) - 1) & ~cube.care;
+  std::uint64_t sub = 0;
+  do {
+    visit(cube.value | sub);
+    sub = (sub - free) & free;
+  } while (sub != 0);
+}
+
+bool Inside(const Cube& inner, const Cube& outer) {
+  return (outer.care & ~inner.care) == 0 && ((inner.value ^ outer.value) & outer.care) == 0;
+}
+
+std::size_t Size(std::size_t n, const Cube& cube) {
+  return std::size_t{1} << (n - static_cast<std::size_t>(std::popcount(cube.care)));
+}
+
+// The cover being improved and how many of its products hold each row.
+class Improver {
+ public:
+  Improver(std::size_t n, const std::vector<std::uint64_t>& on,
+           const std::vector<std::uint64_t>& dont_care, const WorkControl& control)
+      : n_(n), on_(on), allowed_(on), control_(control) {
+    allowed_.resize(std::max<std::size_t>(1, (std::size_t{1} << n) / 64), 0);
+    on_.resize(allowed_.size(), 0);
+    for (std::size_t w = 0; w < dont_care.size() && w < allowed_.size(); ++w) {
+      allowed_[w] |= dont_care[w];
+    }
+    count_.assign(std::size_t{1} << n, 0);
+  }
+
+  void Load(const std::vector<Cube>& cover) {
+    cubes_ = cover;
+    std::fill(count_.begin(), count_.end(), 0);
+    for (const Cube& cube : cubes_) Add(cube, +1);
+  }
+  const std::vector<Cube>& Cubes() const { return cubes_; }
+
+  // Each product grown to a prime, the smallest first; the products that a grown one holds
+  // go.
+  void Expand() {
+    SortBySize(/*largest_first=*/false);
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
+      Check();
+      Cube cube = cubes_[i];
+      Add(cube, -1);
+      Grow(cube);
+      Add(cube, +1);
+      cubes_[i] = cube;
+      // Products now inside it are no longer needed.
+      std::size_t kept = 0;
+      std::size_t grown = 0;
+      for (std::size_t j = 0; j < cubes_.size(); ++j) {
+        if (j != i && Inside(cubes_[j], cube)) {
+          Add(cubes_[j], -1);
+          continue;
+        }
+        if (j == i) grown = kept;
+        cubes_[kept++] = cubes_[j];
+      }
+      cubes_.resize(kept);
+      i = grown;
+    }
+  }
+
+  // Products whose true rows the others hold go, the smallest and dearest first.
+  void Irredundant() {
+    SortBySize(/*largest_first=*/false);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
+      if (Redundant(cubes_[i])) {
+        Add(cubes_[i], -1);
+      } else {
+        cubes_[kept++] = cubes_[i];
+      }
+    }
+    cubes_.resize(kept);
+  }
+
+  // Each product shrunk to the smallest product that holds the true rows only it holds, the
+  // largest first; a product with none goes.
+  void Reduce(bool largest_first) {
+    SortBySize(largest_first);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
+      Check();
+      const Cube cube = cubes_[i];
+      std::uint64_t all_ones = ~std::uint64_t{0};
+      std::uint64_t all_zeros = ~std::uint64_t{0};
+      bool any = false;
+      ForEachRow(n_, cube, [&](std::uint64_t row) {
+        if (!On(row) || count_[row] != 1) return;
+        any = true;
+        all_ones &= row;
+        all_zeros &= ~row;
+      });
+      Add(cube, -1);
+      if (!any) continue;
+      const std::uint64_t full = (std::uint64_t{1} << n_) - 1;
+      const Cube reduced{(all_ones | all_zeros) & full, all_ones & full};
+      Add(reduced, +1);
+      cubes_[kept++] = reduced;
+    }
+    cubes_.resize(kept);
+  }
+
+ private:
+  bool On(std::uint64_t row) const { return (on_[row / 64] >> (row % 64)) & 1; }
+  bool Allowed(std::uint64_t row) const { return (allowed_[row / 64] >> (row % 64)) & 1; }
+
+  void Check() {
+    control_.CheckCancel();
+    if (control_.PastDeadline()) throw Stop();
+  }
+
+  void Add(const Cube& cube, int by) {
+    ForEachRow(n_, cube, [&](std::uint64_t row) {
+      count_[row] = static_cast<std::uint32_t>(static_cast<int>(count_[row]) + by);
+    });
+  }
+
+  bool Redundant(const Cube& cube) const {
+    bool redundant = true;
+    ForEachRow(n_, cube, [&](std::uint64_t row) {
+      if (On(row) && count_[row] < 2) redundant = false;
+    });
+    return redundant;
+  }
+
+  // Drops literals of the cube while it stays inside the allowed rows, each time the one
+  // whose other half holds the most true rows, counting twice those that one product alone
+  // holds (taking them may let that product go).
+  void Grow(Cube& cube) const {
+    while (true) {
+      std::uint64_t best_bit = 0;
+      std::size_t best_score = 0;
+      for (std::uint64_t bits = cube.care; bits != 0; bits &= bits - 1) {
+        const std::uint64_t bit = bits & (~bits + 1);
+        const Cube half{cube.care, cube.value ^ bit};
+        bool fits = true;
+        std::size_t score = 1;
+        ForEachRow(n_, half, [&](std::uint64_t row) {
+          if (!fits) return;
+          if (!Allowed(row)) {
+            fits = false;
+            return;
+          }
+          if (On(row)) score += count_[row] == 1 ? 2 : 1;
+        });
+        if (fits && score > best_score) {
+          best_score = score;
+          best_bit = bit;
+        }
+      }
+      if (best_bit == 0) return;
+      cube.care &= ~best_bit;
+      cube.value &= ~best_bit;
+    }
+  }
+
+  void SortBySize(bool largest_first) {
+    std::stable_sort(cubes_.begin(), cubes_.end(), [&](const Cube& a, const Cube& b) {
+      return largest_first ? Size(n_, a) > Size(n_, b) : Size(n_, a) < Size(n_, b);
+    });
+  }
+
+  std::size_t n_;
+  std::vector<std::uint64_t> on_;
+  std::vector<std::uint64_t> allowed_;
+  const WorkControl& control_;
+  std::vector<Cube> cubes_;
+  std::vector<std::uint32_t> count_;  // products holding each row
+};
+
+// The loop from one cover: expand and drop, then reduce, expand and drop until a round gains
+// nothing. Returns the best cover seen (`cover` when none is better).
+std::vector<Cube> Loop(std::size_t n, const std::vector<std::uint64_t>& on,
+                       const std::vector<std::uint64_t>& dont_care, const std::vector<Cube>& cover,
+                       const WorkControl& control) {
+  std::vector<Cube> best = cover;
+  CoverCost best_cost = CostOf(cover);
+  Improver improver(n, on, dont_care, control);
+  improver.Load(cover);
+  try {
+    improver.Expand();
+    improver.Irredundant();
+    // Rounds go on while one of the last few gained, reducing the largest products first and
+    // the smallest first in turn.
+    int idle = 0;
+    for (int round = 0; round < kMaxRounds && idle < kPatience; ++round) {
+      const CoverCost cost = CostOf(improver.Cubes());
+      if (cost < best_cost) {
+        best = improver.Cubes();
+        best_cost = cost;
+        idle = 0;
+      } else {
+        ++idle;
+      }
+      improver.Reduce(/*largest_first=*/round % 2 == 0);
+      improver.Expand();
+      improver.Irredundant();
+    }
+    if (CostOf(improver.Cubes()) < best_cost) best = improver.Cubes();
+  } catch (const Stop&) {
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& on,
+                               const std::vector<std::uint64_t>& dont_care,
+                               const std::vector<Cube>& cover, const WorkControl& control) {
+  if (n > kMaxImprovedVariables) return cover;
+  std::vector<Cube> best = Loop(n, on, dont_care, cover, control);
+  // A second start: the greedy cover of the primes, when they are found in time.
+  WorkControl greedy = control;
+  const auto until = std::chrono::steady_clock::now() + kGreedyTime;
+  if (!greedy.deadline || *greedy.deadline > until) greedy.deadline = until;
+  if (std::optional<std::vector<Cube>> primes = GreedyCover(n, on, dont_care, greedy)) {
+    std::vector<Cube> improved = Loop(n, on, dont_care, *primes, control);
+    if (CostOf(improved) < CostOf(best)) best = std::move(improved);
+  }
+  return best;
+}
+
+ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
+                        const std::vector<std::uint64_t>& dont_care, const std::vector<Cube>& known,
+                        const WorkControl& control) {
+  std::vector<Cube> found = known;
+  if (std::optional<std::vector<Cube>> minimum =
+          MinimumCover(n, on, dont_care, known, control, nullptr, &found)) {
+    return {std::move(*minimum), true};
+  }
+  // The search's greedy start ran when the primes were found in time: improve what it found
+  // (or the known cover), for at most a second more.
+  WorkControl improve = control;
+  improve.deadline = std::chrono::steady_clock::now() + kImproveTime;
+  return {Loop(n, on, dont_care, found, improve), false};
+}
+
+}  // namespace boolequ
