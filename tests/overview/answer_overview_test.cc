@@ -118,11 +118,7 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
   std::mt19937 random(11);
   for (int trial = 0; trial < 60; ++trial) {
     const std::size_t n = 1 + trial % 10;
-    std::vector<std::string> pool;
-    for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
-    const int leaves = 2 + static_cast<int>(random() % (3 * n));
-    const std::string left = RandomSide(random, pool, leaves);
-    const std::string right = RandomSide(random, pool, leaves);
+    const auto [left, right] = RandomEquationTexts(random, n);
     SCOPED_TRACE(left + " = " + right);
     TreeStore store;
     SolveControl solve_control;
@@ -228,11 +224,7 @@ TEST(AnswerOverview, DontCareFormulasAreMinimalOverTheRowsOutsideTheCondition) {
   std::size_t checked = 0;
   for (int trial = 0; trial < 120; ++trial) {
     const std::size_t n = 1 + trial % 5;
-    std::vector<std::string> pool;
-    for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
-    const int leaves = 2 + static_cast<int>(random() % (3 * n));
-    const std::string left = RandomSide(random, pool, leaves);
-    const std::string right = RandomSide(random, pool, leaves);
+    const auto [left, right] = RandomEquationTexts(random, n);
     TreeStore store;
     SolveControl solve_control;
     solve_control.engine = trial % 2 ? SolveEngine::kEnumerate : SolveEngine::kDiagram;

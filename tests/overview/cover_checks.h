@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "overview/cover_graph.h"
@@ -28,6 +29,21 @@ inline std::string RandomSide(std::mt19937& random, const std::vector<std::strin
       .append(RandomSide(random, names, leaves - left))
       .append(")");
   return random() % 5 == 0 ? "not" + text : text;
+}
+
+// The two sides of a random equation over the names a, b, ... (n of them), each with the same
+// random number of leaves.
+struct RandomTexts {
+  std::string left;
+  std::string right;
+};
+inline RandomTexts RandomEquationTexts(std::mt19937& random, std::size_t n) {
+  std::vector<std::string> pool;
+  for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
+  const int leaves = 2 + static_cast<int>(random() % (3 * n));
+  std::string left = RandomSide(random, pool, leaves);
+  std::string right = RandomSide(random, pool, leaves);
+  return {std::move(left), std::move(right)};
 }
 
 // No product can be dropped and no literal removed from a product.

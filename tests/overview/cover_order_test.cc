@@ -63,11 +63,7 @@ TEST(CoverOrder, EveryLevelOrderGivesTheSameFunctionsAndIrredundantCovers) {
   std::mt19937 random(23);
   for (int trial = 0; trial < 36; ++trial) {
     const std::size_t n = 1 + trial % 12;
-    std::vector<std::string> pool;
-    for (std::size_t v = 0; v < n; ++v) pool.push_back(std::string(1, static_cast<char>('a' + v)));
-    const int leaves = 2 + static_cast<int>(random() % (3 * n));
-    const std::string left = RandomSide(random, pool, leaves);
-    const std::string right = RandomSide(random, pool, leaves);
+    const auto [left, right] = RandomEquationTexts(random, n);
     SCOPED_TRACE(left + " = " + right);
     TreeStore store;
     SolveControl solve_control;
