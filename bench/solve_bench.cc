@@ -143,8 +143,9 @@ void BM_CancelLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_CancelLatency)
     ->ArgNames({"path", "delay_ms"})
+    ->Args({0, 500})
+    ->Args({0, 1000})
     ->Args({0, 1500})
-    ->Args({0, 4000})
     ->Args({1, 300})
     ->Args({2, 300})
     ->Iterations(3)

@@ -315,9 +315,14 @@ constexpr int kInitialNodes = 1 << 12;
 constexpr int kInitialCache = 1 << 10;
 // Sifting runs in the library without a hook and cannot be stopped, and a sift costs about
 // (variables)^2 times the nodes: the build sifts between operations, each time its live nodes
-// have doubled since the last sift, from kFirstSift nodes until they pass kLargestSifted.
+// have doubled since the last sift, from kFirstSift nodes until they pass LargestSifted(n): at
+// most 2^18 nodes, and at most 2^23 nodes times variables, since a sift keeps a cancel waiting
+// for about its whole run (one of 136,000 nodes over 64 variables took 74 ms).
 constexpr int kFirstSift = 1 << 14;
-constexpr int kLargestSifted = 1 << 18;
+constexpr int LargestSifted(std::size_t variable_count) {
+  return static_cast<int>(std::min<std::size_t>(
+      std::size_t{1} << 18, (std::size_t{1} << 23) / std::max<std::size_t>(variable_count, 1)));
+}
 // Nodes per cache entry as the table grows (the library keeps six caches of that size). At 16
 // the large builds measured ran 20 to 35 % faster than at 4, in two thirds of the memory: the
 // caches were larger than the node table, and their first touch at each growth cost more than
@@ -393,8 +398,10 @@ class ProgramInterpreter {
  public:
   // `total_steps`: the instructions of both programs and the agreement. With `sift` the
   // variables are reordered by sifting between operations while the diagrams are small.
-  ProgramInterpreter(const SolveControl& control, std::size_t total_steps, bool sift)
+  ProgramInterpreter(const SolveControl& control, std::size_t total_steps, bool sift,
+                     std::size_t variable_count)
       : sift_(sift),
+        largest_sifted_(LargestSifted(variable_count)),
         control_(control),
         report_every_(std::max<std::size_t>(1, total_steps / 256)),
         total_(static_cast<double>(std::max<std::size_t>(1, total_steps))) {}
@@ -472,7 +479,7 @@ class ProgramInterpreter {
     if (PastDeadline(inside.deadline, inside.give_up))
       throw DiagramTooLarge(DiagramTooLarge::kTime);
     if (sift_ && bdd_getnodenum() >= next_sift_) {
-      if (bdd_getnodenum() > kLargestSifted) {
+      if (bdd_getnodenum() > largest_sifted_) {
         sift_ = false;
       } else {
         Guarded([] {
@@ -490,6 +497,7 @@ class ProgramInterpreter {
 
  private:
   bool sift_;
+  int largest_sifted_;
   int next_sift_ = kFirstSift;
   const SolveControl& control_;
   std::size_t report_every_;
@@ -576,8 +584,8 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
   std::lock_guard<std::mutex> lock(build_mutex);
   LibrarySession session(n, options, control);
   const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
-  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1,
-                                 options.reorder);
+  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1, options.reorder,
+                                 n);
   const BDD left_root = interpreter.Run(left, library_variable);
   const BDD right_root = interpreter.Run(right, library_variable);
   // Referenced: a sift in the next step collects what no reference holds.
