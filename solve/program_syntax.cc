@@ -42,21 +42,10 @@ SyntaxKind KindOf(BoolOperator op) {
 }
 
 BoolOperator OperatorOf(SyntaxKind kind) {
-  switch (kind) {
-    case SyntaxKind::kOr:
-      return BoolOperator::kOr;
-    case SyntaxKind::kAnd:
-      return BoolOperator::kAnd;
-    case SyntaxKind::kXor:
-      return BoolOperator::kXor;
-    case SyntaxKind::kFalse:
-    case SyntaxKind::kTrue:
-    case SyntaxKind::kVariable:
-    case SyntaxKind::kGroup:
-    case SyntaxKind::kNot:
-      break;
+  for (const BoolOperatorRow& row : kBoolOperators) {
+    if (KindOf(row.op) == kind) return row.op;
   }
-  return BoolOperator::kNot;
+  return BoolOperator::kNot;  // not an operator's node
 }
 
 namespace {

@@ -43,7 +43,6 @@ constexpr std::string_view kPassedOverMark = "  (passed over)";
 constexpr std::string_view kMoreLines = "(%1 more lines)";
 constexpr std::string_view kLevel = "(level %1) ";
 constexpr std::string_view kTimes = " (%1 times)";
-constexpr std::string_view kNumber = ", a number other than 0 and 1";
 constexpr std::string_view kEmptyOperand = ", an empty operand";
 constexpr std::string_view kOperator = ", an operator other than +, * and /";
 constexpr std::string_view kFunction = ", a function other than not";
@@ -402,7 +401,7 @@ constexpr std::string_view kOperatorTexts[] = {
     "-", "^", "=", ">", "<", "==", "!=", ">=", "<=", "+", "*", "/"};
 
 // Why the solver passes over a token, from the token and whether its node has children.
-std::string_view PassedOverReason(std::string_view token, bool has_children) {
+std::string PassedOverReason(std::string_view token, bool has_children) {
   constexpr std::string_view kFunctionTag = " @F";
   constexpr std::string_view kNumberTag = " @N";
   const bool function_tagged = token.ends_with(kFunctionTag);
@@ -411,16 +410,16 @@ std::string_view PassedOverReason(std::string_view token, bool has_children) {
   if (has_children) {
     if (function_tagged && std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
                                std::end(kOperatorTexts)) {
-      return kOperator;
+      return std::string(kOperator);
     }
-    return kFunction;
+    return std::string(kFunction);
   }
   if (token.ends_with(kNumberTag) && IsNumberText(bare))
-    return bare.empty() ? kEmptyOperand : kNumber;
+    return bare.empty() ? std::string(kEmptyOperand) : std::string(", ").append(kOtherNumberText);
   if (function_tagged && bare.find_first_of(kOperatorBytes) != std::string_view::npos) {
-    return kNameWithOperator;
+    return std::string(kNameWithOperator);
   }
-  return kUnread;
+  return std::string(kUnread);
 }
 
 // Groups equal items in order of first appearance, counting them.
@@ -581,7 +580,7 @@ void NotePassedOverTokens(ReadingContext& context) {
   for (const auto& item : context.passed_over.Sorted()) {
     const bool children =
         item.first_index < context.has_children.size() && context.has_children[item.first_index];
-    const std::string_view reason = PassedOverReason(item.key, children);
+    const std::string reason = PassedOverReason(item.key, children);
     std::string body = Quote(item.key, kMaxDiagnosticText);
     body.append(reason).append(TimesSuffix(item.count));
     std::string plain(kPlainPassedOver);

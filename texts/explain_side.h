@@ -19,6 +19,10 @@
 
 namespace boolequ {
 
+// What a number token other than the constants is, in the messages about a side and in
+// those of the rewrite of other notations.
+inline constexpr std::string_view kOtherNumberText = "a number other than 0 and 1";
+
 enum class DiagnosticKind {
   kPassedOver,  // a token that the solver passes over
   kNote,  // a reading that may surprise: missing values, left-over values, cut or merged names

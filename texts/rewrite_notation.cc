@@ -26,7 +26,6 @@ constexpr std::string_view kOperandMissingAtEnd = "the text ends where an operan
 constexpr std::string_view kOperatorMissing = "an operator is missing before this";
 constexpr std::string_view kUnopened = "this closing parenthesis has no opening one";
 constexpr std::string_view kUnclosed = "this opening parenthesis is not closed";
-constexpr std::string_view kNumber = "a number other than 0 and 1";
 constexpr std::string_view kUnreadableName =
     "this name is longer than this program reads (23 bytes)";
 constexpr std::string_view kUnknownCharacter = " is no operator or name of these notations";
@@ -200,7 +199,7 @@ Lexed Lex(std::string_view text, const WorkControl* control) {
       continue;
     }
     if (IsNumberText(typed)) {
-      fail(start + 1, std::string(kNumber));
+      fail(start + 1, std::string(kOtherNumberText));
     } else if (!ReadsBackAsOneName(name)) {
       fail(start + 1, std::string(kUnreadableName));
     }
