@@ -79,7 +79,7 @@ void FormulaDiagram::AllowCollection(std::size_t first) {
 }
 
 // Marks what the roots reach, keeps the remembered covers whose bounds survive (with their
-// functions), and frees the rest; the computed table, which may name freed nodes, is emptied.
+// functions), and frees the rest; the computed table keeps only the entries of nodes that stay.
 void FormulaDiagram::Collect() {
   std::vector<char> marked(nodes_.size(), 0);
   marked[kFalse] = 1;
@@ -118,7 +118,10 @@ void FormulaDiagram::Collect() {
     free_.push_back(id);
   }
   Rehash(unique_.size());
-  std::fill(cache_.begin(), cache_.end(), CacheEntry{});
+  for (CacheEntry& entry : cache_) {
+    if (entry.operation == kNone) continue;
+    if (!marked[entry.a] || !marked[entry.b] || !marked[entry.result]) entry = CacheEntry{};
+  }
   collect_at_ = std::max(first_collection_, 2 * NodeCount());
 }
 
