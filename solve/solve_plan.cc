@@ -66,7 +66,9 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
       .time_limit =
           std::max(kShortestDiagramTime,
                    std::chrono::milliseconds(static_cast<std::int64_t>(diagram_seconds * 1000))),
-      .beside_next = true};
+      .beside_next = true,
+      .head_start = std::chrono::microseconds(
+          static_cast<std::int64_t>(enumeration_seconds * kDiagramHeadStartShare * 1e6))};
   return {beside, enumerate};
 }
 

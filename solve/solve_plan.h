@@ -31,12 +31,16 @@ struct SolveAttempt {
   std::size_t node_budget = 0;
   // Diagram: the time it may take before it gives up; zero: no limit.
   std::chrono::milliseconds time_limit{0};
-  // Runs on a thread of its own beside the next attempt, an enumeration on the other threads;
+  // Runs on the calling thread beside the next attempt, an enumeration on the other threads;
   // the first to finish stops the other, and a diagram that gives up joins the enumeration.
   // Beside the enumeration a diagram gets about the time that the enumeration should take on
   // all threads: a diagram that is faster wins, and one that is not costs the enumeration at
   // most half its time again on two threads (less on more).
   bool beside_next = false;
+  // Beside: the enumeration starts this long after the diagram, or when the diagram ends
+  // sooner. A busy neighbouring core slows the diagram, and a diagram that wins mostly wins
+  // early.
+  std::chrono::microseconds head_start{0};
   // Enumeration: counts block by block and keeps no table.
   bool count_only = false;
 
@@ -61,6 +65,8 @@ inline constexpr std::size_t kMaxOverviewRowsVariables = 20;
 // gives up then has cost the enumeration on two threads about an eighth more (its thread joins
 // late), and one that wins in that time saves the rest.
 inline constexpr double kDiagramShareBeside = 0.25;
+// The share of the enumeration's estimated time by which the diagram beside it starts first.
+inline constexpr double kDiagramHeadStartShare = 1.0 / 16;
 // The least time a diagram beside the enumeration gets.
 inline constexpr std::chrono::milliseconds kShortestDiagramTime{5};
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -54,12 +56,14 @@ class RaceJudge {
   explicit RaceJudge(std::size_t threads) : threads_(static_cast<double>(threads)) {}
 
   const std::atomic<bool>* GiveUp() const { return &give_up_; }
+  // The enumeration's rate counts from its start, after the diagram's head start.
+  void EnumerationStarts() { enumeration_start_.store(Since(start_)); }
   void DiagramProgress(double done) { diagram_done_.store(done, std::memory_order_relaxed); }
   void EnumerationProgress(double done) {
     if (done < kFirstJudgement || give_up_.load(std::memory_order_relaxed)) return;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double enumeration_left = elapsed * (1 - done) / done * (threads_ - 1) / threads_;
+    const double elapsed = Since(start_);
+    const double enumerated = elapsed - enumeration_start_.load();
+    const double enumeration_left = enumerated * (1 - done) / done * (threads_ - 1) / threads_;
     const double diagram_done = diagram_done_.load(std::memory_order_relaxed);
     if (diagram_done > 0 && elapsed * (1 - diagram_done) / diagram_done > enumeration_left) {
       give_up_.store(true, std::memory_order_relaxed);
@@ -67,16 +71,20 @@ class RaceJudge {
   }
 
  private:
+  static double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   // The enumeration's share done before its rate is trusted.
   static constexpr double kFirstJudgement = 1.0 / 32;
 
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::atomic<double> enumeration_start_{0};  // seconds after start_
   const double threads_;
   std::atomic<double> diagram_done_{0};
   std::atomic<bool> give_up_{false};
 };
 
-// Runs a diagram on a thread of its own beside an enumeration on the others. The first to
+// Runs a diagram on the calling thread beside an enumeration on the others. The first to
 // finish stops the other; a diagram that gives up joins the enumeration with its thread.
 std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string>& names,
                                                    const BitProgram& left, const BitProgram& right,
@@ -103,29 +111,50 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   diagram_options.give_up = judge.GiveUp();
 
   Enumeration enumerate(names, left, right, enumeration_control, enumeration.count_only);
-  std::shared_ptr<const SolveResult> diagram_result;
-  std::exception_ptr diagram_failure;
-  std::thread diagram_thread([&] {
-    try {
-      diagram_result = SolveByDiagram(names, left, right, diagram_options, diagram_control);
-      enumeration_superseded = true;
-    } catch (const DiagramTooLarge&) {
-      enumerate.Join();
-    } catch (const SolveCancelled&) {
-    } catch (...) {
-      diagram_failure = std::current_exception();
-      enumeration_superseded = true;
-    }
-  });
   std::shared_ptr<const SolveResult> result;
   std::exception_ptr enumeration_failure;
+  // The enumeration gets the new thread and waits out the diagram's head start (or its end);
+  // the diagram starts at once on this thread.
+  std::mutex mutex;
+  std::condition_variable diagram_ended;
+  bool ended = false;
+  const auto end_diagram = [&] {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      ended = true;
+    }
+    diagram_ended.notify_one();
+  };
+  std::thread enumeration_thread([&] {
+    try {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        diagram_ended.wait_for(lock, diagram.head_start, [&] { return ended; });
+      }
+      judge.EnumerationStarts();
+      result = enumerate.Run();
+    } catch (...) {
+      enumeration_failure = std::current_exception();
+    }
+    diagram_superseded = true;
+  });
+  std::shared_ptr<const SolveResult> diagram_result;
+  std::exception_ptr diagram_failure;
   try {
-    result = enumerate.Run();
+    diagram_result = SolveByDiagram(names, left, right, diagram_options, diagram_control);
+    enumeration_superseded = true;
+    end_diagram();
+  } catch (const DiagramTooLarge&) {
+    end_diagram();
+    enumerate.Join();
+  } catch (const SolveCancelled&) {
+    end_diagram();
   } catch (...) {
-    enumeration_failure = std::current_exception();
+    diagram_failure = std::current_exception();
+    enumeration_superseded = true;
+    end_diagram();
   }
-  diagram_superseded = true;
-  diagram_thread.join();
+  enumeration_thread.join();
   if (result) return result;
   if (diagram_result) return diagram_result;
   control.CheckCancel();

@@ -17,6 +17,7 @@
 namespace boolequ {
 namespace {
 
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr SolveAttempt kEnumerate{.engine = AttemptEngine::kEnumerate};
@@ -29,12 +30,14 @@ constexpr SolveAttempt Alone(std::size_t budget) {
           .time_limit = kDiagramTimeLimit};
 }
 
-constexpr SolveAttempt Beside(bool reorder, std::size_t budget, milliseconds time) {
+constexpr SolveAttempt Beside(bool reorder, std::size_t budget, milliseconds time,
+                              microseconds head_start) {
   return {.engine = AttemptEngine::kDiagram,
           .reorder = reorder,
           .node_budget = budget,
           .time_limit = time,
-          .beside_next = true};
+          .beside_next = true,
+          .head_start = head_start};
 }
 
 struct PlanCase {
@@ -71,13 +74,14 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
       {"no variables", {.variables = 0, .instructions = 1, .threads = 2}, {kEnumerate}},
       {"rows: a diagram in row order beside the enumeration, for the least time",
        {.variables = 20, .instructions = small_work + 1, .threads = 2},
-       {Beside(false, kLargestNodeBudget, kShortestDiagramTime), kEnumerate}},
-      {"a count: any order beside a count that keeps no table, for a quarter of its time",
+       {Beside(false, kLargestNodeBudget, kShortestDiagramTime, microseconds{134}), kEnumerate}},
+      {"a count: any order beside a count that keeps no table, for a quarter of its time, "
+       "starting a sixteenth of it first",
        {.need = SolveNeed::kCount, .variables = 30, .instructions = 1000, .threads = 2},
-       {Beside(true, kLargestNodeBudget, milliseconds{134}), kCountEnumerate}},
+       {Beside(true, kLargestNodeBudget, milliseconds{134}, microseconds{33554}), kCountEnumerate}},
       {"an overview: any order beside the enumeration on four threads, at least 5 ms",
        {.need = SolveNeed::kOverview, .variables = 20, .instructions = 1 << 16, .threads = 4},
-       {Beside(true, kLargestNodeBudget, kShortestDiagramTime), kEnumerate}},
+       {Beside(true, kLargestNodeBudget, kShortestDiagramTime, microseconds{1073}), kEnumerate}},
       {"an overview of many variables: the diagram alone first, for it needs the diagram",
        {.need = SolveNeed::kOverview, .variables = 21, .instructions = 1000, .threads = 4},
        {Alone(kLargestNodeBudget), kEnumerate}},
@@ -89,7 +93,7 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
        {kEnumerate}},
       {"side by side under the caller's budget",
        {.variables = 30, .instructions = 1000, .node_budget = 1, .threads = 2},
-       {Beside(false, 1, milliseconds{134}), kEnumerate}},
+       {Beside(false, 1, milliseconds{134}, microseconds{33554}), kEnumerate}},
       {"one thread: a small diagram first, then the enumeration",
        {.variables = 30, .instructions = 200, .threads = 1},
        {{.engine = AttemptEngine::kDiagram, .node_budget = (std::size_t{200} << 30) >> 21},
