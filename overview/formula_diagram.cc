@@ -61,7 +61,7 @@ FormulaDiagram::CacheEntry& FormulaDiagram::CacheSlot(Operation operation, Ref a
 
 // The unique table with `slots` slots, of the nodes in use.
 void FormulaDiagram::Rehash(std::size_t slots) {
-  std::vector<Ref>(slots, 0).swap(unique_);
+  Table<Ref>(slots, 0).swap(unique_);
   const std::size_t mask = unique_.size() - 1;
   for (Ref id = 2; id < nodes_.size(); ++id) {
     const Node& node = nodes_[id];
@@ -146,7 +146,7 @@ FormulaDiagram::Ref FormulaDiagram::MakeAt(std::uint32_t level, Ref low, Ref hig
   if (NodeCount() * 2 > unique_.size()) {
     // Twice the slots; the computed table grows along up to its most (its entries go).
     Rehash(unique_.size() * 2);
-    if (cache_.size() < kMaxCacheEntries) std::vector<CacheEntry>(cache_.size() * 2).swap(cache_);
+    if (cache_.size() < kMaxCacheEntries) Table<CacheEntry>(cache_.size() * 2).swap(cache_);
   }
   return id;
 }

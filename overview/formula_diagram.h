@@ -15,6 +15,7 @@
 
 #include "overview/cover_graph.h"
 #include "solve/decision_diagram.h"
+#include "solve/word_buffer.h"
 #include "solve/work_control.h"
 
 namespace boolequ {
@@ -124,6 +125,9 @@ class FormulaDiagram {
   CacheEntry& CacheSlot(Operation operation, Ref a, Ref b);
 
   static std::uint64_t Key(Ref a, Ref b) { return (std::uint64_t{a} << 32) | b; }
+  // The node and computed tables are read at random: on huge pages where large.
+  template <typename T>
+  using Table = std::vector<T, LargeAllocator<T>>;
 
   std::size_t variable_count_;
   std::size_t node_limit_;
@@ -131,13 +135,13 @@ class FormulaDiagram {
   std::size_t steps_ = 0;
   std::vector<std::uint32_t> level_variable_;  // the variable at each level
   std::vector<std::uint32_t> level_of_;        // the level of each variable
-  std::vector<Node> nodes_;
+  Table<Node> nodes_;
   // The nodes by (level, low, high): open addressing, a power of two of slots, at most half
   // full; 0 marks a free slot (the constant false is never stored).
-  std::vector<Ref> unique_;
+  Table<Ref> unique_;
   // The results of the operations, a slot per hash: an entry may be overwritten at any time,
   // which costs only work again. Grows with the nodes up to kMaxCacheEntries.
-  std::vector<CacheEntry> cache_;
+  Table<CacheEntry> cache_;
   std::unordered_map<std::uint64_t, std::pair<CoverNode, Ref>> isop_cache_;
   // Collection: the functions it keeps (the kept ones, then the bounds and parts of the covers
   // at work), the slots of collected nodes, and when it runs next.
