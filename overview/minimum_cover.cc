@@ -701,7 +701,9 @@ class CoverSearch {
   }
 
   // A fold (Gimpel's reduction): open row r has two live primes, p covering r and one other
-  // open row s, and q of as many literals covering r and the rows T. A cover takes p or q.
+  // open row s, q of as many literals covering r and the rows T, and a prime of s other than
+  // p of no more literals (else a cover that needs both p and q weighs more than the fold
+  // counts). A cover takes p or q.
   // Drop both and rows r and s, give each row of T the primes of s, and count one prime of
   // their weight: a cover of the rest that covers s completes with q (it covers T through
   // their own primes or with q), one that does not with p (T is covered by its own primes).
@@ -749,6 +751,13 @@ class CoverSearch {
             if (other != 0) s = v * 64 + static_cast<std::size_t>(std::countr_zero(other));
           }
           if ((Bits(q)[s / 64] >> (s % 64)) & 1) continue;
+          // A cover may need both p and q, p only for s: the fold then counts it a prime of
+          // s instead of p, which must cost no more than p.
+          bool cheap = false;
+          for (const std::uint32_t c : row_columns_[s]) {
+            cheap = cheap || (c != p && alive_[c] && literals_[c] <= literals_[p]);
+          }
+          if (!cheap) continue;
           FoldPair(trail, r, s, p, q);
           return true;
         }

@@ -35,6 +35,10 @@ TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
     functions.push_back({5, i % 2 ? (a | b) : (a & b)});
   }
   functions.push_back({2, 0x6});
+  // Minima of 8 products that need a row's two primes both, one of them only for a row whose
+  // other primes have more literals: folding that row's choice gave one literal too many.
+  for (const std::uint32_t function : {0xE3DF7FCAu, 0xEF9D7FECu, 0x391BBFDEu})
+    functions.push_back({5, function});
   std::size_t checked = 0;
   for (const auto& [n, function] : functions) {
     SCOPED_TRACE(testing::Message() << n << " variables, function " << function);
