@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <queue>
 #include <unordered_set>
@@ -30,10 +31,12 @@ constexpr std::size_t kCountScale = std::size_t{1} << 32;
 // Subgradient steps of the Lagrangian bound at the first node and at the others (which start
 // from the weights of the node before).
 constexpr std::size_t kFirstLagrangianSteps = 200;
-constexpr std::size_t kLagrangianSteps = 20;
+constexpr std::size_t kLagrangianSteps = 40;
 // Lagrangian bounds a node computes at most (each after the reductions that the last one's
 // drops allow).
-constexpr std::size_t kLagrangianRuns = 2;
+constexpr std::size_t kLagrangianRuns = 8;
+// Literals above those of any cover: the bound of a search for covers of a number of products.
+constexpr std::size_t kAnyLiterals = kProductWeight - 1;
 // Rounding that the Lagrangian bounds allow for.
 constexpr double kBoundSlack = 1e-6;
 // Row dominance is looked for up to this many words of true rows (1,024 rows).
@@ -189,6 +192,26 @@ class CoverSearch {
   std::optional<std::vector<Cube>> Run() {
     Prepare();
     Greedy();
+    // The search is fastest when it knows the minimum's cost: it looks for covers of as few
+    // products as the bound of the first node allows first, then of one more, up to those of
+    // the best cover. Covers of fewer products having been ruled out, the first round that
+    // finds one finds the minimum.
+    const CoverCost best_cost = best_cost_;
+    const std::vector<std::int32_t> best = best_;
+    const bool found = found_;
+    for (std::size_t products = FewestProducts(); products < best_cost.products; ++products) {
+      best_cost_ = CoverCost{products, kAnyLiterals};
+      found_ = false;
+      try {
+        Search();
+      } catch (...) {
+        // A search that gives up keeps the best cover found before the rounds.
+        if (!found_) Restore(best_cost, best, found);
+        throw;
+      }
+      if (found_) return Best();
+      Restore(best_cost, best, found);
+    }
     Search();
     return Best();
   }
@@ -199,6 +222,33 @@ class CoverSearch {
     Trail trail = NewTrail();
     if (Reduce(trail)) Greedy();
     return Best();
+  }
+
+  void Restore(CoverCost cost, const std::vector<std::int32_t>& best, bool found) {
+    best_cost_ = cost;
+    best_ = best;
+    found_ = found;
+  }
+
+  // The products that every cover needs by the first node's reductions and its Lagrangian
+  // bound (the products of the best cover when no cover is left).
+  std::size_t FewestProducts() {
+    Trail trail = NewTrail();
+    std::size_t products = best_cost_.products;
+    if (Reduce(trail)) {
+      GatherLiveColumns();
+      products = current_.products;
+      if (!lag_open_.empty()) {
+        lag_cost_.assign(lag_columns_.size(), 1.0);
+        const double bound = Subgradient(
+            product_weights_, nullptr, 0,
+            static_cast<double>(best_cost_.products - current_.products), kFirstLagrangianSteps);
+        first_bound_ = false;
+        products += static_cast<std::size_t>(std::max(0.0, std::ceil(bound - kBoundSlack)));
+      }
+    }
+    Undo(trail);
+    return products;
   }
 
   // The best cover found so far that is cheaper than the known one, if any.
@@ -607,17 +657,8 @@ class CoverSearch {
     return total;
   }
 
-  // Lagrangian bounds of the covers that complete the current choice, from weights u given
-  // to the open rows (the multipliers of their rows' constraints): the products such a cover
-  // needs, and when those are as many as the best cover has left, the literals of such a
-  // cover of that many products. Each bound is the sum of u plus, for each live prime, the
-  // part of its cost below the weight of its open rows; the weights climb by steps along the
-  // rows left uncovered or covered twice by the primes that they pick (subgradient steps),
-  // from those of the node before. A prime is dropped when a cover with it exceeds the bound
-  // that a better cover must meet, and taken when one without it does. Returns nothing when
-  // no better cover completes the choice, else whether it dropped or took a prime.
-  std::optional<bool> LagrangianBound(Trail& trail) {
-    // The live primes and their open rows.
+  // The live primes with their open rows (at lag_rows_[lag_start_[i]...]), and the open rows.
+  void GatherLiveColumns() {
     lag_columns_.clear();
     lag_start_.clear();
     lag_rows_.clear();
@@ -640,6 +681,19 @@ class CoverSearch {
             static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
       }
     }
+  }
+
+  // Lagrangian bounds of the covers that complete the current choice, from weights u given
+  // to the open rows (the multipliers of their rows' constraints): the products such a cover
+  // needs, and when those are as many as the best cover has left, the literals of such a
+  // cover of that many products. Each bound is the sum of u plus, for each live prime, the
+  // part of its cost below the weight of its open rows; the weights climb by steps along the
+  // rows left uncovered or covered twice by the primes that they pick (subgradient steps),
+  // from those of the node before. A prime is dropped when a cover with it exceeds the bound
+  // that a better cover must meet, and taken when one without it does. Returns nothing when
+  // no better cover completes the choice, else whether it dropped or took a prime.
+  std::optional<bool> LagrangianBound(Trail& trail) {
+    GatherLiveColumns();
     if (lag_open_.empty()) return false;
     if (best_cost_.products <= current_.products) return std::nullopt;
     // A better cover completes the choice with at most this many products, and when with
@@ -737,6 +791,7 @@ class CoverSearch {
     double bound = -price * static_cast<double>(cap);
     for (const std::uint32_t r : lag_open_) bound += u[r];
     for (std::size_t i = 0; i < lag_columns_.size(); ++i) {
+      limiter_.Check();
       double weight = 0;
       for (std::size_t k = lag_start_[i]; k < lag_start_[i + 1]; ++k) weight += u[lag_rows_[k]];
       lag_reduced_[i] = lag_cost_[i] + price - weight;
@@ -759,6 +814,15 @@ class CoverSearch {
     std::size_t since_better = 0;
     for (std::size_t step = 0;; ++step) {
       const double bound = LagrangianValue(u, price != nullptr ? *price : 0, cap);
+      if (!std::isfinite(bound)) {
+        // Steps gone astray: start again from no weights.
+        std::fill(u.begin(), u.end(), 0.0);
+        if (price != nullptr) *price = 0;
+        best_bound = LagrangianValue(u, 0, cap);
+        best_u.assign(u.begin(), u.end());
+        best_price = 0;
+        break;
+      }
       if (bound > best_bound + kBoundSlack) {
         best_bound = bound;
         best_u.assign(u.begin(), u.end());
