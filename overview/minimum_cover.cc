@@ -39,6 +39,10 @@ constexpr std::size_t kLagrangianRuns = 8;
 constexpr std::size_t kAnyLiterals = kProductWeight - 1;
 // Rounding that the Lagrangian bounds allow for.
 constexpr double kBoundSlack = 1e-6;
+// The search looks for covers of the fewest products first up to this many words of rows
+// (1,024 rows): beyond them it rarely ends within the overview's time, and a search that gives
+// up in such a round has found nothing better than its start.
+constexpr std::size_t kMaxRoundsWords = 16;
 // Row dominance is looked for up to this many words of true rows (1,024 rows).
 constexpr std::size_t kMaxRowDominanceWords = 16;
 
@@ -199,7 +203,8 @@ class CoverSearch {
     const CoverCost best_cost = best_cost_;
     const std::vector<std::int32_t> best = best_;
     const bool found = found_;
-    for (std::size_t products = FewestProducts(); products < best_cost.products; ++products) {
+    const std::size_t fewest = words_ <= kMaxRoundsWords ? FewestProducts() : best_cost.products;
+    for (std::size_t products = fewest; products < best_cost.products; ++products) {
       best_cost_ = CoverCost{products, kAnyLiterals};
       found_ = false;
       try {

@@ -47,7 +47,7 @@ struct MinimumCoverStats {
   std::size_t cost_cuts = 0;              // nodes whose choice costs no less than the best
   std::size_t independent_rows_cuts = 0;  // nodes cut by the independent rows' bound
   std::size_t dual_bound_cuts = 0;        // nodes cut by the weights of the open rows
-  std::size_t lagrangian_cuts = 0;        // nodes cut by the Lagrangian bound of the products
+  std::size_t lagrangian_cuts = 0;        // nodes cut by a Lagrangian bound
   // Primes dropped (taken) because a cover with (without) them needs more products than the
   // best cover by the Lagrangian bound.
   std::size_t lagrangian_drops = 0;
@@ -55,7 +55,9 @@ struct MinimumCoverStats {
   // The same by the literals of a cover of as many products as the best cover.
   std::size_t lagrangian_literal_drops = 0;
   std::size_t lagrangian_literal_takes = 0;
-  std::size_t covers = 0;  // nodes whose choice covers every row: a new best
+  // Covers found cheaper than the best so far: the choice of a node that covers every row, or
+  // a node's choice completed in the order of the Lagrangian reduced costs.
+  std::size_t covers = 0;
 };
 
 // `table` holds bit r (of word r / 64) for row r of 2^n rows; variable v is bit n - 1 - v of
