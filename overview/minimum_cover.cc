@@ -1137,12 +1137,14 @@ class CoverSearch {
       }
       bool dropped = DropPrimesBySlack(dual, best, trail);
       if (!dropped && lagrangian_runs++ < kLagrangianRuns) {
+        const CoverCost best_before = best_cost_;
         const std::optional<bool> changed = LagrangianBound(trail);
         if (!changed) {
           ++stats_.lagrangian_cuts;
           return std::nullopt;
         }
-        if (*changed) continue;
+        // A better cover found on the way: the bounds above are bounded again by it.
+        if (*changed || best_cost_ != best_before) continue;
       }
       if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(trail, dropped)) {
         ++stats_.dead_ends;
