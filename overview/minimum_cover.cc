@@ -142,9 +142,10 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
 // with no more literals, closes rows that another open row's primes all cover, and takes the only
 // prime left for an open row; then it bounds by a set of open rows no two of which share a prime,
 // and by weights given to every open row that no prime's rows exceed, drops the primes that
-// cannot beat the best cover by those weights, and branches on the open row with the fewest
-// primes, excluding each tried prime from the later branches. Each step counts what it does in
-// the stats.
+// cannot beat the best cover by those weights, bounds the products and literals left by
+// Lagrangian weights (dropping and taking primes by their reduced costs, and completing the
+// choice in their order), and branches on the open row with the fewest primes, excluding each
+// tried prime from the later branches. Each step counts what it does in the stats.
 class CoverSearch {
  public:
   CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
