@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <queue>
 #include <unordered_set>
@@ -27,6 +28,21 @@ constexpr std::size_t kMaxIncidences = std::size_t{1} << 22;
 constexpr std::uint64_t kProductWeight = std::uint64_t{1} << 24;
 // Sort keys of open rows by their number of live primes first, then by the rows they block.
 constexpr std::size_t kCountScale = std::size_t{1} << 32;
+// Subgradient steps of the Lagrangian bound at the first node and at the others (which start
+// from the weights of the node before).
+constexpr std::size_t kFirstLagrangianSteps = 200;
+constexpr std::size_t kLagrangianSteps = 40;
+// Lagrangian bounds a node computes at most (each after the reductions that the last one's
+// drops allow).
+constexpr std::size_t kLagrangianRuns = 8;
+// Literals above those of any cover: the bound of a search for covers of a number of products.
+constexpr std::size_t kAnyLiterals = kProductWeight - 1;
+// Rounding that the Lagrangian bounds allow for.
+constexpr double kBoundSlack = 1e-6;
+// The search looks for covers of the fewest products first up to this many words of rows
+// (1,024 rows): beyond them it rarely ends within the overview's time, and a search that gives
+// up in such a round has found nothing better than its start.
+constexpr std::size_t kMaxRoundsWords = 16;
 // Row dominance is looked for up to this many words of true rows (1,024 rows).
 constexpr std::size_t kMaxRowDominanceWords = 16;
 
@@ -126,9 +142,10 @@ std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t
 // with no more literals, closes rows that another open row's primes all cover, and takes the only
 // prime left for an open row; then it bounds by a set of open rows no two of which share a prime,
 // and by weights given to every open row that no prime's rows exceed, drops the primes that
-// cannot beat the best cover by those weights, and branches on the open row with the fewest
-// primes, excluding each tried prime from the later branches. Each step counts what it does in
-// the stats.
+// cannot beat the best cover by those weights, bounds the products and literals left by
+// Lagrangian weights (dropping and taking primes by their reduced costs, and completing the
+// choice in their order), and branches on the open row with the fewest primes, excluding each
+// tried prime from the later branches. Each step counts what it does in the stats.
 class CoverSearch {
  public:
   CoverSearch(std::size_t n, const std::vector<std::uint64_t>& table, std::vector<Cube> primes,
@@ -180,6 +197,27 @@ class CoverSearch {
   std::optional<std::vector<Cube>> Run() {
     Prepare();
     Greedy();
+    // The search is fastest when it knows the minimum's cost: it looks for covers of as few
+    // products as the bound of the first node allows first, then of one more, up to those of
+    // the best cover. Covers of fewer products having been ruled out, the first round that
+    // finds one finds the minimum.
+    const CoverCost best_cost = best_cost_;
+    const std::vector<std::int32_t> best = best_;
+    const bool found = found_;
+    const std::size_t fewest = words_ <= kMaxRoundsWords ? FewestProducts() : best_cost.products;
+    for (std::size_t products = fewest; products < best_cost.products; ++products) {
+      best_cost_ = CoverCost{products, kAnyLiterals};
+      found_ = false;
+      try {
+        Search();
+      } catch (...) {
+        // A search that gives up keeps the best cover found before the rounds.
+        if (!found_) Restore(best_cost, best, found);
+        throw;
+      }
+      if (found_) return Best();
+      Restore(best_cost, best, found);
+    }
     Search();
     return Best();
   }
@@ -190,6 +228,33 @@ class CoverSearch {
     Trail trail = NewTrail();
     if (Reduce(trail)) Greedy();
     return Best();
+  }
+
+  void Restore(CoverCost cost, const std::vector<std::int32_t>& best, bool found) {
+    best_cost_ = cost;
+    best_ = best;
+    found_ = found;
+  }
+
+  // The products that every cover needs by the first node's reductions and its Lagrangian
+  // bound (the products of the best cover when no cover is left).
+  std::size_t FewestProducts() {
+    Trail trail = NewTrail();
+    std::size_t products = best_cost_.products;
+    if (Reduce(trail)) {
+      GatherLiveColumns();
+      products = current_.products;
+      if (!lag_open_.empty()) {
+        lag_cost_.assign(lag_columns_.size(), 1.0);
+        const double bound = Subgradient(
+            product_weights_, nullptr, 0,
+            static_cast<double>(best_cost_.products - current_.products), kFirstLagrangianSteps);
+        first_bound_ = false;
+        products += static_cast<std::size_t>(std::max(0.0, std::ceil(bound - kBoundSlack)));
+      }
+    }
+    Undo(trail);
+    return products;
   }
 
   // The best cover found so far that is cheaper than the known one, if any.
@@ -209,6 +274,9 @@ class CoverSearch {
     once_.assign(words_, 0);
     twice_.assign(words_, 0);
     scratch_.assign(words_, 0);
+    product_weights_.assign(row_columns_.size(), 0.0);
+    literal_weights_.assign(row_columns_.size(), 0.0);
+    lag_hits_.assign(row_columns_.size(), 0);
   }
 
   bool Open(std::size_t r) const { return (open_[r / 64] >> (r % 64)) & 1; }
@@ -595,6 +663,231 @@ class CoverSearch {
     return total;
   }
 
+  // The live primes with their open rows (at lag_rows_[lag_start_[i]...]), and the open rows.
+  void GatherLiveColumns() {
+    lag_columns_.clear();
+    lag_start_.clear();
+    lag_rows_.clear();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (!alive_[c]) continue;
+      lag_columns_.push_back(c);
+      lag_start_.push_back(lag_rows_.size());
+      for (std::size_t w = 0; w < words_; ++w) {
+        for (std::uint64_t bits = Bits(c)[w] & open_[w]; bits != 0; bits &= bits - 1) {
+          lag_rows_.push_back(static_cast<std::uint32_t>(
+              w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        }
+      }
+    }
+    lag_start_.push_back(lag_rows_.size());
+    lag_open_.clear();
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = open_[w]; bits != 0; bits &= bits - 1) {
+        lag_open_.push_back(
+            static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+      }
+    }
+  }
+
+  // Lagrangian bounds of the covers that complete the current choice, from weights u given
+  // to the open rows (the multipliers of their rows' constraints): the products such a cover
+  // needs, and when those are as many as the best cover has left, the literals of such a
+  // cover of that many products. Each bound is the sum of u plus, for each live prime, the
+  // part of its cost below the weight of its open rows; the weights climb by steps along the
+  // rows left uncovered or covered twice by the primes that they pick (subgradient steps),
+  // from those of the node before. A prime is dropped when a cover with it exceeds the bound
+  // that a better cover must meet, and taken when one without it does. Returns nothing when
+  // no better cover completes the choice, else whether it dropped or took a prime.
+  std::optional<bool> LagrangianBound(Trail& trail) {
+    GatherLiveColumns();
+    if (lag_open_.empty()) return false;
+    if (best_cost_.products <= current_.products) return std::nullopt;
+    // A better cover completes the choice with at most this many products, and when with
+    // that many, with fewer literals than this.
+    const std::size_t left = best_cost_.products - current_.products;
+    const double literals_left =
+        static_cast<double>(best_cost_.literals) - static_cast<double>(current_.literals);
+    const std::size_t steps = first_bound_ ? kFirstLagrangianSteps : kLagrangianSteps;
+    first_bound_ = false;
+    lag_cost_.assign(lag_columns_.size(), 1.0);
+    const double products =
+        Subgradient(product_weights_, nullptr, 0, static_cast<double>(left), steps);
+    if (products > static_cast<double>(left) + kBoundSlack) return std::nullopt;
+    CoverByReducedCosts();
+    if (best_cost_.products <= current_.products) return std::nullopt;
+    bool changed = Fix(products, static_cast<double>(left), trail, stats_.lagrangian_drops,
+                       stats_.lagrangian_takes);
+    // A cover of fewer products needs more than `left - 1`: a better one has exactly `left`
+    // products, and then its literals are bounded below by the literal costs with a weight
+    // per product (the multiplier of the bound on the products).
+    if (changed || products <= static_cast<double>(left) - 1 + kBoundSlack) return changed;
+    for (std::size_t i = 0; i < lag_columns_.size(); ++i) {
+      lag_cost_[i] = static_cast<double>(literals_[lag_columns_[i]]);
+    }
+    const double literals =
+        Subgradient(literal_weights_, &product_price_, left, literals_left - 1, steps);
+    if (literals > literals_left - 1 + kBoundSlack) return std::nullopt;
+    return Fix(literals, literals_left - 1, trail, stats_.lagrangian_literal_drops,
+               stats_.lagrangian_literal_takes);
+  }
+
+  // Completes the current choice with the live primes in the order of their reduced costs
+  // (the fewest literals among equals), each that covers an open row, drops those that the
+  // others make redundant, and keeps the result when it beats the best cover.
+  void CoverByReducedCosts() {
+    std::vector<std::size_t>& order = lag_order_;
+    order.resize(lag_columns_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (lag_reduced_[a] != lag_reduced_[b]) return lag_reduced_[a] < lag_reduced_[b];
+      return literals_[lag_columns_[a]] < literals_[lag_columns_[b]];
+    });
+    std::vector<std::uint64_t>& open = once_;
+    std::copy(open_.begin(), open_.end(), open.begin());
+    std::vector<std::size_t>& picked = lag_picked_;
+    picked.clear();
+    bool covered = false;
+    for (const std::size_t i : order) {
+      const std::size_t c = lag_columns_[i];
+      bool useful = false;
+      covered = true;
+      for (std::size_t w = 0; w < words_; ++w) {
+        useful = useful || (Bits(c)[w] & open[w]) != 0;
+        open[w] &= ~Bits(c)[w];
+        covered = covered && open[w] == 0;
+      }
+      if (useful) picked.push_back(c);
+      if (covered) break;
+    }
+    if (!covered) return;
+    // The latest picked first: a prime whose open rows the others hold is dropped.
+    std::vector<std::uint64_t>& others = twice_;
+    for (std::size_t i = picked.size(); i-- > 0;) {
+      std::fill(others.begin(), others.end(), 0);
+      for (std::size_t j = 0; j < picked.size(); ++j) {
+        if (j == i) continue;
+        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(picked[j])[w];
+      }
+      bool redundant = true;
+      for (std::size_t w = 0; w < words_ && redundant; ++w) {
+        redundant = (Bits(picked[i])[w] & open_[w] & ~others[w]) == 0;
+      }
+      if (redundant) picked.erase(picked.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    CoverCost cost = current_;
+    for (const std::size_t c : picked) {
+      ++cost.products;
+      cost.literals += literals_[c];
+    }
+    if (!(cost < best_cost_)) return;
+    const CoverCost saved = current_;
+    const std::size_t chosen = chosen_.size();
+    for (const std::size_t c : picked) chosen_.push_back(static_cast<std::int32_t>(c));
+    current_ = cost;
+    KeepAsBest();
+    current_ = saved;
+    chosen_.resize(chosen);
+  }
+
+  // The bound of the open rows' weights u (and of `price` per product beyond `cap` products
+  // when given) with the costs lag_cost_ of the live primes: sum of u, plus each prime's cost
+  // (and price) less the weight of its rows where that is below 0, less price * cap. Leaves
+  // each prime's cost less its rows' weight in lag_reduced_.
+  double LagrangianValue(const std::vector<double>& u, double price, std::size_t cap) {
+    double bound = -price * static_cast<double>(cap);
+    for (const std::uint32_t r : lag_open_) bound += u[r];
+    for (std::size_t i = 0; i < lag_columns_.size(); ++i) {
+      limiter_.Check();
+      double weight = 0;
+      for (std::size_t k = lag_start_[i]; k < lag_start_[i + 1]; ++k) weight += u[lag_rows_[k]];
+      lag_reduced_[i] = lag_cost_[i] + price - weight;
+      if (lag_reduced_[i] < 0) bound += lag_reduced_[i];
+    }
+    return bound;
+  }
+
+  // Subgradient steps on the weights u (and the price, when given) towards a bound above
+  // `target`: returns the best bound found, stopping once it exceeds `target`, and leaves its
+  // weights in u and its reduced costs in lag_reduced_.
+  double Subgradient(std::vector<double>& u, double* price, std::size_t cap, double target,
+                     std::size_t steps) {
+    lag_reduced_.resize(lag_columns_.size());
+    std::vector<double>& best_u = lag_best_u_;
+    std::vector<int>& hits = lag_hits_;
+    double best_bound = -std::numeric_limits<double>::infinity();
+    double best_price = price != nullptr ? *price : 0;
+    double scale = 1.0;
+    std::size_t since_better = 0;
+    for (std::size_t step = 0;; ++step) {
+      const double bound = LagrangianValue(u, price != nullptr ? *price : 0, cap);
+      if (!std::isfinite(bound)) {
+        // Steps gone astray: start again from no weights.
+        std::fill(u.begin(), u.end(), 0.0);
+        if (price != nullptr) *price = 0;
+        best_bound = LagrangianValue(u, 0, cap);
+        best_u.assign(u.begin(), u.end());
+        best_price = 0;
+        break;
+      }
+      if (bound > best_bound + kBoundSlack) {
+        best_bound = bound;
+        best_u.assign(u.begin(), u.end());
+        if (price != nullptr) best_price = *price;
+        since_better = 0;
+      } else if (++since_better >= 4) {
+        scale /= 2;
+        since_better = 0;
+      }
+      if (best_bound > target + kBoundSlack || step >= steps) break;
+      // The rows left uncovered (+1) or covered more than once (-1) by the picked primes, and
+      // the picked primes beyond the cap.
+      for (const std::uint32_t r : lag_open_) hits[r] = 1;
+      std::ptrdiff_t picked = -static_cast<std::ptrdiff_t>(cap);
+      for (std::size_t i = 0; i < lag_columns_.size(); ++i) {
+        if (lag_reduced_[i] >= 0) continue;
+        ++picked;
+        for (std::size_t k = lag_start_[i]; k < lag_start_[i + 1]; ++k) --hits[lag_rows_[k]];
+      }
+      double norm = 0;
+      for (const std::uint32_t r : lag_open_) {
+        if (hits[r] < 0 && u[r] <= 0) hits[r] = 0;  // the weight stays at 0
+        norm += static_cast<double>(hits[r]) * hits[r];
+      }
+      if (price != nullptr) {
+        norm += static_cast<double>(picked) * static_cast<double>(picked);
+      }
+      if (norm == 0) break;  // the picked primes cover every row once: the bound is exact
+      const double move = scale * (target + 1 - bound) / norm;
+      for (const std::uint32_t r : lag_open_) u[r] = std::max(0.0, u[r] + move * hits[r]);
+      if (price != nullptr) *price += move * static_cast<double>(picked);
+    }
+    u.assign(best_u.begin(), best_u.end());
+    if (price != nullptr) *price = best_price;
+    return LagrangianValue(u, price != nullptr ? *price : 0, cap);
+  }
+
+  // Drops the live primes whose reduced cost lifts `bound` above `limit`, and takes those
+  // whose negative reduced cost does so when left out. Returns whether it changed a prime.
+  bool Fix(double bound, double limit, Trail& trail, std::size_t& drops, std::size_t& takes) {
+    bool changed = false;
+    for (std::size_t i = 0; i < lag_columns_.size(); ++i) {
+      if (lag_reduced_[i] > 0 && bound + lag_reduced_[i] > limit + kBoundSlack) {
+        Kill(lag_columns_[i], trail);
+        ++drops;
+        changed = true;
+      }
+    }
+    for (std::size_t i = 0; i < lag_columns_.size(); ++i) {
+      const std::size_t c = lag_columns_[i];
+      if (lag_reduced_[i] < 0 && alive_[c] && bound - lag_reduced_[i] > limit + kBoundSlack) {
+        Take(c, trail);
+        ++takes;
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
   // open row r that only the primes of set row i cover -> drop i's primes that miss r. Holds
   // when the bound has as many products as the best cover: a better cover then takes exactly
   // one prime for each row of the independent set and nothing else (the primes of no row of
@@ -701,7 +994,9 @@ class CoverSearch {
   }
 
   // A fold (Gimpel's reduction): open row r has two live primes, p covering r and one other
-  // open row s, and q of as many literals covering r and the rows T. A cover takes p or q.
+  // open row s, q of as many literals covering r and the rows T, and a prime of s other than
+  // p of no more literals (else a cover that needs both p and q weighs more than the fold
+  // counts). A cover takes p or q.
   // Drop both and rows r and s, give each row of T the primes of s, and count one prime of
   // their weight: a cover of the rest that covers s completes with q (it covers T through
   // their own primes or with q), one that does not with p (T is covered by its own primes).
@@ -749,6 +1044,13 @@ class CoverSearch {
             if (other != 0) s = v * 64 + static_cast<std::size_t>(std::countr_zero(other));
           }
           if ((Bits(q)[s / 64] >> (s % 64)) & 1) continue;
+          // A cover may need both p and q, p only for s: the fold then counts it a prime of
+          // s instead of p, which must cost no more than p.
+          bool cheap = false;
+          for (const std::uint32_t c : row_columns_[s]) {
+            cheap = cheap || (c != p && alive_[c] && literals_[c] <= literals_[p]);
+          }
+          if (!cheap) continue;
           FoldPair(trail, r, s, p, q);
           return true;
         }
@@ -808,6 +1110,7 @@ class CoverSearch {
   // cover, or the choice covers every row (it is kept as the best cover).
   std::optional<std::size_t> ReduceAndBound(Trail& trail) {
     std::vector<std::pair<std::size_t, std::size_t>> by_blocked;
+    std::size_t lagrangian_runs = 0;
     while (true) {
       if (!Reduce(trail)) {
         ++stats_.dead_ends;
@@ -834,6 +1137,16 @@ class CoverSearch {
         return std::nullopt;
       }
       bool dropped = DropPrimesBySlack(dual, best, trail);
+      if (!dropped && lagrangian_runs++ < kLagrangianRuns) {
+        const CoverCost best_before = best_cost_;
+        const std::optional<bool> changed = LagrangianBound(trail);
+        if (!changed) {
+          ++stats_.lagrangian_cuts;
+          return std::nullopt;
+        }
+        // A better cover found on the way: the bounds above are bounded again by it.
+        if (*changed || best_cost_ != best_before) continue;
+      }
       if (bound.products == best_cost_.products && !NarrowToOnePrimeEach(trail, dropped)) {
         ++stats_.dead_ends;
         return std::nullopt;
@@ -900,6 +1213,22 @@ class CoverSearch {
   std::vector<std::uint64_t> once_;
   std::vector<std::uint64_t> twice_;
   std::vector<std::uint64_t> scratch_;
+  // Of LagrangianBound: the weights of the rows (kept from node to node), the live primes
+  // with their open rows at lag_rows_[lag_start_[i]...], and scratch.
+  std::vector<double> product_weights_;
+  std::vector<double> literal_weights_;
+  double product_price_ = 0;
+  bool first_bound_ = true;
+  std::vector<double> lag_cost_;
+  std::vector<std::size_t> lag_order_;
+  std::vector<std::size_t> lag_picked_;
+  std::vector<std::size_t> lag_columns_;
+  std::vector<std::size_t> lag_start_;
+  std::vector<std::uint32_t> lag_rows_;
+  std::vector<std::uint32_t> lag_open_;
+  std::vector<double> lag_reduced_;
+  std::vector<double> lag_best_u_;
+  std::vector<int> lag_hits_;
   std::vector<std::size_t> open_count_;  // OpenCount of the live primes at the current node
   std::vector<std::int32_t> chosen_;
   // The folds on the way to the current node: the two primes of the folded row (`pair` covers

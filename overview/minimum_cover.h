@@ -2,8 +2,9 @@
 // products, then the fewest literals. The prime implicants come from cofactoring the table
 // variable by variable; rows that the same primes cover count as one; the cover is chosen by
 // branch and bound over the primes (rows with one prime left are forced, dominated primes and
-// rows are dropped, a set of rows that no prime covers twice and weights given to the rows
-// bound the products and literals still needed).
+// rows are dropped, a set of rows that no prime covers twice, weights given to the rows and
+// Lagrangian bounds bound the products and literals still needed, and drop or take the
+// primes that a better cover cannot miss or hold).
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,17 @@ struct MinimumCoverStats {
   std::size_t cost_cuts = 0;              // nodes whose choice costs no less than the best
   std::size_t independent_rows_cuts = 0;  // nodes cut by the independent rows' bound
   std::size_t dual_bound_cuts = 0;        // nodes cut by the weights of the open rows
-  std::size_t covers = 0;                 // nodes whose choice covers every row: a new best
+  std::size_t lagrangian_cuts = 0;        // nodes cut by a Lagrangian bound
+  // Primes dropped (taken) because a cover with (without) them needs more products than the
+  // best cover by the Lagrangian bound.
+  std::size_t lagrangian_drops = 0;
+  std::size_t lagrangian_takes = 0;
+  // The same by the literals of a cover of as many products as the best cover.
+  std::size_t lagrangian_literal_drops = 0;
+  std::size_t lagrangian_literal_takes = 0;
+  // Covers found cheaper than the best so far: the choice of a node that covers every row, or
+  // a node's choice completed in the order of the Lagrangian reduced costs.
+  std::size_t covers = 0;
 };
 
 // `table` holds bit r (of word r / 64) for row r of 2^n rows; variable v is bit n - 1 - v of

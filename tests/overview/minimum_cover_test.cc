@@ -35,6 +35,10 @@ TEST(MinimumCover, AgreesWithABruteForceSearchUpToFiveVariables) {
     functions.push_back({5, i % 2 ? (a | b) : (a & b)});
   }
   functions.push_back({2, 0x6});
+  // Minima of 8 products that need a row's two primes both, one of them only for a row whose
+  // other primes have more literals: folding that row's choice gave one literal too many.
+  for (const std::uint32_t function : {0xE3DF7FCAu, 0xEF9D7FECu, 0x391BBFDEu})
+    functions.push_back({5, function});
   std::size_t checked = 0;
   for (const auto& [n, function] : functions) {
     SCOPED_TRACE(testing::Message() << n << " variables, function " << function);
@@ -163,6 +167,12 @@ TEST(MinimumCover, EachReductionFiresOnAFunctionThatNeedsIt) {
       {"rows 1 to 10", 4, 0x07FE, 7, &MinimumCoverStats::one_prime_each, false},
       {"rows 1 to 6, 8 and 9", 4, 0x037E, 8, &MinimumCoverStats::independent_rows_cuts, false},
       {"rows 3 to 14", 4, 0x7FF8, 8, &MinimumCoverStats::dual_bound_cuts, false},
+      // Found among random functions of five variables.
+      {"0xBE088EA7", 5, 0xBE088EA7, 13, &MinimumCoverStats::lagrangian_cuts, false},
+      {"0xD45B9B4F", 5, 0xD45B9B4F, 15, &MinimumCoverStats::lagrangian_drops, false},
+      {"0xD45B9B4F", 5, 0xD45B9B4F, 15, &MinimumCoverStats::lagrangian_takes, false},
+      {"0xEDFFF36A", 5, 0xEDFFF36A, 14, &MinimumCoverStats::lagrangian_literal_drops, false},
+      {"0xEDFFF36A", 5, 0xEDFFF36A, 14, &MinimumCoverStats::lagrangian_literal_takes, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,7 +212,9 @@ TEST(MinimumCover, CountsAddUpAndChangeNoCover) {
 
 // Beyond the brute force's reach, 6 to 8 variables with and without free rows: the minimum
 // covers exactly the true rows (within the free ones), and neither the improved cover nor
-// the greedy cover of the primes is cheaper. Catches a fold that completes a cover wrongly.
+// the greedy cover of the primes is cheaper, and the search started from the minimum (its
+// bounds then cut at once) finds the same cost. Catches a fold that completes a cover wrongly
+// and a bound that holds only from some start.
 TEST(MinimumCover, IsAValidCoverNoHeuristicBeatsFromSixToEightVariables) {
   std::mt19937_64 random(31);
   for (int trial = 0; trial < 60; ++trial) {
@@ -238,6 +250,9 @@ TEST(MinimumCover, IsAValidCoverNoHeuristicBeatsFromSixToEightVariables) {
       }
     }
     EXPECT_LE(CostOf(*minimum), CostOf(ImproveCover(n, on, free, known, {})));
+    const auto again = MinimumCover(n, on, free, *minimum, {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(CostOf(*again), CostOf(*minimum));
     const auto greedy = GreedyCover(n, on, free, {});
     ASSERT_TRUE(greedy.has_value());
     EXPECT_LE(CostOf(*minimum), CostOf(*greedy));
