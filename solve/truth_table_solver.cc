@@ -131,8 +131,11 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
         std::unique_lock<std::mutex> lock(mutex);
         diagram_ended.wait_for(lock, diagram.head_start, [&] { return ended; });
       }
-      judge.EnumerationStarts();
-      result = enumerate.Run();
+      // A diagram that ended with its answer within the head start leaves nothing to do.
+      if (!enumeration_superseded) {
+        judge.EnumerationStarts();
+        result = enumerate.Run();
+      }
     } catch (...) {
       enumeration_failure = std::current_exception();
     }
