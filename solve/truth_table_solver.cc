@@ -116,20 +116,13 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   // The enumeration gets the new thread and waits out the diagram's head start (or its end);
   // the diagram starts at once on this thread.
   std::mutex mutex;
-  std::condition_variable diagram_ended;
-  bool ended = false;
-  const auto end_diagram = [&] {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      ended = true;
-    }
-    diagram_ended.notify_one();
-  };
+  std::condition_variable ended;
+  bool diagram_ended = false;
   std::thread enumeration_thread([&] {
     try {
       {
         std::unique_lock<std::mutex> lock(mutex);
-        diagram_ended.wait_for(lock, diagram.head_start, [&] { return ended; });
+        ended.wait_for(lock, diagram.head_start, [&] { return diagram_ended; });
       }
       // A diagram that ended with its answer within the head start leaves nothing to do.
       if (!enumeration_superseded) {
@@ -143,20 +136,23 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   });
   std::shared_ptr<const SolveResult> diagram_result;
   std::exception_ptr diagram_failure;
+  bool gave_up = false;
   try {
     diagram_result = SolveByDiagram(names, left, right, diagram_options, diagram_control);
     enumeration_superseded = true;
-    end_diagram();
   } catch (const DiagramTooLarge&) {
-    end_diagram();
-    enumerate.Join();
+    gave_up = true;
   } catch (const SolveCancelled&) {
-    end_diagram();
   } catch (...) {
     diagram_failure = std::current_exception();
     enumeration_superseded = true;
-    end_diagram();
   }
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    diagram_ended = true;
+  }
+  ended.notify_one();
+  if (gave_up) enumerate.Join();
   enumeration_thread.join();
   if (result) return result;
   if (diagram_result) return diagram_result;
