@@ -305,6 +305,25 @@ class CoverSearch {
     return count;
   }
 
+  // Drops from cover[first...] each prime whose rows in `open` the rest of the cover holds,
+  // the latest first. `others` is scratch of a word per word of rows.
+  void DropRedundant(std::vector<std::size_t>& cover, std::size_t first,
+                     const std::vector<std::uint64_t>& open,
+                     std::vector<std::uint64_t>& others) const {
+    for (std::size_t i = cover.size(); i-- > first;) {
+      std::fill(others.begin(), others.end(), 0);
+      for (std::size_t j = 0; j < cover.size(); ++j) {
+        if (j == i) continue;
+        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(cover[j])[w];
+      }
+      bool redundant = true;
+      for (std::size_t w = 0; w < words_ && redundant; ++w) {
+        redundant = (Bits(cover[i])[w] & open[w] & ~others[w]) == 0;
+      }
+      if (redundant) cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+
   // Completes the current choice greedily (the live prime that covers the most open rows,
   // the fewest literals among equals), drops primes that the others make redundant, and
   // keeps the result when it beats the best cover so far.
@@ -347,23 +366,14 @@ class CoverSearch {
         std::all_of(open_.begin(), open_.end(), [](std::uint64_t w) { return w == 0; });
     open_ = saved_open;
     if (!covered) return;
-    // Drop picked primes whose rows the rest of the cover holds, the latest picked first.
     std::vector<std::size_t> cover(chosen_.begin(), chosen_.end());
     cover.insert(cover.end(), picked.begin(), picked.end());
-    for (std::size_t i = cover.size(); i-- > chosen_.size();) {
-      std::vector<std::uint64_t> others(words_, 0);
-      for (std::size_t j = 0; j < cover.size(); ++j) {
-        if (j == i) continue;
-        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(cover[j])[w];
-      }
-      bool redundant = true;
-      for (std::size_t w = 0; w < words_ && redundant; ++w) {
-        redundant = (Bits(cover[i])[w] & saved_open[w] & ~others[w]) == 0;
-      }
-      if (!redundant) continue;
-      --cost.products;
-      cost.literals -= literals_[cover[i]];
-      cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<std::uint64_t> others(words_);
+    DropRedundant(cover, chosen_.size(), saved_open, others);
+    cost = current_;
+    for (std::size_t i = chosen_.size(); i < cover.size(); ++i) {
+      ++cost.products;
+      cost.literals += literals_[cover[i]];
     }
     if (!(cost < best_cost_)) return;
     best_cost_ = cost;
@@ -760,20 +770,7 @@ class CoverSearch {
       if (covered) break;
     }
     if (!covered) return;
-    // The latest picked first: a prime whose open rows the others hold is dropped.
-    std::vector<std::uint64_t>& others = twice_;
-    for (std::size_t i = picked.size(); i-- > 0;) {
-      std::fill(others.begin(), others.end(), 0);
-      for (std::size_t j = 0; j < picked.size(); ++j) {
-        if (j == i) continue;
-        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(picked[j])[w];
-      }
-      bool redundant = true;
-      for (std::size_t w = 0; w < words_ && redundant; ++w) {
-        redundant = (Bits(picked[i])[w] & open_[w] & ~others[w]) == 0;
-      }
-      if (redundant) picked.erase(picked.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    DropRedundant(picked, 0, open_, twice_);
     CoverCost cost = current_;
     for (const std::size_t c : picked) {
       ++cost.products;
