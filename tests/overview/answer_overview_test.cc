@@ -129,10 +129,7 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
     if (trial % 3 == 0) control.minimum_time = std::chrono::milliseconds(0);
     const auto overview = AnswerOverview::Compute(*result, control);
     const std::vector<std::string>& names = result->Names();
-    std::vector<bool> agree;
-    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
-      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
-    }
+    const std::vector<bool> agree = AgreeingRows(*result);
     std::vector<bool> differ(agree.size());
     for (std::size_t r = 0; r < agree.size(); ++r) differ[r] = !agree[r];
     for (const AnswerFormula formula :
@@ -239,9 +236,8 @@ TEST(AnswerOverview, DontCareFormulasAreMinimalOverTheRowsOutsideTheCondition) {
     EXPECT_TRUE(overview->HasDontCare());
     EXPECT_EQ(overview->DontCareText(), condition);
     const std::vector<bool> free = FormulaRows(condition, names);
-    std::vector<bool> agree;
+    const std::vector<bool> agree = AgreeingRows(*result);
     for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
-      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
       EXPECT_EQ(overview->DontCareAt(row), free[row]) << "row " << row;
     }
     const std::vector<bool> agree_rows = FormulaRows(overview->Text(AnswerFormula::kAgree), names);

@@ -74,10 +74,7 @@ TEST(CoverOrder, EveryLevelOrderGivesTheSameFunctionsAndIrredundantCovers) {
     const std::vector<std::string>& names = result->Names();
     const std::size_t m = names.size();
     const std::uint64_t rows = std::uint64_t{1} << m;
-    std::vector<bool> agree;
-    for (std::uint64_t row = 0; row < rows; ++row) {
-      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
-    }
+    const std::vector<bool> agree = AgreeingRows(*result);
     Order reversed(m);
     std::iota(reversed.rbegin(), reversed.rend(), 0u);
     Order shuffled(m);
@@ -284,11 +281,7 @@ TEST(CoverOrder, AnOverviewOfManyVariablesReadsBackInTheDiagramsOrder) {
     TreeStore formula_store;
     const auto typed = SolveEquation(text, "1", formula_store);
     // The formula's own rows over the names it uses.
-    std::vector<std::size_t> position;
-    for (const std::string& name : typed->Names()) {
-      position.push_back(
-          static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin()));
-    }
+    const std::vector<std::size_t> position = PositionsAmong(typed->Names(), names);
     for (int sample = 0; sample < 2000; ++sample) {
       const std::uint64_t row = random() % result->RowCount();
       std::uint64_t sub_row = 0;

@@ -54,10 +54,7 @@ TEST(FormulaReadBackProperty, EveryFormulaWithAwkwardNamesSolvesToItsRows) {
       continue;  // such names cannot be typed in again as one name
     }
     const auto overview = AnswerOverview::Compute(*result);
-    std::vector<bool> agree;
-    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
-      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
-    }
+    const std::vector<bool> agree = AgreeingRows(*result);
     std::vector<bool> differ = agree;
     differ.flip();
     for (const AnswerFormula formula :
