@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "frm_bool_equ/row_view_accessible.h"
-
 namespace boolequ {
 
 namespace {

@@ -21,6 +21,7 @@
 #include "solve/big_count.h"
 #include "texts/row_selection.h"
 
+class QAccessibleInterface;
 class QHeaderView;
 class QPainter;
 
@@ -151,5 +152,9 @@ class RowView : public QAbstractScrollArea {
   mutable int list_width_ = 0;  // widest list text seen since the last reset
   QString stale_note_;
 };
+
+// The factory that QAccessible asks for the interface of a RowView (row_view_accessible.cc);
+// installed once by the first RowView.
+QAccessibleInterface* RowViewAccessibleFactory(const QString& class_name, QObject* object);
 
 }  // namespace boolequ
