@@ -20,6 +20,7 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 
 namespace {
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   boolequ::TreeStore store;
-  const boolequ::TokenList left = boolequ::CompileExpression(argv[1], store);
-  const boolequ::TokenList right = boolequ::CompileExpression(argv[2], store);
+  const boolequ::TokenList left = boolequ::CompileSide(argv[1], store);
+  const boolequ::TokenList right = boolequ::CompileSide(argv[2], store);
   const std::vector<std::string> names = boolequ::CollectVariableNames(left, right);
 
   bdd_init(1000000, 100000);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "m_tree/compile_expression.h"
+#include "notation/rewrite_notation.h"
 #include "texts/explain_side.h"
-#include "texts/rewrite_notation.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "frm_bool_equ/solve_models.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
-#include "solve/program_syntax.h"
+#include "notation/program_syntax.h"
 
 namespace boolequ {
 

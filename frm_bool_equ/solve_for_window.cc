@@ -17,6 +17,7 @@
 #include "m_tree/compile_expression.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 #include "texts/unknowns_text.h"
 
@@ -94,8 +95,8 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
   const QString error =
       work_->Run(QStringLiteral("Reading the equation..."), [&](const WorkControl& control) {
         control.CheckCancel();
-        const TokenList l = CompileExpression(Bytes(left), store_);
-        const TokenList r = CompileExpression(Bytes(right), store_);
+        const TokenList l = CompileSide(Bytes(left), store_);
+        const TokenList r = CompileSide(Bytes(right), store_);
         names = CollectVariableNames(l, r);
       });
   for (QCheckBox* box : unknowns_) delete box;

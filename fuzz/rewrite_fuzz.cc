@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "notation/rewrite_notation.h"
 #include "tests/common/other_notation.h"
-#include "texts/rewrite_notation.h"
 
 namespace {
 

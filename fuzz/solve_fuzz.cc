@@ -11,6 +11,7 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 
@@ -31,7 +32,7 @@ bool CompileReading(const boolequ::TokenList& side, boolequ::TreeStore& store,
     if (!boolequ::ReadsBackAsOneName(name)) return false;
   }
   try {
-    reading = boolequ::CompileExpression(boolequ::BooleanReading(side), store);
+    reading = boolequ::CompileSide(boolequ::BooleanReading(side), store);
   } catch (const boolequ::EngineError&) {
     Check(false);
   }
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boolequ::TreeStore store(200'000);
   boolequ::TokenList left, right;
   try {
-    left = boolequ::CompileExpression(left_text, store);
-    right = boolequ::CompileExpression(right_text, store);
+    left = boolequ::CompileSide(left_text, store);
+    right = boolequ::CompileSide(right_text, store);
   } catch (const boolequ::EngineError&) {
     return 0;  // compile failures are the compile fuzzer's business
   }

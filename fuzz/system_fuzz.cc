@@ -14,6 +14,7 @@
 #include "m_tree/engine_error.h"
 #include "solve/equation_system.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 
 namespace {
@@ -58,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<boolequ::TokenList> sides;
   try {
     for (const boolequ::EquationText& e : equations) {
-      sides.push_back(boolequ::CompileExpression(e.left, store));
-      sides.push_back(boolequ::CompileExpression(e.right, store));
+      sides.push_back(boolequ::CompileSide(e.left, store));
+      sides.push_back(boolequ::CompileSide(e.right, store));
     }
   } catch (const boolequ::EngineError&) {
     return 0;  // compile failures are the compile fuzzer's business

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "m_tree/token_tags.h"
 
 namespace boolequ {
 
@@ -259,7 +260,7 @@ class PieceParser {
     const std::uint32_t open = next_open_[piece.s];
     if (open <= piece.e) {
       std::string name = PieceText(piece, open - 1, std::string::npos);
-      name += At(open) == '(' ? " @F" : " @A";
+      name += At(open) == '(' ? kFunctionTag : kArrayTag;
       node->SetText(std::move(name));
       Push(JobKind::kParse, store_.AddChild(node, ""), {open + 1, piece.e - 1, false});
       return;

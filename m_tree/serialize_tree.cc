@@ -5,10 +5,10 @@
 namespace boolequ {
 
 std::string TagToken(std::string_view text) {
-  if (text.find(" @F") != std::string_view::npos) return std::string(text);
-  if (IsNumberText(text)) return std::string(text) + " @N";
+  if (text.find(kFunctionTag) != std::string_view::npos) return std::string(text);
+  if (IsNumberText(text)) return std::string(text).append(kNumberTag);
   if (text.find_first_of(kOperatorBytes) != std::string_view::npos) {
-    return std::string(text) + " @F";
+    return std::string(text).append(kFunctionTag);
   }
   return std::string(text);
 }

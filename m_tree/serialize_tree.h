@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "m_tree/token_tags.h"
 #include "m_tree/tree_store.h"
 
 namespace boolequ {

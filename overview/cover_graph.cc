@@ -5,7 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "solve/program_syntax.h"
+#include "notation/program_syntax.h"
+#include "notation/quote_bytes.h"
 
 namespace boolequ {
 
@@ -302,26 +303,10 @@ std::string LegalIdentifier(CodeLanguage language, std::string_view name) {
   return out;
 }
 
-// The name in double quotes for a comment: printable ASCII as it is, '"' and '\' escaped,
-// every other byte as \xNN, so the comment stays on one line in every language's encoding.
+// The name in double quotes for a comment: printable ASCII as it is, every other byte as
+// \xNN, so the comment stays on one line in every language's encoding.
 std::string CommentQuote(std::string_view name) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32 || byte >= 127) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
+  return QuoteBytes(name, {.ascii_only = true});
 }
 
 }  // namespace

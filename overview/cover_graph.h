@@ -110,7 +110,7 @@ struct FormulaStyle {
   std::string after;
 };
 
-// This program's syntax (solve/program_syntax.h): names as ProgramName writes them,
+// This program's syntax (notation/program_syntax.h): names as ProgramName writes them,
 // not(NAME), "*", "+".
 FormulaStyle ProgramStyle(const std::vector<std::string>& names, bool product_of_sums);
 // LaTeX: \mathrm{NAME}, \overline{\mathrm{NAME}}, " \cdot ", " + "; the name's special

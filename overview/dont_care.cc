@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "m_tree/compile_expression.h"
+#include "notation/program_syntax.h"
 #include "solve/evaluate_token_list.h"
-#include "solve/program_syntax.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 
 namespace boolequ {
@@ -67,7 +68,7 @@ bool IsBlank(std::string_view text) {
 DontCare CompileDontCare(std::string_view text, const std::vector<std::string>& names,
                          TreeStore& store) {
   if (IsBlank(text)) return {};
-  DontCare dont_care{std::string(text), CompileExpression(text, store), {}};
+  DontCare dont_care{std::string(text), CompileSide(text, store), {}};
   // The names come sorted by bytes, as the equation's do.
   for (const std::string& name : CollectVariableNames(dont_care.tokens, {})) {
     if (!std::binary_search(names.begin(), names.end(), name)) {

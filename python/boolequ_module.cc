@@ -465,6 +465,11 @@ PYBIND11_MODULE(_boolequ, module) {
                               "How the solver reads one side. str() of it is the text of "
                               "`boolequ-cli explain`.")
       .def_property_readonly(
+          "typed", [](const SideExplanation& e) { return Decoded(e.typed); }, "The side as typed.")
+      .def_property_readonly(
+          "as_read", [](const SideExplanation& e) { return Decoded(e.as_read); },
+          "The side as the solver reads it, without the blanks around its parts.")
+      .def_property_readonly(
           "parsed", [](const SideExplanation& e) { return Decoded(e.parsed); },
           "The tree after parsing, one indented line per node.")
       .def_property_readonly(
@@ -487,6 +492,13 @@ PYBIND11_MODULE(_boolequ, module) {
           },
           "The text rewritten from other tools' notations into the program's syntax, or None "
           "when it uses none of them or has no reading in them.")
+      .def_property_readonly(
+          "rewrite_note",
+          [](const SideExplanation& e) -> py::object {
+            if (e.rewrite.how_read.empty()) return py::none();
+            return Decoded(e.rewrite.how_read);
+          },
+          "How the rewrite read the text, when that may surprise (textbook notation), or None.")
       .def_property_readonly(
           "diagnostics",
           [](const SideExplanation& e) {

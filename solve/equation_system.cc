@@ -5,6 +5,8 @@
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "solve/bool_operators.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 
 namespace boolequ {
@@ -48,8 +50,8 @@ SystemSolve SolveEquationSystem(std::vector<EquationText> equations, TreeStore& 
   lists.reserve(2 * equations.size());
   for (const EquationText& equation : equations) {
     control.CheckCancel();
-    lists.push_back(CompileExpression(equation.left, store));
-    lists.push_back(CompileExpression(equation.right, store));
+    lists.push_back(CompileSide(equation.left, store));
+    lists.push_back(CompileSide(equation.right, store));
   }
   std::vector<const TokenList*> pointers;
   for (const TokenList& list : lists) pointers.push_back(&list);

@@ -98,8 +98,8 @@ std::string NormalizeToken(std::string_view token) {
 }
 
 bool IsVariableName(std::string_view normalized) {
-  return normalized.find("@N") == std::string_view::npos &&
-         normalized.find("@F") == std::string_view::npos;
+  return normalized.find(kNumberMark) == std::string_view::npos &&
+         normalized.find(kFunctionMark) == std::string_view::npos;
 }
 
 std::optional<std::uint32_t> VariableIndex(std::string_view token,

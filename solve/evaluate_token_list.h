@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "m_tree/serialize_tree.h"
-#include "solve/program_syntax.h"
+#include "solve/bool_operators.h"
 
 namespace boolequ {
 

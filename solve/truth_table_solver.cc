@@ -18,6 +18,7 @@
 #include "solve/diagram_solve.h"
 #include "solve/enumerate_solve.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/read_side.h"
 #include "solve/solve_plan.h"
 
 namespace boolequ {
@@ -242,9 +243,9 @@ std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::str
                                                  const SolveWatches& watches) {
   static const CompileWatch kNoWatch;
   const TokenList left_tokens =
-      CompileExpression(left, store, watches.left != nullptr ? *watches.left : kNoWatch);
+      CompileSide(left, store, watches.left != nullptr ? *watches.left : kNoWatch);
   const TokenList right_tokens =
-      CompileExpression(right, store, watches.right != nullptr ? *watches.right : kNoWatch);
+      CompileSide(right, store, watches.right != nullptr ? *watches.right : kNoWatch);
   return SolveTokenLists(left_tokens, right_tokens, control);
 }
 

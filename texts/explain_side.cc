@@ -21,8 +21,10 @@
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/parse_expression.h"
+#include "notation/program_syntax.h"
+#include "notation/quote_bytes.h"
 #include "solve/evaluate_token_list.h"
-#include "solve/program_syntax.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 
 namespace boolequ {
@@ -64,6 +66,18 @@ constexpr std::string_view kDivisionSignName =
     " is read as a division sign where it stands alone, so the reading, typed in again, fails";
 constexpr std::string_view kTooLongName =
     " is longer than %1 bytes with its array tag, so the reading, typed in again, cuts it";
+constexpr std::string_view kNumberName =
+    " reads as a number, so the reading, typed in again, reads it as one";
+constexpr std::string_view kFolded = " is folded by the engine's arithmetic to the number ";
+constexpr std::string_view kFoldedPlain = "The engine's arithmetic folds ";
+constexpr std::string_view kFoldedTo = " to the number ";
+constexpr std::string_view kBooleanGives = ", where the Boolean operators give ";
+constexpr std::string_view kRewriteFolds = "; the rewrite folds the constants as Boolean values";
+constexpr std::string_view kLettersHint =
+    " is one variable; for the product of its letters, write ";
+constexpr std::string_view kTypedCaption = "typed: ";
+constexpr std::string_view kWithoutBlanksCaption = "read without blanks: ";
+constexpr std::string_view kHowReadCaption = "rewrite reads: ";
 constexpr std::string_view kHintFor = "for ";
 constexpr std::string_view kHintWrite = ", write ";
 constexpr std::string_view kHintInstead = " instead of ";
@@ -79,6 +93,8 @@ constexpr std::string_view kPlainCall = "(...)";
 constexpr std::string_view kReadAs = "This side is read as: ";
 constexpr std::string_view kRewriteAs =
     "It uses the notation of other tools; in this program's syntax it is: ";
+constexpr std::string_view kFoldedRewriteAs =
+    "With its constants folded as Boolean values, in this program's syntax it is: ";
 constexpr std::string_view kNoRewrite =
     "It uses the notation of other tools, but cannot be rewritten in this program's syntax. ";
 constexpr std::string_view kRewriteButton = "Rewrite in this program's syntax";
@@ -91,11 +107,6 @@ constexpr std::size_t kMaxIndentLevel = 40;
 constexpr std::size_t kMaxDiagnostics = 100;
 constexpr std::size_t kMaxLeftOversShown = 5;
 constexpr std::size_t kMaxSpellingsShown = 6;
-// Bytes that a name can hold but that split the text, or shift its depth, where they stand.
-constexpr std::string_view kUnwritableBytes = ")];:";
-// A name that is this text once its control bytes are gone is a leaf that the simplifier takes
-// for a division without operands.
-constexpr std::string_view kDivisionSign = "\\";
 
 std::string Fill(std::string_view pattern, std::size_t number) {
   std::string out(pattern);
@@ -107,42 +118,24 @@ std::string Fill(std::string_view pattern, std::size_t number) {
 // Why a variable name, written into a reading, is not read back as the same one name (the
 // end of a note about it), or nothing when it is.
 std::string ReadBackProblem(std::string_view name) {
-  if (name.find_first_of(kUnwritableBytes) != std::string_view::npos) {
-    return std::string(kUnwritableName);
+  switch (NameProblemOf(name)) {
+    case NameProblem::kNone:
+      break;
+    case NameProblem::kUnwritableByte:
+      return std::string(kUnwritableName);
+    case NameProblem::kDivisionSign:
+      return std::string(kDivisionSignName);
+    case NameProblem::kTooLong:
+      return Fill(kTooLongName, kMaxLeafLength);
+    case NameProblem::kNumber:
+      return std::string(kNumberName);
   }
-  if (name == kDivisionSign) return std::string(kDivisionSignName);
-  if (name.size() > kMaxLeafLength) return Fill(kTooLongName, kMaxLeafLength);
   return {};
 }
 
-// The text in double quotes, with backslash, quote and control bytes escaped; beyond
-// max_bytes (cut before a UTF-8 continuation byte) it ends in "...".
+// The text in double quotes, cut to max_bytes.
 std::string Quote(std::string_view text, std::size_t max_bytes) {
-  bool cut = false;
-  if (text.size() > max_bytes) {
-    std::size_t end = max_bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text = text.substr(0, end);
-    cut = true;
-  }
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32 || byte == 127) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  if (cut) out += "...";
-  return out;
+  return QuoteBytes(text, {.max_bytes = max_bytes});
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -220,29 +213,19 @@ std::string TreeText(const TreeNode* root, std::size_t max_lines, const WorkCont
 // ---------------------------------------------------------------------------------------
 // The Boolean reading as expression nodes.
 
-constexpr std::uint32_t kFalseNode = 0;
-constexpr std::uint32_t kTrueNode = 1;
-
-bool IsConstant(const SyntaxNode& node) {
-  return node.kind == SyntaxKind::kFalse || node.kind == SyntaxKind::kTrue;
-}
-
 // The reader of ReadTokenList that builds the reading. Constants are two shared nodes; every
 // other node has one parent or is a value of the stack, and its operands come before it.
 class ReadingBuilder {
  public:
   explicit ReadingBuilder(const TokenList& tokens)
       : tokens_(tokens),
-        names_(CollectVariableNames(tokens, {})),
-        rules_(tokens.size(), TokenRule::kPassedOver) {
-    nodes_.push_back({SyntaxKind::kFalse});
-    nodes_.push_back({SyntaxKind::kTrue});
-  }
+        syntax_(CollectVariableNames(tokens, {})),
+        rules_(tokens.size(), TokenRule::kPassedOver) {}
 
   TokenRule Rule(std::size_t i) {
     TokenRule rule = FixedTokenRule(tokens_[i]);
     if (rule == TokenRule::kVariable) {
-      if (const std::optional<std::uint32_t> k = VariableIndex(tokens_[i], names_)) {
+      if (const std::optional<std::uint32_t> k = VariableIndex(tokens_[i], syntax_.Names())) {
         variable_ = *k;
       } else {
         rule = TokenRule::kPassedOver;
@@ -251,16 +234,16 @@ class ReadingBuilder {
     rules_[i] = rule;
     return rule;
   }
-  std::uint32_t Variable(std::size_t /*i*/) { return Add({SyntaxKind::kVariable, variable_}); }
-  static std::uint32_t Constant(bool b) { return b ? kTrueNode : kFalseNode; }
+  std::uint32_t Variable(std::size_t /*i*/) { return syntax_.Variable(variable_); }
+  static std::uint32_t Constant(bool b) { return SyntaxBuilder::Constant(b); }
   std::uint32_t Combine(BoolOperator op, std::uint32_t first, std::uint32_t second) {
-    return Make(KindOf(op), first, second);
+    return syntax_.Make(KindOf(op), first, second);
   }
-  std::uint32_t Negate(std::uint32_t v) { return MakeNot(v); }
+  std::uint32_t Negate(std::uint32_t v) { return syntax_.Not(v); }
   static void PassedOver(std::size_t /*i*/) {}
   void Missing(std::size_t i, int found) { missing_.emplace_back(i, found); }
 
-  const std::vector<std::string>& Names() const { return names_; }
+  const std::vector<std::string>& Names() const { return syntax_.Names(); }
   const std::vector<TokenRule>& Rules() const { return rules_; }
   // (token index, values found), in the order the scan met them: from the last token.
   const std::vector<std::pair<std::size_t, int>>& MissingValues() const { return missing_; }
@@ -268,10 +251,10 @@ class ReadingBuilder {
   // Folds the constants below every OR and XOR (see the top of this file); `roots` are the
   // values of the stack, each the top of a reading. Returns the roots' new nodes.
   std::vector<std::uint32_t> FoldForWriting(const std::vector<std::uint32_t>& roots) {
-    const std::size_t count = nodes_.size();
+    const std::size_t count = syntax_.Nodes().size();
     std::vector<char> below_sum(count, 0);
     for (std::size_t i = count; i-- > 2;) {
-      const SyntaxNode& node = nodes_[i];
+      const SyntaxNode& node = syntax_.Nodes()[i];
       const char inner =
           (node.kind == SyntaxKind::kOr || node.kind == SyntaxKind::kXor) ? char{1} : below_sum[i];
       if (node.kind == SyntaxKind::kNot) below_sum[node.a] = inner;
@@ -282,16 +265,16 @@ class ReadingBuilder {
     }
     std::vector<std::uint32_t> now(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      const SyntaxNode node = nodes_[i];
+      const SyntaxNode node = syntax_.Nodes()[i];
       if (node.kind == SyntaxKind::kNot) {
-        now[i] = now[node.a] == node.a ? i : MakeNot(now[node.a]);
+        now[i] = now[node.a] == node.a ? i : syntax_.Not(now[node.a]);
       } else if (node.kind >= SyntaxKind::kOr) {
         const std::uint32_t x = now[node.a];
         const std::uint32_t y = now[node.b];
-        if (below_sum[i] && (IsConstant(nodes_[x]) || IsConstant(nodes_[y]))) {
-          now[i] = FoldIdentity(node.kind, x, y);
+        if (below_sum[i] && (SyntaxBuilder::IsConstant(x) || SyntaxBuilder::IsConstant(y))) {
+          now[i] = syntax_.Binary(node.kind, x, y);
         } else {
-          now[i] = (x == node.a && y == node.b) ? i : Make(node.kind, x, y);
+          now[i] = (x == node.a && y == node.b) ? i : syntax_.Make(node.kind, x, y);
         }
       } else {
         now[i] = i;
@@ -306,47 +289,13 @@ class ReadingBuilder {
   // The reading below the node in the program's syntax; beyond max_bytes (0: no limit) the
   // writing stops and "..." ends it.
   std::string Write(std::uint32_t root, std::size_t max_bytes = 0) const {
-    return WriteProgramSyntax(nodes_, names_, root, nullptr, max_bytes);
+    return syntax_.Write(root, nullptr, max_bytes);
   }
 
  private:
-  std::uint32_t Add(SyntaxNode node) {
-    nodes_.push_back(node);
-    return static_cast<std::uint32_t>(nodes_.size() - 1);
-  }
-
-  // Two constants become one; anything else a new node.
-  std::uint32_t Make(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
-    if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) {
-      return Constant(Apply(OperatorOf(kind), x == kTrueNode, y == kTrueNode));
-    }
-    return Add({kind, x, y});
-  }
-  std::uint32_t MakeNot(std::uint32_t v) {
-    if (IsConstant(nodes_[v])) return Constant(v != kTrueNode);
-    return Add({SyntaxKind::kNot, v});
-  }
-
-  // x op y with at least one constant: the operator's truth table with that operand fixed
-  // gives a constant, the other operand, or its negation (AND with 0 gives 0, OR with 0 the
-  // other operand, XOR with 1 its negation).
-  std::uint32_t FoldIdentity(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
-    if (IsConstant(nodes_[x]) && IsConstant(nodes_[y])) return Make(kind, x, y);
-    const BoolOperator op = OperatorOf(kind);
-    const bool x_constant = IsConstant(nodes_[x]);
-    const bool constant = (x_constant ? x : y) == kTrueNode;
-    const std::uint32_t other = x_constant ? y : x;
-    const bool if_false = x_constant ? Apply(op, constant, false) : Apply(op, false, constant);
-    const bool if_true = x_constant ? Apply(op, constant, true) : Apply(op, true, constant);
-    if (if_false == if_true) return Constant(if_true);
-    return if_false ? MakeNot(other) : other;
-  }
-
-  // How tightly our syntax binds the node: its operator's binding; leaves bind like calls.
   const TokenList& tokens_;
-  std::vector<std::string> names_;
+  SyntaxBuilder syntax_;
   std::vector<TokenRule> rules_;
-  std::vector<SyntaxNode> nodes_;
   std::vector<std::pair<std::size_t, int>> missing_;
   std::uint32_t variable_ = 0;
 };
@@ -354,59 +303,15 @@ class ReadingBuilder {
 // ---------------------------------------------------------------------------------------
 // Diagnostics.
 
-// Another tool's spelling and what this program writes for it.
-struct Spelling {
-  std::string_view typed;
-  std::string_view meaning;
-  std::string_view ours;
-  bool postfix;  // counts only after the first byte of a name
-};
-constexpr Spelling kSpellings[] = {
-    {"&&", "and", "*", false},
-    {"&", "and", "*", false},
-    {"\xe2\x88\xa7", "and", "*", false},  // U+2227 LOGICAL AND
-    {"||", "or", "+", false},
-    {"|", "or", "+", false},
-    {"\xe2\x88\xa8", "or", "+", false},  // U+2228 LOGICAL OR
-    {"!", "not", "not(...)", false},
-    {"~", "not", "not(...)", false},
-    {"\xc2\xac", "not", "not(...)", false},  // U+00AC NOT SIGN
-    {"'", "not", "not(...)", true},
-    {"^", "xor", "/", false},
-    {"\xe2\x8a\x95", "xor", "/", false},  // U+2295 CIRCLED PLUS
-    {"==", "equivalence", "not(.../...)", false},
-};
-constexpr std::size_t kSpellingCount = std::size(kSpellings);
-
-// Marks in `found` the spellings that occur in the text; at each position the first that
-// matches, so "&&" is not also "&", and "!=" is the comparison, not "!".
-void FindSpellings(std::string_view text, std::vector<char>& found) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t step = 1;
-    for (std::size_t k = 0; k < kSpellingCount; ++k) {
-      const Spelling& s = kSpellings[k];
-      if (text.substr(pos, s.typed.size()) != s.typed) continue;
-      if (s.postfix && pos == 0) continue;
-      if (s.typed == "!" && text.substr(pos + 1, 1) == "=") continue;
-      found[k] = 1;
-      step = s.typed.size();
-      break;
-    }
-    pos += step;
-  }
-}
-
 // The parser's operator texts; ":" is not tagged, and the solver reads it as a name.
 constexpr std::string_view kOperatorTexts[] = {
     "-", "^", "=", ">", "<", "==", "!=", ">=", "<=", "+", "*", "/"};
 
 // Why the solver passes over a token, from the token and whether its node has children.
 std::string PassedOverReason(std::string_view token, bool has_children) {
-  constexpr std::string_view kFunctionTag = " @F";
-  constexpr std::string_view kNumberTag = " @N";
   const bool function_tagged = token.ends_with(kFunctionTag);
-  const std::string_view bare =
-      token.substr(0, token.size() - (function_tagged || token.ends_with(kNumberTag) ? 3 : 0));
+  const std::string_view bare = token.substr(
+      0, token.size() - (function_tagged || token.ends_with(kNumberTag) ? kFunctionTag.size() : 0));
   if (has_children) {
     if (function_tagged && std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
                                std::end(kOperatorTexts)) {
@@ -464,11 +369,10 @@ std::string Sentence(std::string_view text) {
 
 // A token as the user would write it, quoted: without its tag, a call with "(...)".
 std::string PlainToken(std::string_view token, bool has_children) {
-  constexpr std::string_view kFunctionTag = " @F";
-  constexpr std::string_view kNumberTag = " @N";
   const bool function_tagged = token.ends_with(kFunctionTag);
-  std::string bare(
-      token.substr(0, token.size() - (function_tagged || token.ends_with(kNumberTag) ? 3 : 0)));
+  std::string bare(token.substr(
+      0,
+      token.size() - (function_tagged || token.ends_with(kNumberTag) ? kFunctionTag.size() : 0)));
   const bool is_operator = std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
                            std::end(kOperatorTexts);
   if (function_tagged && has_children && !is_operator) bare += kPlainCall;
@@ -551,13 +455,16 @@ std::string TokenLines(const TokenList& tokens, const std::vector<TokenRule>& ru
 struct ReadingContext {
   ReadingContext(const TokenList& tokens, const std::vector<char>& has_children,
                  const std::vector<CutLeaf>& cuts, const Spellings& spellings,
-                 const ReadingBuilder& builder, const std::vector<std::uint32_t>& roots)
+                 const ReadingBuilder& builder, const std::vector<std::uint32_t>& roots,
+                 const std::vector<ArithmeticFold>& folds, const NotationRewrite& rewrite)
       : tokens(tokens),
         has_children(has_children),
         cuts(cuts),
         spellings(spellings),
         builder(builder),
-        roots(roots) {
+        roots(roots),
+        folds(folds),
+        rewrite(rewrite) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       if (builder.Rules()[i] == TokenRule::kPassedOver) passed_over.Add(tokens[i], i);
     }
@@ -570,6 +477,8 @@ struct ReadingContext {
   const ReadingBuilder& builder;
   // The values of the stack: the reading first, then the values left over.
   const std::vector<std::uint32_t>& roots;
+  const std::vector<ArithmeticFold>& folds;
+  const NotationRewrite& rewrite;
   // The distinct passed-over tokens, by first appearance.
   Tally<std::string> passed_over;
   DiagnosticList diagnostics;
@@ -672,28 +581,66 @@ void NoteNamesThatDoNotReadBack(ReadingContext& context) {
   }
 }
 
-// Other tools' spellings in passed-over tokens and in names, with this program's.
+// Each part of constants that the engine folds as numbers to another value than the Boolean
+// operators give.
+void NoteArithmeticFolds(ReadingContext& context) {
+  for (const ArithmeticFold& fold : context.folds) {
+    const std::string part = Quote(fold.text, kMaxDiagnosticText);
+    const std::string boolean(fold.boolean ? kTrueText : kFalseText);
+    std::string body = part;
+    body.append(kFolded).append(fold.number).append(kBooleanGives).append(boolean);
+    std::string plain(kFoldedPlain);
+    plain.append(part).append(kFoldedTo).append(fold.number).append(kBooleanGives).append(boolean);
+    if (context.rewrite.kind == NotationRewrite::Kind::kRewritten) {
+      body.append(kRewriteFolds);
+      plain.append(kRewriteFolds);
+    }
+    context.diagnostics.Add(DiagnosticKind::kNote, body, plain);
+  }
+}
+
+// Other tools' spellings that the side uses, with this program's, from the rewrite's reading
+// of the one table of notations.
 void HintOtherSyntaxes(ReadingContext& context) {
-  std::vector<char> found(kSpellingCount, 0);
-  for (const auto& item : context.passed_over.Sorted()) FindSpellings(item.key, found);
-  for (const std::string& name : context.builder.Names()) FindSpellings(name, found);
-  for (std::size_t k = 0; k < kSpellingCount; ++k) {
-    if (!found[k]) continue;
-    const Spelling& s = kSpellings[k];
+  for (const std::size_t row : context.rewrite.spellings) {
+    const NotationSpelling& spelling = kNotations[row];
+    const NotationMeaningRow& meaning = MeaningRowOf(spelling.meaning);
     std::string body(kHintFor);
-    body.append(s.meaning).append(kHintWrite).append(Quote(s.ours, kMaxDiagnosticText));
+    body.append(meaning.name).append(kHintWrite).append(Quote(meaning.ours, kMaxDiagnosticText));
     body.append(kHintInstead);
-    if (s.postfix) body.append(kHintPostfix);
-    body.append(Quote(s.typed, kMaxDiagnosticText));
+    if (spelling.meaning == NotationMeaning::kPostfixNot) body.append(kHintPostfix);
+    body.append(Quote(spelling.text, kMaxDiagnosticText));
     context.diagnostics.Add(DiagnosticKind::kHint, body);
   }
+}
+
+// Names of two to four capital letters, as typed, may be products written side by side.
+void HintLetterProducts(ReadingContext& context) {
+  if (context.spellings.empty() || context.rewrite.kind != NotationRewrite::Kind::kNone) return;
+  auto capitals = [](std::string_view typed) {
+    return typed.size() >= 2 && typed.size() <= 4 &&
+           std::all_of(typed.begin(), typed.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  };
+  for (const auto& [name, typed] : context.spellings) {
+    if (!std::all_of(typed.begin(), typed.end(), capitals)) return;
+  }
+  const std::string& name = context.spellings.begin()->first;
+  std::string product;
+  for (const char letter : name) {
+    if (!product.empty()) product += RowOf(BoolOperator::kAnd).syntax;
+    product += letter;
+  }
+  context.diagnostics.Add(DiagnosticKind::kHint, Quote(name, kMaxDiagnosticText) +
+                                                     std::string(kLettersHint) +
+                                                     Quote(product, kMaxDiagnosticText));
 }
 
 // The diagnostics, in the order they are listed: one pass per kind.
 using DiagnosticPass = void (*)(ReadingContext&);
 constexpr DiagnosticPass kDiagnosticPasses[] = {
-    NotePassedOverTokens, NoteMissingValues,          NoteLeftOverValues, NoteCutNames,
-    NoteMergedSpellings,  NoteNamesThatDoNotReadBack, HintOtherSyntaxes,
+    NotePassedOverTokens, NoteMissingValues,   NoteLeftOverValues,
+    NoteCutNames,         NoteMergedSpellings, NoteNamesThatDoNotReadBack,
+    NoteArithmeticFolds,  HintOtherSyntaxes,   HintLetterProducts,
 };
 
 }  // namespace
@@ -708,8 +655,14 @@ std::string ReadAsSentence(const SideExplanation& explanation) {
 
 std::string RewriteSentence(const SideExplanation& explanation) {
   switch (explanation.rewrite.kind) {
-    case NotationRewrite::Kind::kRewritten:
-      return std::string(kRewriteAs) + explanation.rewrite.text;
+    case NotationRewrite::Kind::kRewritten: {
+      std::string out(explanation.rewrite.spellings.empty() ? kFoldedRewriteAs : kRewriteAs);
+      out += explanation.rewrite.text;
+      if (!explanation.rewrite.how_read.empty()) {
+        out.append(". ").append(explanation.rewrite.how_read).append(".");
+      }
+      return out;
+    }
     case NotationRewrite::Kind::kNoReading:
       return std::string(kNoRewrite) + explanation.rewrite.message;
     case NotationRewrite::Kind::kNone:
@@ -734,6 +687,7 @@ struct SideExplainer::Seen {
   std::vector<CutLeaf> cuts;
   Spellings spellings;
   std::vector<char> has_children;  // per node of the simplified tree, in token order
+  std::vector<ArithmeticFold> folds;
   TokenList tokens;
   bool compiled = false;
 };
@@ -747,6 +701,7 @@ SideExplainer::SideExplainer(const ExplainOptions& options)
   watch_.parsed = [seen, max_lines, control](const TreeNode* root) {
     seen->out.parsed = TreeText(root, max_lines, control);
     CollectSpellings(root, seen->cuts, seen->spellings);
+    seen->folds = ArithmeticFolds(root);
   };
   watch_.differentiated = [seen, max_lines, control](const TreeNode* root) {
     seen->out.differentiated = TreeText(root, max_lines, control);
@@ -778,25 +733,36 @@ SideExplanation SideExplainer::Explain(std::string_view text) {
   out.reading = builder.Write(roots.front());
   out.tokens = TokenLines(tokens, builder.Rules(), options_.max_lines);
 
-  ReadingContext context{tokens, seen.has_children, seen.cuts, seen.spellings, builder, roots};
+  out.typed = std::string(text);
+  out.as_read = SideAsRead(text);
+  RewriteOptions rewrite_options;
+  rewrite_options.control = options_.control;
+  rewrite_options.fold_constants = !seen.folds.empty();
+  out.rewrite = RewriteNotation(text, rewrite_options);
+
+  ReadingContext context{tokens, seen.has_children, seen.cuts,  seen.spellings, builder,
+                         roots,  seen.folds,        out.rewrite};
   for (const DiagnosticPass pass : kDiagnosticPasses) {
     if (options_.control != nullptr) options_.control->CheckCancel();
     pass(context);
   }
   out.diagnostics = context.diagnostics.Finish();
-  out.rewrite = RewriteNotation(text, options_.control);
   return out;
 }
 
 SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options) {
   SideExplainer explainer(options);
-  CompileExpression(text, store, explainer.Watch());
+  CompileSide(text, store, explainer.Watch());
   return explainer.Explain(text);
 }
 
 std::string ExplanationText(const SideExplanation& explanation) {
   std::string out;
+  if (explanation.as_read != explanation.typed) {
+    out.append(kTypedCaption).append(explanation.typed).append("\n");
+    out.append(kWithoutBlanksCaption).append(explanation.as_read).append("\n");
+  }
   for (const auto& [caption, section] :
        {std::pair{kParsedCaption, &explanation.parsed},
         std::pair{kDifferentiatedCaption, &explanation.differentiated},
@@ -807,6 +773,9 @@ std::string ExplanationText(const SideExplanation& explanation) {
   out.append(kReadingCaption).append(explanation.reading).append("\n");
   if (explanation.rewrite.kind == NotationRewrite::Kind::kRewritten) {
     out.append(kRewriteCaption).append(explanation.rewrite.text).append("\n");
+    if (!explanation.rewrite.how_read.empty()) {
+      out.append(kHowReadCaption).append(explanation.rewrite.how_read).append("\n");
+    }
   }
   for (const Diagnostic& diagnostic : explanation.diagnostics) {
     out.append(diagnostic.line).append("\n");
@@ -824,10 +793,6 @@ std::string DiagnosticSummary(const SideExplanation& explanation, std::size_t ma
   }
   if (shown < count) out.append("\n").append(Fill(kMoreSummary, count - shown));
   return out;
-}
-
-bool ReadsBackAsOneName(std::string_view name) {
-  return ReadBackProblem(name).empty();
 }
 
 }  // namespace boolequ

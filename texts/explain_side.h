@@ -14,14 +14,11 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
+#include "notation/program_syntax.h"
+#include "notation/rewrite_notation.h"
 #include "solve/work_control.h"
-#include "texts/rewrite_notation.h"
 
 namespace boolequ {
-
-// What a number token other than the constants is, in the messages about a side and in
-// those of the rewrite of other notations.
-inline constexpr std::string_view kOtherNumberText = "a number other than 0 and 1";
 
 enum class DiagnosticKind {
   kPassedOver,  // a token that the solver passes over
@@ -47,6 +44,10 @@ struct ExplainOptions {
 };
 
 struct SideExplanation {
+  // The side as typed, and as the solve reads it, without the blanks around its parts
+  // (SideAsRead).
+  std::string typed;
+  std::string as_read;
   // Indented trees, one line per node, each line ending with "\n".
   std::string parsed;
   std::string differentiated;
@@ -96,15 +97,11 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
 // ReadsBackAsOneName; any other name gets a note in ExplainSide).
 std::string BooleanReading(const TokenList& tokens);
 
-// Whether a variable name, written into a reading, is read back as the same one name: it holds
-// none of ")", "]", ";" and ":", is not a lone backslash (a name of control bytes around one,
-// typed in again without them, is a division), and is no longer than a leaf (a name with the array
-// tag can be 3 bytes longer; typed in again, it would be cut).
-bool ReadsBackAsOneName(std::string_view name);
-
-// The plain-text explanation: the sections "parsed:", "differentiated:", "simplified:" and
+// The plain-text explanation: when the blanks were dropped, the lines "typed: ..." and "read
+// without blanks: ..."; the sections "parsed:", "differentiated:", "simplified:" and
 // "tokens:", then the line "reading: ...", the line "rewrite: ..." when the side has a
-// rewrite, and one line per diagnostic.
+// rewrite (and "rewrite reads: ..." when its reading may surprise), and one line per
+// diagnostic.
 std::string ExplanationText(const SideExplanation& explanation);
 
 // The diagnostics' plain sentences as lines for a tooltip: at most `max_lines`, then one line

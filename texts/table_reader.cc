@@ -8,9 +8,10 @@
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
+#include "notation/program_syntax.h"
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
-#include "solve/program_syntax.h"
+#include "solve/read_side.h"
 #include "texts/text_file.h"
 
 namespace boolequ {
@@ -152,7 +153,7 @@ std::string VariableOfHeader(std::string_view cell, std::size_t line, TreeStore&
   // the compile of a huge one.
   if (!name.empty() && name.size() <= kMaxCutLeafTyped && IsVariableName(name)) {
     try {
-      const TokenList tokens = CompileExpression(ProgramName(name), store);
+      const TokenList tokens = CompileSide(ProgramName(name), store);
       one_variable = tokens.size() == 1 && NormalizeToken(tokens[0]) == name;
     } catch (const EngineError&) {
     }

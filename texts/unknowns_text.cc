@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "solve/program_syntax.h"
+#include "notation/program_syntax.h"
 #include "texts/summary_text.h"
 
 namespace boolequ {

@@ -725,7 +725,9 @@ TEST(BoolequCliExplain, CompileFailuresExitOneAsCompileDoes) {
   const CliRun run = RunCli("explain '1/0'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Floating point division by zero\n");
+  EXPECT_EQ(run.err,
+            "Floating point division by zero: the engine divides the numbers in 1/0, where the "
+            "Boolean operators give 1\n");
   EXPECT_EQ(RunCli("explain").status, 2);
 }
 

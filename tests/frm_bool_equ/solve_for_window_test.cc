@@ -99,7 +99,9 @@ TEST(SolveForWindow, FurtherEquationsJoinTheSystemAndTheirErrorsAreShown) {
   EXPECT_TRUE(window->Lines().isEmpty());
   form.e1->setText(QStringLiteral("1/0"));
   form.ShowSolveFor();
-  EXPECT_EQ(window->Status(), "Floating point division by zero");
+  EXPECT_EQ(window->Status(),
+            "Floating point division by zero: the engine divides the numbers in 1/0, where the "
+            "Boolean operators give 1");
   EXPECT_TRUE(window->Unknowns().empty());
 }
 

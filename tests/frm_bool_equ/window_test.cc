@@ -254,8 +254,12 @@ TEST_F(WindowTest, FailedCompileReportsTheMessageAndLeavesTheWindowAsItWas) {
     QString left, right, message;
   };
   const Case cases[] = {
-      {"1/0", "a", "Floating point division by zero"},
-      {"a", "1/0", "Floating point division by zero"},
+      {"1/0", "a",
+       "Floating point division by zero: the engine divides the numbers in 1/0, where the Boolean "
+       "operators give 1"},
+      {"a", "1/0",
+       "Floating point division by zero: the engine divides the numbers in 1/0, where the Boolean "
+       "operators give 1"},
       {Letters(26, '+') + Numbered("+x", 1, 39), "a", "Too many variables: 65 (at most 64)"},
   };
   for (const Case& c : cases) {
@@ -663,7 +667,8 @@ TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {
   // A failed solve leaves the icon of a side whose text is still the one solved; the icon
   // of an edited side is gone with the edit. A good solve replaces them.
   Solve("a&b", "1/0");
-  EXPECT_EQ(errors_, QStringList{"Floating point division by zero"});
+  EXPECT_EQ(errors_, QStringList{"Floating point division by zero: the engine divides the numbers "
+                                 "in 1/0, where the Boolean operators give 1"});
   EXPECT_TRUE(left->isVisible());
   EXPECT_FALSE(right->isVisible());
   Solve("1/0", "a-b");
@@ -711,7 +716,8 @@ TEST_F(WindowTest, TheFieldsContextMenuShowsHowItsCurrentTextIsRead) {
   form_.e2->setText("1/0");
   actions.back()->trigger();
   EXPECT_EQ(explanations_.size(), 1);
-  EXPECT_EQ(errors_, QStringList{"Floating point division by zero"});
+  EXPECT_EQ(errors_, QStringList{"Floating point division by zero: the engine divides the numbers "
+                                 "in 1/0, where the Boolean operators give 1"});
 }
 
 }  // namespace

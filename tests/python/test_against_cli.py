@@ -131,9 +131,13 @@ def test_compile_and_explain_are_the_command_lines(text, separator):
     assert str(explanation) == explained
     sections = {"parsed": explanation.parsed, "differentiated": explanation.differentiated,
                 "simplified": explanation.simplified, "tokens": explanation.tokens}
-    assert "".join(f"{caption}:\n{text}" for caption, text in sections.items()) + \
+    blanks = "" if explanation.as_read == explanation.typed else \
+        f"typed: {explanation.typed}\nread without blanks: {explanation.as_read}\n"
+    assert blanks + "".join(f"{caption}:\n{text}" for caption, text in sections.items()) + \
         f"reading: {explanation.reading}\n" + \
         ("" if explanation.rewrite is None else f"rewrite: {explanation.rewrite}\n") + \
+        ("" if explanation.rewrite_note is None else
+         f"rewrite reads: {explanation.rewrite_note}\n") + \
         "".join(line + "\n" for _, line in explanation.diagnostics) == explained
     captions = {"passed_over": "passed over: ", "note": "note: ", "hint": "hint: "}
     for kind, line in explanation.diagnostics:

@@ -8,6 +8,7 @@
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/awkward_leaves.h"
 #include "texts/explain_side.h"
@@ -67,7 +68,7 @@ TEST(BooleanReadingProperty, SolvingTheReadingAgainstTheTextAgreesInEveryRow) {
     const std::string text = maker.Make(5);
     TokenList tokens;
     try {
-      tokens = CompileExpression(text, store);
+      tokens = CompileSide(text, store);
     } catch (const EngineError&) {
       continue;  // the text itself fails (a division by zero, say)
     }

@@ -10,6 +10,7 @@
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/read_side.h"
 
 namespace boolequ {
 namespace {
@@ -51,7 +52,7 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
       {"~a", "~A", {R"-(hint: for not, write "not(...)" instead of "~")-"}},
       {"¬a", "¬A", {R"-(hint: for not, write "not(...)" instead of "¬")-"}},
       {"a'", "A'", {R"-(hint: for not, write "not(...)" instead of a postfix "'")-"}},
-      {"'a", "'A", {}},  // a leading "'" is no postfix
+      {"'a", "'A", {R"-(hint: for not, write "not(...)" instead of a postfix "'")-"}},
       {"a^b",
        "B",
        {R"-(passed over: "^ @F", an operator other than +, * and /)-",
@@ -61,7 +62,8 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
       {"a!=b",
        "B",  // the comparison is no "!"
        {R"-(passed over: "!= @F", an operator other than +, * and /)-",
-        R"-(note: values left over and not used: A)-"}},
+        R"-(note: values left over and not used: A)-",
+        R"-(hint: for xor, write "/" instead of "!=")-"}},
       // Numbers, missing values and left-over values.
       {"a*2",
        "A*0",
@@ -106,7 +108,7 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
       {"A+a", "A+A", {R"-(note: "A", "a" are read as one variable, "A")-"}},
       {"a;abcdefghijklmnopqrstuvwxyz+A", "A", {}},  // only the first argument is read
       {"a + a", "A+A", {}},                         // blanks around a name are no other spelling
-      {"a+ 1", "A+ 1", {}},  // " 1" is a name; written back after a blank it stays one
+      {"a+ 1", "A+1", {}},  // the blank beside a constant is no part of a name
       // The stages and the fewest parentheses.
       {"a+b*c", "A+B*C", {}},
       {"diff(a*x;x)", "A", {}},
@@ -124,10 +126,6 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
        "Y",  // ":" is a name, not an operator, for the solver
        {R"-(note: values left over and not used: X, :)-",
         R"-(note: ":" holds one of the characters ) ] ; : so the reading, typed in again, may not read it as one name)-"}},
-      // Control bytes are no part of a name; without them a lone backslash is a division.
-      {"\x05\\",
-       "\\",
-       {R"-(note: "\\" is read as a division sign where it stands alone, so the reading, typed in again, fails)-"}},
       // A 23-byte indexed name carries its array tag beyond the leaf length; typed in again it
       // would be cut, so the reading of such a side read another variable.
       {"abcdefghijklmnopqrstuvw[]",
@@ -156,7 +154,7 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
     const SideExplanation explanation = ExplainSide(c.text, store);
     EXPECT_EQ(explanation.reading, c.reading) << c.text;
     EXPECT_EQ(Lines(explanation), c.diagnostics) << c.text;
-    EXPECT_EQ(BooleanReading(CompileExpression(c.text, store)), c.reading) << c.text;
+    EXPECT_EQ(BooleanReading(CompileSide(c.text, store)), c.reading) << c.text;
   }
 }
 
@@ -198,9 +196,10 @@ TEST(ExplainSide, ShowsEachStageAndMarksPassedOverTokens) {
 
 TEST(ExplainSide, QuotesBlanksAndControlBytes) {
   TreeStore store;
-  const SideExplanation explanation = ExplainSide("a \t+\"b\\", store);
-  EXPECT_EQ(explanation.parsed, "  \"+\"\n    \"a \\x09\"\n    \"\\\"b\\\\\"\n");
-  EXPECT_EQ(explanation.reading, "A+\"B\\");
+  // The blanks before "+" are no part of a name; those inside one are.
+  const SideExplanation explanation = ExplainSide("a \t2 \t+\"b\\", store);
+  EXPECT_EQ(explanation.parsed, "  \"+\"\n    \"a \\x092\"\n    \"\\\"b\\\\\"\n");
+  EXPECT_EQ(explanation.reading, "A \t2+\"B\\");
 }
 
 TEST(ExplainSide, LimitsWhatItShows) {
@@ -233,6 +232,9 @@ TEST(ExplainSide, LimitsWhatItShows) {
 TEST(ExplainSide, CompileFailuresPropagate) {
   TreeStore store;
   EXPECT_THROW(ExplainSide("1/0", store), EngineError);
+  // Control bytes around a backslash are blanks: the lone backslash left is a division without
+  // operands, as typed without them.
+  EXPECT_THROW(ExplainSide("\x05\\", store), EngineError);
 }
 
 // The plain part of the window: what the side reads as, one sentence per problem without the

@@ -102,8 +102,14 @@ TEST(ReadTableCsv, ColumnsInAnyOrderWithQuotesAByteOrderMarkAndBlankLines) {
   EXPECT_EQ(table.ones, std::vector<std::uint64_t>{0b0010});
   EXPECT_EQ(table.free, std::vector<std::uint64_t>{0b0100});
   EXPECT_EQ(TableOverview(table)->Text(AnswerFormula::kAgree), "not(A)*B");
-  const auto numbers = TableOverview(ReadTableCsv("1,2,r\n1,0,1\n"));
-  EXPECT_EQ(numbers->Text(AnswerFormula::kAgree), " 1*not( 2)");
+  // A column named as a number could not be typed back into a formula: blanks around it are
+  // not read, so " 1" is the constant 1.
+  try {
+    ReadTableCsv("1,2,r\n1,0,1\n");
+    ADD_FAILURE() << "a column named 1 was read";
+  } catch (const std::exception& failure) {
+    EXPECT_STREQ(failure.what(), "Line 1: the column name \"1\" does not read as one variable");
+  }
   EXPECT_EQ(TableOverview(ReadTableCsv("r\n1\n"))->Text(AnswerFormula::kAgree), "1");
   EXPECT_EQ(TableOverview(ReadTableCsv("a,r\n"))->Text(AnswerFormula::kAgree), "0");
 }

@@ -1,24 +1,75 @@
-#include "solve/program_syntax.h"
+#include "notation/program_syntax.h"
 
+#include <utility>
+
+#include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
 #include "solve/work_control.h"
 
 namespace boolequ {
 
-static_assert(
-    [] {
-      for (std::size_t i = 0; i < kBoolOperators.size(); ++i) {
-        if (static_cast<std::size_t>(kBoolOperators[i].op) != i) return false;
-      }
-      return true;
-    }(),
-    "kBoolOperators holds one row per operator, in the order of BoolOperator");
-
 std::string ProgramName(std::string_view name) {
-  std::string text;
-  if (IsNumberText(name)) text += ' ';  // " 1" is a name, "1" a number
-  text += name;
-  return text;
+  return std::string(name);
+}
+
+NameProblem NameProblemOf(std::string_view name) {
+  // Bytes that a name can hold but that split the text, or shift its depth, where they stand.
+  constexpr std::string_view kUnwritableBytes = ")];:";
+  // A name that is this text once its control bytes are gone is a leaf that the simplifier
+  // takes for a division without operands.
+  constexpr std::string_view kDivisionSign = "\\";
+  if (name.find_first_of(kUnwritableBytes) != std::string_view::npos) {
+    return NameProblem::kUnwritableByte;
+  }
+  if (name == kDivisionSign) return NameProblem::kDivisionSign;
+  if (name.size() > kMaxLeafLength) return NameProblem::kTooLong;
+  if (IsNumberText(name)) return NameProblem::kNumber;
+  return NameProblem::kNone;
+}
+
+SyntaxBuilder::SyntaxBuilder(std::vector<std::string> names) : names_(std::move(names)) {
+  nodes_.push_back({SyntaxKind::kFalse});
+  nodes_.push_back({SyntaxKind::kTrue});
+}
+
+std::uint32_t SyntaxBuilder::AddName(std::string name) {
+  names_.push_back(std::move(name));
+  return static_cast<std::uint32_t>(names_.size() - 1);
+}
+
+std::uint32_t SyntaxBuilder::Not(std::uint32_t x) {
+  if (IsConstant(x)) return Constant(x == kFalseNode);
+  return Add({SyntaxKind::kNot, x});
+}
+
+std::uint32_t SyntaxBuilder::Group(std::uint32_t x) {
+  return IsConstant(x) ? x : Add({SyntaxKind::kGroup, x});
+}
+
+std::uint32_t SyntaxBuilder::Make(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
+  if (IsConstant(x) && IsConstant(y)) {
+    return Constant(Apply(OperatorOf(kind), x == kTrueNode, y == kTrueNode));
+  }
+  return Add({kind, x, y});
+}
+
+std::uint32_t SyntaxBuilder::Binary(SyntaxKind kind, std::uint32_t x, std::uint32_t y) {
+  if (IsConstant(x) == IsConstant(y)) return Make(kind, x, y);
+  // The operator's truth table with the constant operand fixed gives a constant, the other
+  // operand, or its negation.
+  const BoolOperator op = OperatorOf(kind);
+  const bool x_constant = IsConstant(x);
+  const bool constant = (x_constant ? x : y) == kTrueNode;
+  const std::uint32_t other = x_constant ? y : x;
+  const bool if_false = x_constant ? Apply(op, constant, false) : Apply(op, false, constant);
+  const bool if_true = x_constant ? Apply(op, constant, true) : Apply(op, true, constant);
+  if (if_false == if_true) return Constant(if_true);
+  return if_false ? Not(other) : other;
+}
+
+std::string SyntaxBuilder::Write(std::uint32_t root, const WorkControl* control,
+                                 std::size_t max_bytes) const {
+  return WriteProgramSyntax(nodes_, names_, root, control, max_bytes);
 }
 
 std::string CallOpening(BoolOperator op) {
