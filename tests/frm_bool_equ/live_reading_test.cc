@@ -5,14 +5,21 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "frm_bool_equ/answer_overview_dialog.h"
+#include "frm_bool_equ/background_work.h"
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
+#include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/solve_models.h"
 
 namespace boolequ {
@@ -87,6 +94,15 @@ TEST_F(LiveReadingTest, TheIconFollowsTheTypedTextWithoutASolve) {
   EXPECT_EQ(form_.AnswerModel()->Result(), nullptr);
   EXPECT_FALSE(form_.ReadingAction(form_.e2)->isVisible());
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(LiveReadingTest, BothSidesTypedAtOnceAreReadSideBySide) {
+  form_.e1->setText("a&b");
+  form_.e2->setText("sin(a)");
+  ASSERT_TRUE(WaitForReading(form_.e1));
+  ASSERT_TRUE(WaitForReading(form_.e2));
+  EXPECT_TRUE(form_.ReadingAction(form_.e1)->toolTip().contains("\"a&b\""));
+  EXPECT_TRUE(form_.ReadingAction(form_.e2)->toolTip().contains("\"sin(...)\""));
 }
 
 TEST_F(LiveReadingTest, CorrectingTheTextHidesTheIconAndGoingBackShowsItAtOnce) {
@@ -206,6 +222,48 @@ TEST_F(LiveReadingTest, ASolveRunsWhileAReadingIsDueAndItsOwnReadingIsKept) {
   EXPECT_EQ(form_.SolvedEquation(), "a = b");
   EXPECT_FALSE(form_.ReadingAction(form_.e2)->isVisible());
   EXPECT_EQ(form_.LiveReading(form_.e2)->Text(), "b");
+}
+
+TEST(ConditionFieldReading, AConditionInAnotherNotationWarnsAndOffersTheRewrite) {
+  // The window's runner, with the overview's lane at work all along.
+  QWidget window;
+  BackgroundWork work(&window);
+  std::atomic<bool> overview_stopped{false};
+  work.RunBeside(
+      [&overview_stopped](const WorkControl& control) {
+        while (!control.Cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        overview_stopped.store(true);
+      },
+      [](const QString&) {});
+  AnswerOverviewDialog dialog(&window, &work);
+  QLineEdit* field = dialog.DontCareField();
+  FieldReading* reading = dialog.DontCareReading();
+  QAction* icon = reading->Action();
+  EXPECT_FALSE(icon->isVisible());  // an empty condition is none
+  QTest::keyClicks(field, "a&b");
+  ASSERT_TRUE(
+      QTest::qWaitFor([reading] { return reading->Current() && !reading->Pending(); }, kWaitMs));
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_TRUE(icon->toolTip().contains("The solver passes over \"a&b\""))
+      << icon->toolTip().toStdString();
+  EXPECT_TRUE(icon->toolTip().contains("Hint: for and, write \"*\" instead of \"&\"."));
+  // A click shows how the condition is read; its rewrite goes into the field.
+  icon->trigger();
+  const QList<ReadingDialog*> open = dialog.findChildren<ReadingDialog*>();
+  ASSERT_EQ(open.size(), 1);
+  ASSERT_NE(open[0]->RewriteButton(), nullptr);
+  QTest::mouseClick(open[0]->RewriteButton(), Qt::LeftButton);
+  EXPECT_EQ(field->text(), "A*B");
+  ASSERT_TRUE(
+      QTest::qWaitFor([reading] { return reading->Current() && !reading->Pending(); }, kWaitMs));
+  EXPECT_FALSE(icon->isVisible());
+  // Clearing the field leaves no condition to warn about.
+  field->clear();
+  EXPECT_FALSE(icon->isVisible());
+  EXPECT_FALSE(reading->Pending());
+  EXPECT_FALSE(overview_stopped.load());
+  EXPECT_TRUE(work.BesideBusy());
+  work.CancelBeside();
 }
 
 }  // namespace
