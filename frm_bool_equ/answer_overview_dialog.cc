@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -41,7 +42,9 @@
 #include <stdexcept>
 
 #include "frm_bool_equ/accessible_table.h"
+#include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
+#include "frm_bool_equ/reading_dialog.h"
 
 namespace boolequ {
 namespace {
@@ -716,6 +719,9 @@ void AnswerOverviewDialog::BuildFrame() {
     const QString text = dont_care_->text();
     if (applied_ != text && refused_ != text) ApplyDontCare();
   });
+  dont_care_reading_ = new FieldReading(dont_care_, work_.data());
+  connect(dont_care_reading_->Action(), &QAction::triggered, this,
+          &AnswerOverviewDialog::ShowDontCareReading);
   condition_line->addWidget(condition_caption);
   condition_line->addWidget(dont_care_, 1);
   column->addLayout(condition_line);
@@ -806,6 +812,18 @@ void AnswerOverviewDialog::SetDontCareMessage(const QString& message) {
   dont_care_message_->setVisible(!message.isEmpty());
   // A screen reader hears the message with the field.
   dont_care_->setAccessibleDescription(message);
+}
+
+void AnswerOverviewDialog::ShowDontCareReading() {
+  // The icon shows only while the reading is of the field's text; a failed compile has
+  // nothing more to show than the icon's tooltip.
+  if (!dont_care_reading_->Current() || !dont_care_reading_->Explanation()) return;
+  if (reading_dialog_) reading_dialog_->close();
+  auto* dialog = new ReadingDialog(dont_care_, dont_care_reading_->Text(),
+                                   *dont_care_reading_->Explanation(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  reading_dialog_ = dialog;
+  dialog->show();
 }
 
 QString AnswerOverviewDialog::DontCareMessage() const {

@@ -5,7 +5,8 @@
 // map of the agreement with each product as a loop of the product's colour. A new overview
 // is computed beside the window's other work, its progress shown in this window. A field
 // "Don't care where:" takes a condition whose rows the formulas leave free; it stays across
-// solves and shapes each new overview.
+// solves and shapes each new overview; like the main window's fields, it warns of a condition
+// that is not read as written as it is typed.
 #pragma once
 
 #include <QColor>
@@ -36,6 +37,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace boolequ {
+
+class FieldReading;
 
 // Formulas longer than this many bytes are shown cut, with a note.
 inline constexpr std::size_t kMaxShownFormula = 1'000'000;
@@ -179,6 +182,9 @@ class AnswerOverviewDialog : public QDialog {
   // The "Don't care where:" field, the message beside it (empty when there is none) and the
   // line under the verdict that names the condition whose rows the formulas leave free.
   QLineEdit* DontCareField() const { return dont_care_; }
+  // The reading that follows the field's text: its warning icon shows how a condition that is
+  // not read as written is read, and offers the rewrite into this program's syntax.
+  FieldReading* DontCareReading() const { return dont_care_reading_; }
   QString DontCareMessage() const;
   QString FreeRowsNote() const;
   KarnaughMapWidget* Map() const { return map_; }         // null without a map
@@ -213,6 +219,8 @@ class AnswerOverviewDialog : public QDialog {
   // Compiles the field's text for `names`; nullopt (and the message shown) when it fails.
   std::optional<DontCare> CompileField(const std::vector<std::string>& names);
   void SetDontCareMessage(const QString& message);
+  // Shows how the field's condition is read (a click on its warning icon).
+  void ShowDontCareReading();
 
   std::shared_ptr<const AnswerOverview> overview_;
   std::shared_ptr<const SolveResult> followed_;  // the result of the last Follow
@@ -232,6 +240,8 @@ class AnswerOverviewDialog : public QDialog {
   QLabel* status_;
   QLineEdit* dont_care_;
   QLabel* dont_care_message_;
+  FieldReading* dont_care_reading_;
+  QPointer<QDialog> reading_dialog_;
   QProgressBar* progress_;
   QPushButton* cancel_;
   QTimer* poll_;

@@ -10,11 +10,11 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "m_tree/engine_error.h"
 
@@ -46,71 +46,97 @@ QString RunCatching(const std::function<void(const WorkControl&)>& work,
 
 struct BackgroundWork::BesideRun {
   std::uint64_t serial = 0;
+  std::function<void(const QString& error)> finished;
   std::atomic<bool> cancel{false};
   std::atomic<double> progress{0.0};
   std::atomic<bool> done{false};
   std::thread thread;
 };
 
+struct BackgroundWork::BesideLane {
+  // The run whose worker has started, until its end is handled on the window's thread.
+  std::unique_ptr<BesideRun> running;
+  // The work that starts once the running one has stopped; empty when none waits.
+  std::function<void(const WorkControl&)> work;
+  std::function<void(const QString& error)> finished;
+};
+
 BackgroundWork::~BackgroundWork() {
-  for (const auto& run : beside_) run->cancel.store(true);
-  for (const auto& run : beside_) run->thread.join();
+  for (auto& [lane, state] : lanes_) {
+    if (state.running) state.running->cancel.store(true);
+  }
+  for (auto& [lane, state] : lanes_) {
+    if (state.running) state.running->thread.join();
+  }
 }
 
 void BackgroundWork::RunBeside(std::function<void(const WorkControl&)> work,
-                               std::function<void(const QString& error)> finished) {
-  CancelBeside();
-  ReapBeside();
+                               std::function<void(const QString& error)> finished, Lane lane) {
+  BesideLane& state = lanes_[lane];
+  state.work = std::move(work);
+  state.finished = std::move(finished);
+  if (state.running) {
+    state.running->cancel.store(true);  // the new work starts when it has stopped
+    return;
+  }
+  StartBeside(lane, state);
+}
+
+void BackgroundWork::StartBeside(Lane lane, BesideLane& state) {
   auto owned = std::make_unique<BesideRun>();
   BesideRun* run = owned.get();
   const std::uint64_t serial = ++beside_serial_;
   run->serial = serial;
-  beside_.push_back(std::move(owned));
-  run->thread =
-      std::thread([this, run, serial, work = std::move(work), finished = std::move(finished)] {
-        WorkControl control;
-        control.cancel = &run->cancel;
-        control.progress = [run](double done) { run->progress.store(done); };
-        const QString error = RunCatching(work, control);
-        run->done.store(true);
-        // Queued on the window's thread; dropped when this runner is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, error, finished] {
-              // The run may have been joined and freed by now: it is known by its serial.
-              const bool report = !beside_.empty() && beside_.back()->serial == serial &&
-                                  !beside_.back()->cancel.load();
-              ReapBeside();
-              if (report) finished(error);
-            },
-            Qt::QueuedConnection);
-      });
+  run->finished = std::exchange(state.finished, nullptr);
+  std::function<void(const WorkControl&)> work = std::exchange(state.work, nullptr);
+  state.running = std::move(owned);
+  run->thread = std::thread([this, run, lane, serial, work = std::move(work)] {
+    WorkControl control;
+    control.cancel = &run->cancel;
+    control.progress = [run](double done) { run->progress.store(done); };
+    const QString error = RunCatching(work, control);
+    run->done.store(true);
+    // Queued on the window's thread; dropped when this runner is gone by then.
+    QMetaObject::invokeMethod(
+        this, [this, lane, serial, error] { EndBeside(lane, serial, error); },
+        Qt::QueuedConnection);
+  });
 }
 
-bool BackgroundWork::BesideBusy() const {
-  return !beside_.empty() && !beside_.back()->done.load() && !beside_.back()->cancel.load();
+void BackgroundWork::EndBeside(Lane lane, std::uint64_t serial, const QString& error) {
+  const auto found = lanes_.find(lane);
+  if (found == lanes_.end()) return;
+  BesideLane& state = found->second;
+  if (!state.running || state.running->serial != serial) return;
+  const std::unique_ptr<BesideRun> run = std::move(state.running);
+  run->thread.join();
+  const bool report = !run->cancel.load();
+  if (state.work) StartBeside(lane, state);
+  if (report && run->finished) run->finished(error);
 }
 
-double BackgroundWork::BesideProgress() const {
-  return beside_.empty() ? 0.0 : beside_.back()->progress.load();
+bool BackgroundWork::BesideBusy(Lane lane) const {
+  const auto found = lanes_.find(lane);
+  if (found == lanes_.end()) return false;
+  const BesideLane& state = found->second;
+  return state.work ||
+         (state.running && !state.running->done.load() && !state.running->cancel.load());
 }
 
-void BackgroundWork::CancelBeside() {
-  for (const auto& run : beside_) run->cancel.store(true);
+double BackgroundWork::BesideProgress(Lane lane) const {
+  const auto found = lanes_.find(lane);
+  if (found == lanes_.end()) return 0.0;
+  const BesideRun* run = found->second.running.get();
+  return run != nullptr && !run->cancel.load() ? run->progress.load() : 0.0;
 }
 
-void BackgroundWork::ReapBeside() {
-  // The newest run stays until a newer one comes: its report may still be on its way, and
-  // it is known as the newest by being last.
-  if (beside_.size() < 2) return;
-  const auto older_end = std::prev(beside_.end());
-  beside_.erase(std::remove_if(beside_.begin(), older_end,
-                               [](const std::unique_ptr<BesideRun>& run) {
-                                 if (!run->done.load()) return false;
-                                 run->thread.join();
-                                 return true;
-                               }),
-                older_end);
+void BackgroundWork::CancelBeside(Lane lane) {
+  const auto found = lanes_.find(lane);
+  if (found == lanes_.end()) return;
+  BesideLane& state = found->second;
+  state.work = nullptr;
+  state.finished = nullptr;
+  if (state.running) state.running->cancel.store(true);
 }
 
 QString CountText(BigCount count) {

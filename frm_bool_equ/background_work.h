@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
-#include <vector>
 
 #include "frm_bool_equ/save_file.h"
 #include "solve/big_count.h"
@@ -52,17 +52,26 @@ class BackgroundWork : public QObject {
   // Whether the last run was cancelled.
   bool Cancelled() const { return cancel_.load(); }
 
+  // The work beside runs in lanes, one kind of work each: a run cancels only the run before
+  // it in its own lane. The overview computes in the first lane; NewLane gives another.
+  using Lane = std::uint32_t;
+  static constexpr Lane kFirstLane = 0;
+  Lane NewLane() { return ++last_lane_; }
+
   // Runs `work` on a worker thread beside the window's other work, with no dialog and
   // without holding the window: its owner shows BesideProgress() and may CancelBeside().
-  // A new run beside cancels the one before, which then reports nothing. `finished` is
-  // called on the window's thread when the work has ended, with the message of the exception
-  // that ended it (as Run returns it) or nothing; never after a cancel.
+  // A new run in a lane cancels the one before, which then reports nothing, and starts once
+  // that one has stopped: a lane runs one worker at a time, so cancelled work never piles
+  // up. `finished` is called on the window's thread when the work has ended, with the
+  // message of the exception that ended it (as Run returns it) or nothing; never after a
+  // cancel.
   void RunBeside(std::function<void(const WorkControl&)> work,
-                 std::function<void(const QString& error)> finished);
-  // Whether work runs beside, and how far it has come (0 to 1).
-  bool BesideBusy() const;
-  double BesideProgress() const;
-  void CancelBeside();
+                 std::function<void(const QString& error)> finished, Lane lane = kFirstLane);
+  // Whether work of the lane runs beside or waits to, and how far it has come (0 to 1).
+  bool BesideBusy(Lane lane = kFirstLane) const;
+  double BesideProgress(Lane lane = kFirstLane) const;
+  // Cancels the lane's work, running or waiting.
+  void CancelBeside(Lane lane = kFirstLane);
 
   // Saves `bytes` bytes of content to `path` through SaveFile: asks first when they are more
   // than kMaxUnaskedSaveBytes (unless `confirmed`), then writes in the background with
@@ -81,11 +90,16 @@ class BackgroundWork : public QObject {
 
  private:
   struct BesideRun;
-  // Joins the runs beside that have ended, but the newest.
-  void ReapBeside();
+  struct BesideLane;
+  // Starts the lane's waiting work on a worker thread.
+  void StartBeside(Lane lane, BesideLane& state);
+  // On the window's thread once the worker of run `serial` has ended: joins it, reports it
+  // unless it was cancelled, and starts the work that waits in its lane.
+  void EndBeside(Lane lane, std::uint64_t serial, const QString& error);
 
   QWidget* window_;
-  std::vector<std::unique_ptr<BesideRun>> beside_;  // the newest last
+  std::map<Lane, BesideLane> lanes_;
+  Lane last_lane_ = kFirstLane;
   std::uint64_t beside_serial_ = 0;
   SaveDialogs dialogs_;
   OpenPartFile open_ = OpenForWriting;

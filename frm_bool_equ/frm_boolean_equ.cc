@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
+#include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/from_table_dialog.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/reading_dialog.h"
@@ -49,25 +50,12 @@ constexpr char kAnswerDescription[] =
 // A side longer than this many characters is cut in the texts that name the equation.
 constexpr qsizetype kMaxNamedSide = 60;
 
-// Diagnostics listed in the tooltip of a field's warning icon; the dialog shows them all.
-constexpr std::size_t kMaxToolTipDiagnostics = 12;
-// Lines of each tree and of the token list that the dialog shows.
-constexpr std::size_t kMaxExplanationLines = 20000;
-
 // Shows how the focused field's side is read, as a click on its warning icon does.
 const QKeySequence kReadingShortcut(Qt::CTRL | Qt::Key_R);
 
 // "How this side is read", for the dialog, the field's icon and its context menu.
 QString Title() {
   return QString::fromUtf8(ExplainTitle().data(), static_cast<qsizetype>(ExplainTitle().size()));
-}
-
-// How much of a side the explanations show: as long as the dialog shows.
-ExplainOptions ExplanationOptions(const WorkControl& control) {
-  ExplainOptions options;
-  options.max_lines = kMaxExplanationLines;
-  options.control = &control;
-  return options;
 }
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
@@ -109,7 +97,7 @@ void Tfrm_boolean_equ::ApplyFormSettings() {
 
 void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
   e1 = NewExpressionField(QStringLiteral("e1"), QStringLiteral("a+b*c"));
-  left_reading_.action = AddReadingAction(e1);
+  AddReading(e1);
   Place(e1, 8, 8, 281, 21);
 
   M = new QPlainTextEdit(this);
@@ -137,7 +125,7 @@ void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
   Place(Button1, 8, 56, 75, 25);
 
   e2 = NewExpressionField(QStringLiteral("e2"), QStringLiteral("b+a*c"));
-  right_reading_.action = AddReadingAction(e2);
+  AddReading(e2);
   Place(e2, 8, 32, 281, 21);
 }
 
@@ -148,35 +136,23 @@ QLineEdit* Tfrm_boolean_equ::NewExpressionField(const QString& name, const QStri
   return field;
 }
 
-QAction* Tfrm_boolean_equ::AddReadingAction(QLineEdit* field) {
-  QAction* action = field->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                     QLineEdit::TrailingPosition);
-  action->setText(Title());
-  action->setVisible(false);
-  connect(action, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
+void Tfrm_boolean_equ::AddReading(QLineEdit* field) {
+  SideReading& reading = ReadingOf(field);
+  reading.live = new FieldReading(field, work_);
+  connect(reading.live->Action(), &QAction::triggered, this,
+          [this, field] { ShowExplanation(field); });
   // The icon is no tab stop: the field's own shortcut does what a click does.
   auto* shortcut = new QAction(Title(), field);
   shortcut->setShortcut(kReadingShortcut);
   shortcut->setShortcutContext(Qt::WidgetShortcut);
   static_cast<QWidget*>(field)->addAction(shortcut);
-  ReadingOf(field).shortcut = shortcut;
+  reading.shortcut = shortcut;
   connect(shortcut, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
-  // Editing the side clears its icon until the next solve reads it. (The text is compared
-  // only while the icon shows, so a long text costs nothing per keystroke.)
-  connect(field, &QLineEdit::textChanged, this, [this, field] {
-    SideReading& reading = ReadingOf(field);
-    if (reading.action != nullptr && reading.action->isVisible() &&
-        field->text().toStdString() != reading.text) {
-      reading.action->setVisible(false);
-      reading.action->setToolTip(QString());
-    }
-  });
   field->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(field, &QWidget::customContextMenuRequested, this, [this, field](const QPoint& at) {
     const std::unique_ptr<QMenu> menu(NewFieldMenu(field));
     menu->exec(field->mapToGlobal(at));
   });
-  return action;
 }
 
 void Tfrm_boolean_equ::CreateViews() {
@@ -342,20 +318,25 @@ void Tfrm_boolean_equ::FormCreate() {
 
 void Tfrm_boolean_equ::Button1Click() {
   if (Busy()) return;
-  const std::string left = e1->text().toStdString();
-  const std::string right = e2->text().toStdString();
+  const QString left_text = e1->text();
+  const QString right_text = e2->text();
+  const std::string left = left_text.toStdString();
+  const std::string right = right_text.toStdString();
   std::shared_ptr<const SolveResult> result;
   std::shared_ptr<const SideExplanation> left_explained;
   std::shared_ptr<const SideExplanation> right_explained;
   const bool overview_shown = overview_window_ && overview_window_->isVisible();
+  // The solve reads both sides itself.
+  left_reading_.live->Hold();
+  right_reading_.live->Hold();
   const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
     SolveControl control;
     static_cast<WorkControl&>(control) = work;
     // An open overview follows the solve and reads its diagram.
     if (overview_shown) control.need = SolveNeed::kOverview;
     // The solve's own compiles explain the sides: each side is compiled once.
-    SideExplainer left_explainer(ExplanationOptions(work));
-    SideExplainer right_explainer(ExplanationOptions(work));
+    SideExplainer left_explainer(ReadingOptions(work));
+    SideExplainer right_explainer(ReadingOptions(work));
     result = solve_(left, right, defTV, control,
                     SolveWatches{&left_explainer.Watch(), &right_explainer.Watch()});
     if (left_explainer.Compiled()) {
@@ -365,6 +346,18 @@ void Tfrm_boolean_equ::Button1Click() {
       right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain(right));
     }
   });
+  // A side that the solve read shows its reading, even when the other side failed; a side
+  // that it did not read is read as it is typed.
+  const auto settle = [](SideReading& reading, const QString& text,
+                         std::shared_ptr<const SideExplanation> explained) {
+    if (explained) {
+      reading.live->Take(text, std::move(explained));
+    } else {
+      reading.live->Follow();
+    }
+  };
+  settle(left_reading_, left_text, std::move(left_explained));
+  settle(right_reading_, right_text, std::move(right_explained));
   if (!error.isEmpty()) {
     UpdateStaleNote();
     dialogs_.report_error(error);
@@ -378,11 +371,7 @@ void Tfrm_boolean_equ::Button1Click() {
   right_model_->SetResult(result);
   answer_model_->SetResult(result);
   left_reading_.text = left;
-  left_reading_.explanation = std::move(left_explained);
   right_reading_.text = right;
-  right_reading_.explanation = std::move(right_explained);
-  ShowReading(left_reading_);
-  ShowReading(right_reading_);
   UpdateStaleNote();
   if (overview_window_ && overview_window_->isVisible()) {
     overview_window_->Follow(result, SolvedEquation());
@@ -393,41 +382,45 @@ Tfrm_boolean_equ::SideReading& Tfrm_boolean_equ::ReadingOf(QLineEdit* field) {
   return field == e1 ? left_reading_ : right_reading_;
 }
 
+const Tfrm_boolean_equ::SideReading& Tfrm_boolean_equ::ReadingOf(QLineEdit* field) const {
+  return field == e1 ? left_reading_ : right_reading_;
+}
+
 QAction* Tfrm_boolean_equ::ReadingAction(QLineEdit* field) const {
-  return field == e1 ? left_reading_.action : right_reading_.action;
+  return ReadingOf(field).live->Action();
+}
+
+FieldReading* Tfrm_boolean_equ::LiveReading(QLineEdit* field) const {
+  return ReadingOf(field).live;
 }
 
 QAction* Tfrm_boolean_equ::ReadingShortcut(QLineEdit* field) const {
-  return field == e1 ? left_reading_.shortcut : right_reading_.shortcut;
-}
-
-void Tfrm_boolean_equ::ShowReading(SideReading& reading) {
-  const bool diagnosed = reading.explanation && !reading.explanation->diagnostics.empty();
-  reading.action->setToolTip(diagnosed ? QString::fromStdString(DiagnosticSummary(
-                                             *reading.explanation, kMaxToolTipDiagnostics))
-                                       : QString());
-  reading.action->setVisible(diagnosed);
+  return ReadingOf(field).shortcut;
 }
 
 void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
   if (Busy()) return;
-  const SideReading& reading = ReadingOf(field);
-  const std::string text = field->text().toStdString();
+  FieldReading& live = *ReadingOf(field).live;
+  const QString text = field->text();
   std::shared_ptr<const SideExplanation> explanation;
-  if (reading.explanation && reading.text == text) {
-    explanation = reading.explanation;
+  QString error;
+  if (live.Current()) {
+    explanation = live.Explanation();
+    error = live.Failure();
   } else {
-    const QString error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl& work) {
-      explanation = std::make_shared<const SideExplanation>(
-          ExplainSide(text, defTV, ExplanationOptions(work)));
+    const std::string bytes = text.toStdString();
+    error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl& work) {
+      explanation =
+          std::make_shared<const SideExplanation>(ExplainSide(bytes, defTV, ReadingOptions(work)));
     });
     if (work_->Cancelled()) return;
-    if (!error.isEmpty()) {
-      dialogs_.report_error(error);
-      return;
-    }
+    live.Take(text, explanation, error);
   }
-  if (explanation) dialogs_.show_explanation(field, QString::fromStdString(text), explanation);
+  if (!error.isEmpty()) {
+    dialogs_.report_error(error);
+    return;
+  }
+  if (explanation) dialogs_.show_explanation(field, text, explanation);
 }
 
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {

@@ -29,6 +29,7 @@ namespace boolequ {
 
 class AnswerListModel;
 class AnswerOverviewDialog;
+class FieldReading;
 class SolveForWindow;
 class TruthTableModel;
 
@@ -86,14 +87,17 @@ class Tfrm_boolean_equ : public QWidget {
   // CSV, on a worker thread with progress and Cancel.
   void SaveCsv(RowView* view, const RowSelection& rows = {});
 
-  // The warning icon inside an expression field (e1 or e2): visible while the last solve
-  // found diagnostics for that side and the field still holds the text solved; its tooltip
-  // lists them, and clicking it shows how the side is read.
+  // The warning icon inside an expression field (e1 or e2): visible while the reading of the
+  // field's text (made after a pause in typing, or by the last solve) has diagnostics or a
+  // rewrite, or the text does not compile; its tooltip lists the diagnostics (or gives the
+  // compile's message), and clicking it shows how the side is read.
   QAction* ReadingAction(QLineEdit* field) const;
+  // The reading of e1 or e2 that follows the field's text.
+  FieldReading* LiveReading(QLineEdit* field) const;
   // The field's keyboard way to the same: Ctrl+R while the field has the focus.
   QAction* ReadingShortcut(QLineEdit* field) const;
-  // Shows how the field's text is read: from the last solve when the text is still the one
-  // solved, else explained now on a worker thread. A compile failure is reported instead.
+  // Shows how the field's text is read: from the reading at hand when it is of the field's
+  // text, else explained now on a worker thread. A compile failure is reported instead.
   void ShowExplanation(QLineEdit* field);
   // The field's context menu: the standard entries, then "From a truth table..." (the dialog
   // that puts a table's formula into either field), "Solve for..." and "How this side is
@@ -145,8 +149,9 @@ class Tfrm_boolean_equ : public QWidget {
   void ApplyFormSettings();
   void CreateEditsLegendAndButton();
   QLineEdit* NewExpressionField(const QString& name, const QString& text);
-  // The field's hidden warning icon and its context menu, both showing how the side is read.
-  QAction* AddReadingAction(QLineEdit* field);
+  // The field's reading with its hidden warning icon, its shortcut and its context menu, all
+  // showing how the side is read.
+  void AddReading(QLineEdit* field);
   void CreateViews();
   RowView* NewRowView(const QString& name, RowView::Mode mode, QAbstractItemModel* model);
   void SetTabOrder();
@@ -163,16 +168,15 @@ class Tfrm_boolean_equ : public QWidget {
   // fields show (after a failed or cancelled solve, or after an edit).
   void UpdateStaleNote();
 
-  // What the last solve read of one side.
+  // One side: the text last solved and the reading that follows the field.
   struct SideReading {
-    QAction* action = nullptr;
+    FieldReading* live = nullptr;
     QAction* shortcut = nullptr;
     QPointer<QDialog> dialog;  // the open default dialog
-    std::string text;
-    std::shared_ptr<const SideExplanation> explanation;
+    std::string text;          // as last solved
   };
   SideReading& ReadingOf(QLineEdit* field);
-  void ShowReading(SideReading& reading);
+  const SideReading& ReadingOf(QLineEdit* field) const;
 
   TruthTableModel* left_model_;
   TruthTableModel* right_model_;

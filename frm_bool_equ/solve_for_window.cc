@@ -10,15 +10,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <set>
 #include <string>
 
+#include "frm_bool_equ/field_reading.h"
 #include "m_tree/compile_expression.h"
+#include "m_tree/engine_error.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"
 #include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
+#include "texts/explain_side.h"
 #include "texts/unknowns_text.h"
 
 namespace boolequ {
@@ -59,6 +63,25 @@ SolveForWindow::SolveForWindow(QWidget* parent)
   further_->setMaximumHeight(further_->fontMetrics().lineSpacing() * 6);
   further_label->setBuddy(further_);
   layout->addWidget(further_);
+  misread_ = new QLabel(this);
+  misread_->setObjectName(QStringLiteral("misread"));
+  misread_->setTextFormat(Qt::PlainText);  // it quotes the user's text
+  misread_->setWordWrap(true);
+  misread_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  misread_->hide();
+  layout->addWidget(misread_);
+  reading_lane_ = work_->NewLane();
+  reading_pause_ = new QTimer(this);
+  reading_pause_->setSingleShot(true);
+  reading_pause_->setInterval(kReadingPauseMs);
+  connect(reading_pause_, &QTimer::timeout, this, &SolveForWindow::ReadFurtherEquations);
+  connect(further_, &QPlainTextEdit::textChanged, this, [this] {
+    // The reading being made is of an older text.
+    if (reading_) work_->CancelBeside(reading_lane_);
+    reading_ = false;
+    ShowMisread(QString(), QString());
+    reading_pause_->start();
+  });
 
   solve_ = new QPushButton(QStringLiteral("Solve for the unknowns"), this);
   layout->addWidget(solve_, 0, Qt::AlignLeft);
@@ -192,6 +215,64 @@ void SolveForWindow::ClearLines() {
     delete item;
   }
   lines_.clear();
+}
+
+void SolveForWindow::ReadFurtherEquations() {
+  const QString text = further_->toPlainText();
+  // What is said of the first side that is not read as written: its line and the
+  // sentences of its reading, or the message of its failed compile.
+  struct Misread {
+    std::size_t line = 0;
+    QString details;
+  };
+  auto misread = std::make_shared<Misread>();
+  reading_ = true;
+  work_->RunBeside(
+      [text, misread](const WorkControl& control) {
+        for (const EquationText& equation : ReadEquationSystem(text.toStdString())) {
+          for (const std::string* side : {&equation.left, &equation.right}) {
+            control.CheckCancel();
+            TreeStore store;  // this window's store belongs to its solve
+            try {
+              misread->details = ReadingToolTip(ExplainSide(*side, store, ReadingOptions(control)));
+            } catch (const EngineError& failure) {
+              misread->details = QString::fromStdString(failure.what());
+            }
+            if (!misread->details.isEmpty()) {
+              misread->line = equation.line;
+              return;
+            }
+          }
+        }
+      },
+      [this, misread](const QString& error) {
+        reading_ = false;
+        if (!error.isEmpty()) {
+          ShowMisread(error, error);  // a line that is no equation names itself
+        } else if (misread->line > 0) {
+          ShowMisread(QStringLiteral("Line %1 is not read as written: %2")
+                          .arg(misread->line)
+                          .arg(misread->details.section(QLatin1Char('\n'), 0, 0)),
+                      misread->details);
+        }
+      },
+      reading_lane_);
+}
+
+void SolveForWindow::ShowMisread(const QString& line, const QString& details) {
+  misread_->setText(line);
+  misread_->setToolTip(details);
+  misread_->setVisible(!line.isEmpty());
+  // A screen reader hears it with the box.
+  further_->setAccessibleDescription(line);
+}
+
+QString SolveForWindow::MisreadLine() const {
+  return misread_->isHidden() ? QString() : misread_->text();
+}
+
+bool SolveForWindow::ReadingPending() const {
+  return reading_pause_->isActive() || reading_;
 }
 
 QStringList SolveForWindow::Lines() const {

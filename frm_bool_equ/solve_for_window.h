@@ -1,7 +1,9 @@
 // The "Solve for" window: the variables of the window's equation as check boxes (the
 // unknowns), a box for further equations (one LEFT = RIGHT a line), and the lines of the
 // solution for the checked unknowns, each with Copy. Its work (reading the equation, solving)
-// runs through its own BackgroundWork, so the main window stays free and typing goes on.
+// runs through its own BackgroundWork, so the main window stays free and typing goes on. The
+// further equations are read as they are typed: a line under the box names the first line
+// whose side is not read as written.
 #pragma once
 
 #include <QString>
@@ -18,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace boolequ {
 
@@ -43,6 +46,11 @@ class SolveForWindow : public QWidget {
   // The unknowns' check boxes, in name order.
   const std::vector<QCheckBox*>& Unknowns() const { return unknowns_; }
   QPlainTextEdit* FurtherEquations() const { return further_; }
+  // The line under the box on the first further equation that is not read as written (its
+  // tooltip lists all that the solver says of that side); empty when there is none.
+  QString MisreadLine() const;
+  // Whether a reading of the box's text is due after a pause in typing or being made.
+  bool ReadingPending() const;
   QPushButton* SolveButton() const { return solve_; }
   // The result lines as shown ("solvable when: ...", ...); empty before a solve or after a
   // failure.
@@ -59,6 +67,9 @@ class SolveForWindow : public QWidget {
  private:
   void ShowLines(const QStringList& lines);
   void ClearLines();
+  // Reads the further equations beside the window's work (after a pause in typing).
+  void ReadFurtherEquations();
+  void ShowMisread(const QString& line, const QString& details);
 
   BackgroundWork* work_;
   TreeStore store_;  // the compiles of this window's work
@@ -69,6 +80,10 @@ class SolveForWindow : public QWidget {
   QGridLayout* unknowns_layout_;
   std::vector<QCheckBox*> unknowns_;
   QPlainTextEdit* further_;
+  QLabel* misread_;
+  QTimer* reading_pause_;
+  BackgroundWork::Lane reading_lane_;
+  bool reading_ = false;
   QPushButton* solve_;
   QLabel* status_;
   QWidget* lines_box_;

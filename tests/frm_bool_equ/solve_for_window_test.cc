@@ -1,16 +1,18 @@
 // The "Solve for" window: opened from the fields' and the Answer list's context menus with the
 // fields' equation, its unknowns as check boxes, further equations, the result lines with
-// Copy, and the failures shown in the window.
+// Copy, and the failures shown in the window; the further equations read as they are typed.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "frm_bool_equ/frm_boolean_equ.h"
@@ -103,6 +105,48 @@ TEST(SolveForWindow, FurtherEquationsJoinTheSystemAndTheirErrorsAreShown) {
             "Floating point division by zero: the engine divides the numbers in 1/0, where the "
             "Boolean operators give 1");
   EXPECT_TRUE(window->Unknowns().empty());
+}
+
+TEST(SolveForWindow, TheFurtherEquationsAreReadAsTheyAreTyped) {
+  Tfrm_boolean_equ form;
+  SolveForWindow* window = form.ShowSolveFor();
+  QPlainTextEdit* box = window->FurtherEquations();
+  const struct {
+    const char* text;
+    const char* line;  // the line under the box; empty: none
+  } cases[] = {
+      {"x = a&b",
+       "Line 1 is not read as written: The solver passes over \"a&b\", a name that "
+       "holds one of the characters + = - * / > < ^ ! &."},
+      {"x = a+b", ""},
+      {"# first\nx = a+b\n\ny = sin(a)\nz = a && b",
+       "Line 4 is not read as written: The solver passes over \"sin(...)\", a function other "
+       "than not."},
+      {"x = y\nz", "Line 2 holds no \"=\": each line of a system is one equation LEFT = RIGHT"},
+      {"x = 1/0", "Line 1 is not read as written: Floating point division by zero"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    const QStringList lines = QString::fromUtf8(c.text).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClicks(box, lines[i]);
+    }
+    EXPECT_EQ(window->MisreadLine(), "");  // the line goes with the edit
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->ReadingPending(); }, 20000));
+    EXPECT_EQ(window->MisreadLine(), QString::fromUtf8(c.line));
+    EXPECT_EQ(box->accessibleDescription(), QString::fromUtf8(c.line));
+  }
+  // The line's tooltip has all that the solver says of the side, hint and all.
+  box->setPlainText(QStringLiteral("x = y\nz = a && b"));
+  ASSERT_TRUE(QTest::qWaitFor([window] { return !window->ReadingPending(); }, 20000));
+  const QLabel* line = window->findChild<QLabel*>(QStringLiteral("misread"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->toolTip().contains("Hint: for and, write \"*\" instead of \"&&\"."))
+      << line->toolTip().toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The runner's work beside the window's other work: lanes that cancel only their own runs and
+// run one worker at a time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+#include "frm_bool_equ/background_work.h"
+
+namespace boolequ {
+namespace {
+
+// Bounds of the waits: generous, for a loaded machine.
+constexpr int kWaitMs = 20000;
+
+// Work beside that runs until it is cancelled, saying when it has started and stopped.
+struct Endless {
+  std::atomic<bool> started{false};
+  std::atomic<bool> stopped{false};
+  std::function<void(const WorkControl&)> Work() {
+    return [this](const WorkControl& control) {
+      started.store(true);
+      while (!control.Cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stopped.store(true);
+      control.CheckCancel();
+    };
+  }
+};
+
+TEST(BesideLanes, ANewRunCancelsOnlyItsOwnLaneAndStartsOnceTheOldOneHasStopped) {
+  QWidget window;
+  BackgroundWork work(&window);
+  const BackgroundWork::Lane reading = work.NewLane();
+  ASSERT_NE(reading, BackgroundWork::kFirstLane);
+  ASSERT_NE(work.NewLane(), reading);
+
+  Endless overview;
+  Endless first_reading;
+  QStringList reports;
+  work.RunBeside(overview.Work(), [&](const QString&) { reports << "overview"; });
+  work.RunBeside(
+      first_reading.Work(), [&](const QString&) { reports << "first reading"; }, reading);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first_reading.started.load(); }, kWaitMs));
+  // The newer reading cancels the older one and never runs beside it.
+  bool older_stopped_before = false;
+  work.RunBeside([&](const WorkControl&) { older_stopped_before = first_reading.stopped.load(); },
+                 [&](const QString& error) { reports << "second reading" + error; }, reading);
+  EXPECT_TRUE(work.BesideBusy(reading));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, kWaitMs));
+  EXPECT_EQ(reports, QStringList{"second reading"});
+  EXPECT_TRUE(older_stopped_before);
+  EXPECT_FALSE(work.BesideBusy(reading));
+  // The overview's lane went on all along.
+  EXPECT_FALSE(overview.stopped.load());
+  EXPECT_TRUE(work.BesideBusy());
+  work.CancelBeside();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overview.stopped.load(); }, kWaitMs));
+  QTest::qWait(50);
+  EXPECT_EQ(reports, QStringList{"second reading"});  // a cancelled run reports nothing
+}
+
+TEST(BesideLanes, ACancelDropsTheWorkThatWaitsAndAFailureIsReported) {
+  QWidget window;
+  BackgroundWork work(&window);
+  const BackgroundWork::Lane lane = work.NewLane();
+  Endless running;
+  bool waiting_ran = false;
+  QStringList reports;
+  work.RunBeside(
+      running.Work(), [&](const QString&) { reports << "running"; }, lane);
+  work.RunBeside([&](const WorkControl&) { waiting_ran = true; },
+                 [&](const QString&) { reports << "waiting"; }, lane);
+  work.CancelBeside(lane);
+  EXPECT_FALSE(work.BesideBusy(lane));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running.stopped.load(); }, kWaitMs));
+  work.RunBeside([](const WorkControl&) { throw std::runtime_error("Floating point overflow"); },
+                 [&](const QString& error) { reports << error; }, lane);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, kWaitMs));
+  EXPECT_EQ(reports, QStringList{"Floating point overflow"});
+  EXPECT_FALSE(waiting_ran);
+}
+
+}  // namespace
+}  // namespace boolequ
