@@ -329,8 +329,12 @@ QString StatusText(const QString& shown, const QString& pending, bool computing,
          QStringLiteral("The overview of %1 could not be computed: %2").arg(pending, failure);
 }
 
-// The line under the verdict when a don't-care condition shaped the formulas.
-QString FreeRowsText(const QString& condition) {
+// The line under the verdict when a don't-care condition shaped the formulas, or when it
+// holds in no row.
+QString FreeRowsText(const QString& condition, bool frees_rows) {
+  if (!frees_rows) {
+    return QStringLiteral("The condition %1 holds in no row, so no row is free.").arg(condition);
+  }
   return QStringLiteral("The formulas treat the rows where %1 holds as free.").arg(condition);
 }
 
@@ -921,7 +925,9 @@ void AnswerOverviewDialog::BuildContent() {
   verdict_->setFont(bold);
   column->addWidget(verdict_);
   if (overview_->HasDontCare()) {
-    free_rows_ = new QLabel(FreeRowsText(FromBytes(overview_->DontCareText())), content_);
+    free_rows_ = new QLabel(
+        FreeRowsText(FromBytes(overview_->DontCareText()), overview_->DontCareFreesRows()),
+        content_);
     free_rows_->setObjectName(QStringLiteral("freeRows"));
     // A long condition wraps; a short one keeps one line, which the window's size allows for.
     free_rows_->setWordWrap(free_rows_->text().size() > kUnwrappedNote);

@@ -1,14 +1,17 @@
 // Fuzzes the compile pipeline with arbitrary bytes, under "." and "," as the decimal
 // separator. A compile either gives a token list or fails with one of the compile's kinds of
-// failure.
+// failure. The solve's reading of the same bytes drops blanks only: blanks added beside every
+// operator and parenthesis change nothing of it, and it reads the same when read again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
+#include "solve/read_side.h"
 
 namespace {
 
@@ -36,6 +39,19 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
   return false;
 }
 
+// The text with a blank, or a tab, on both sides of every operator, parenthesis and separator.
+std::string WithBlanks(std::string_view text) {
+  constexpr std::string_view kParts = "+-*/^=:<>()[];!&\\|~'";
+  std::string out;
+  for (const char c : text) {
+    const bool part = kParts.find(c) != std::string_view::npos;
+    if (part) out += (c & 1) ? ' ' : '\t';
+    out += c;
+    if (part) out += ' ';
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,6 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!IsCompileFailure(e.Kind()) || *e.what() == '\0') std::abort();
     }
     if (store.RootCount() == 0) std::abort();
+  }
+  const std::string read = boolequ::SideAsRead(text);
+  if (boolequ::SideAsRead(read) != read || boolequ::SideAsRead(WithBlanks(text)) != read) {
+    std::abort();
+  }
+  try {
+    boolequ::CompileSide(text, store);
+  } catch (const boolequ::EngineError& e) {
+    if (!IsCompileFailure(e.Kind()) || *e.what() == '\0') std::abort();
   }
   return 0;
 }

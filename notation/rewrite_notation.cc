@@ -94,6 +94,13 @@ bool IsNameByte(char c) {
          (byte >= '0' && byte <= '9') || c == '_' || c == '.' || c == '$' || byte >= 128;
 }
 
+// The length of the blank at `pos` (a byte up to 32, or the no-break space U+00A0, as the
+// solve reads blanks), 0 when there is none.
+std::size_t BlankAt(std::string_view text, std::size_t pos) {
+  if (static_cast<unsigned char>(text[pos]) <= 32) return 1;
+  return text.substr(pos, 2) == "\xc2\xa0" ? 2 : 0;
+}
+
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -127,8 +134,8 @@ class Lexer {
         control_->CheckCancel();
         next_check = pos + kStepsPerCancelCheck;
       }
-      if (static_cast<unsigned char>(text_[pos]) <= 32) {
-        ++pos;
+      if (const std::size_t blank = BlankAt(text_, pos); blank != 0) {
+        pos += blank;
         continue;
       }
       if (const std::size_t row = SymbolAt(text_, pos); row != kNotationCount) {
@@ -142,7 +149,7 @@ class Lexer {
         continue;
       }
       const std::size_t start = pos;
-      while (pos < text_.size() && IsNameByte(text_[pos]) &&
+      while (pos < text_.size() && IsNameByte(text_[pos]) && BlankAt(text_, pos) == 0 &&
              SymbolAt(text_, pos) == kNotationCount) {
         ++pos;
       }
@@ -438,6 +445,7 @@ NotationRewrite RewriteNotation(std::string_view text, const RewriteOptions& opt
     if (position > text.size()) character += position - 1 - text.size();
     out.kind = NotationRewrite::Kind::kNoReading;
     out.position = position;
+    if (lexer.Textbook()) out.how_read = kTextbookReading;
     out.message = Fill(kNoReadingAt, character) + std::string(why);
     return out;
   };

@@ -12,12 +12,12 @@
 // which bind alike as they do in this program), XOR, OR and NOR, implication
 // (right-associative), equivalence and XNOR.
 //
-// A name is a run of letters, digits, "_", ".", "$" and of bytes above 127 that begin none of
-// the symbols; it names the variable that this program reads from it (letter case does not
-// count). A text with a trailing NOT ("A'B + AB'", "(A+B)'C", "A̅B") is read as textbook
-// notation: there a name is one letter (with the digits after it), and operands written side by
-// side are multiplied (AND). The rewrite is exact: the rewritten side, solved, gives the truth
-// table that the other notation means.
+// Blanks (bytes up to 32, and the no-break space U+00A0) separate. A name is a run of letters,
+// digits, "_", ".", "$" and of bytes above 127 that begin none of the symbols; it names the
+// variable that this program reads from it (letter case does not count). A text with a trailing NOT
+// ("A'B + AB'", "(A+B)'C", "A̅B") is read as textbook notation: there a name is one letter (with the
+// digits after it), and operands written side by side are multiplied (AND). The rewrite is exact:
+// the rewritten side, solved, gives the truth table that the other notation means.
 #pragma once
 
 #include <cstddef>
@@ -152,8 +152,8 @@ struct NotationRewrite {
   std::string message;
   // The byte where the reading fails, from 1; one past the end when the text ends too soon.
   std::size_t position = 0;
-  // How the text was read, when that may surprise ("Read as textbook notation: ..."), or
-  // nothing.
+  // How the text was read, when that may surprise ("Read as textbook notation: ..."), with a
+  // rewrite or without a reading; else nothing.
   std::string how_read;
   // The rows of kNotations that the text uses and that are not this program's own, in the order
   // of the table, whether or not the text has a reading.

@@ -118,6 +118,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   const FormulaDiagram::Ref free = DontCareDiagram(dont_care, result.Names(), diagram);
   const FormulaDiagram::Ref fixed = diagram.Not(free);
   overview->has_dont_care_ = has_dont_care;
+  overview->dont_care_frees_rows_ = has_dont_care && free != FormulaDiagram::kFalse;
   overview->dont_care_text_ = dont_care.text;
   // Only these four are held across the covers, which may collect everything else.
   for (const FormulaDiagram::Ref kept : {agree, differ, free, fixed}) diagram.Keep(kept);

@@ -110,6 +110,9 @@ class AnswerOverview {
 
   // Whether a don't-care condition shaped the formulas, and its text.
   bool HasDontCare() const { return has_dont_care_; }
+  // Whether the condition holds in some row, so that the formulas have free rows at all (a
+  // condition whose reading passes over its only part, as "a&b", holds in none).
+  bool DontCareFreesRows() const { return dont_care_frees_rows_; }
   const std::string& DontCareText() const { return dont_care_text_; }
   // Whether the condition holds in the row; always false without one. Known up to
   // kMaxDontCareRowsVariables variables (the Karnaugh map's need and more); false beyond.
@@ -158,6 +161,7 @@ class AnswerOverview {
   bool agree_minimal_ = false;
   bool differ_minimal_ = false;
   bool has_dont_care_ = false;
+  bool dont_care_frees_rows_ = false;
   std::string dont_care_text_;
   std::vector<std::uint64_t> dont_care_rows_;  // bit r of word r / 64: the condition in row r
 };

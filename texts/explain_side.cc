@@ -663,8 +663,13 @@ std::string RewriteSentence(const SideExplanation& explanation) {
       }
       return out;
     }
-    case NotationRewrite::Kind::kNoReading:
-      return std::string(kNoRewrite) + explanation.rewrite.message;
+    case NotationRewrite::Kind::kNoReading: {
+      std::string out = std::string(kNoRewrite) + explanation.rewrite.message;
+      if (!explanation.rewrite.how_read.empty()) {
+        out.append(". ").append(explanation.rewrite.how_read).append(".");
+      }
+      return out;
+    }
     case NotationRewrite::Kind::kNone:
       break;
   }

@@ -95,6 +95,38 @@ TEST(BoolequCliSolve, PrintsTheAnswerLinesWithTheirTrailingBlanks) {
             "A=1  B=1  C=0  \nA=1  B=1  C=1  \n");
 }
 
+// Blanks and tabs between the parts of a side never change what solve, a system, a
+// don't-care condition or solve-for print: each spaced text against its unspaced twin.
+TEST(BoolequCliSolve, BlanksBetweenThePartsNeverChangeTheAnswer) {
+  const std::pair<const char*, const char*> twins[] = {
+      {"'a + 0' 'a'", "'a+0' 'a'"},
+      {"'(a + b) * c' ' not (a) + b'", "'(a+b)*c' 'not(a)+b'"},
+      {"'not(b*not(c) + not(a)*not(b)*c)\t' '1 '", "'not(b*not(c)+not(a)*not(b)*c)' '1'"},
+      {"--summary --dont-care ' not ( c ) ' -- 'a * b' ' a / c'",
+       "--summary --dont-care 'not(c)' -- 'a*b' 'a/c'"},
+  };
+  for (const auto& [spaced, tight] : twins) {
+    const CliRun spaced_run = RunCli(std::string("solve ") + spaced);
+    const CliRun tight_run = RunCli(std::string("solve ") + tight);
+    EXPECT_EQ(spaced_run.status, 0) << spaced << spaced_run.err;
+    std::string spaced_out = spaced_run.out;
+    // The summary names the condition as typed.
+    const std::size_t condition = spaced_out.find("don't care: ");
+    if (condition != std::string::npos) {
+      spaced_out.replace(condition, spaced_out.find('\n', condition) - condition,
+                         "don't care: not(c)");
+    }
+    EXPECT_EQ(spaced_out, tight_run.out) << spaced;
+  }
+  EXPECT_EQ(RunCli("solve 'a + 0' a").out, "Answer\nA=0  \nA=1  \n");
+  const ScratchFolder files;
+  const std::string spaced = files.Write("spaced.txt", " x + a = b * not ( y )\n\ty / 1 = a\n");
+  const std::string tight = files.Write("tight.txt", "x+a=b*not(y)\ny/1=a\n");
+  EXPECT_EQ(RunCli("solve --system " + spaced).out, RunCli("solve --system " + tight).out);
+  EXPECT_EQ(RunCli("solve-for --system " + spaced + " x").out,
+            RunCli("solve-for --system " + tight + " x").out);
+}
+
 TEST(BoolequCliSolve, CountPrintsOnlyTheNumberOfAgreeingRows) {
   EXPECT_EQ(RunCli("solve --count 'a+b*c' 'b+a*c'").out, "6\n");
   EXPECT_EQ(RunCli("solve --count a 'not(a)'").out, "0\n");

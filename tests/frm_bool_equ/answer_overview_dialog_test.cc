@@ -552,6 +552,17 @@ TEST(AnswerOverviewDialog, DontCareFieldRecomputesWithTheCondition) {
   // The map's cells tell screen readers which are free: row A=0 (map row 0) under not(a).
   EnterDontCare(dialog, "a*not(b)");  // already shown: nothing to compute
   EXPECT_FALSE(dialog.Computing());
+  // A condition that holds in no row frees none, and the note says so: "a&b" is one name that
+  // the solver passes over, and 0 is never true.
+  for (const char* nowhere : {"a&b", "0"}) {
+    SCOPED_TRACE(nowhere);
+    EnterDontCare(dialog, nowhere);
+    ASSERT_TRUE(WaitForOverview(&dialog));
+    EXPECT_EQ(dialog.FreeRowsNote(),
+              QStringLiteral("The condition %1 holds in no row, so no row is free.").arg(nowhere));
+    EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)+B");
+  }
+
   EnterDontCare(dialog, "not(a)");
   ASSERT_TRUE(WaitForOverview(&dialog));
   QAccessibleInterface* map = QAccessible::queryAccessibleInterface(dialog.Map());

@@ -69,7 +69,7 @@ TEST_F(LiveReadingTest, TheIconFollowsTheTypedTextWithoutASolve) {
   };
   const Case cases[] = {
       {"a&b", "The solver passes over \"a&b\"", "A*B"},
-      {"a && b", "The solver passes over \"a && b\"", "A*B"},
+      {"a && b", "The solver passes over \"a&&b\"", "A*B"},
       {"sin(a)", "The solver passes over \"sin(...)\", a function other than not.", ""},
       {"a+b", "", ""},
       {"a|b", "Hint: for or, write \"+\" instead of \"|\".", "A+B"},
@@ -169,7 +169,7 @@ TEST_F(LiveReadingTest, AFastSequenceOfEditsLeavesTheIconMatchingTheLastText) {
     ASSERT_TRUE(WaitForReading(form_.e1));
     EXPECT_EQ(reading->Text(), last);
     EXPECT_EQ(icon->isVisible(), burst.icon);
-    EXPECT_EQ(icon->toolTip().contains("\"a && b\""), burst.icon) << icon->toolTip().toStdString();
+    EXPECT_EQ(icon->toolTip().contains("\"a&&b\""), burst.icon) << icon->toolTip().toStdString();
     // Nothing of an older text arrives later.
     QSignalSpy read(reading, &FieldReading::Read);
     QTest::qWait(2 * kReadingPauseMs);
@@ -183,13 +183,16 @@ TEST_F(LiveReadingTest, ATextThatDoesNotCompileShowsTheCompilesMessage) {
   Type(form_.e1, "1/0");
   ASSERT_TRUE(WaitForReading(form_.e1));
   EXPECT_TRUE(icon->isVisible());
-  EXPECT_EQ(icon->toolTip(), "Floating point division by zero");
+  EXPECT_EQ(icon->toolTip(),
+            "Floating point division by zero: the engine divides the numbers in 1/0, where the "
+            "Boolean operators give 1");
   EXPECT_EQ(form_.LiveReading(form_.e1)->Explanation(), nullptr);
   // A click reports the failure, as the solve does; there is no reading to show.
   icon->trigger();
-  EXPECT_EQ(errors_, QStringList{"Floating point division by zero"});
+  EXPECT_EQ(errors_, QStringList{"Floating point division by zero: the engine divides the numbers "
+                                 "in 1/0, where the Boolean operators give 1"});
   EXPECT_TRUE(shown_.isEmpty());
-  Type(form_.e1, "1/1");
+  Type(form_.e1, "a/1");
   ASSERT_TRUE(WaitForReading(form_.e1));
   EXPECT_FALSE(icon->isVisible());
 }

@@ -123,7 +123,9 @@ TEST(SolveForWindow, TheFurtherEquationsAreReadAsTheyAreTyped) {
        "Line 4 is not read as written: The solver passes over \"sin(...)\", a function other "
        "than not."},
       {"x = y\nz", "Line 2 holds no \"=\": each line of a system is one equation LEFT = RIGHT"},
-      {"x = 1/0", "Line 1 is not read as written: Floating point division by zero"},
+      {"x = 1/0",
+       "Line 1 is not read as written: Floating point division by zero: the engine divides the "
+       "numbers in 1/0, where the Boolean operators give 1"},
       {"", ""},
   };
   for (const auto& c : cases) {

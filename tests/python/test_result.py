@@ -8,6 +8,7 @@ import html
 import io
 import pathlib
 import pydoc
+import random as random_module
 import sys
 import threading
 import time
@@ -216,3 +217,55 @@ def test_the_readmes_python_example_prints_what_its_comments_say():
     said = [line.split("# ", 1)[1].split(" (")[0].split(": ")[0]
             for line in example.splitlines() if line.startswith("print(")]
     assert printed.getvalue().splitlines() == said
+
+
+def _random_side(random, depth):
+    """The parts of a random side of a-d, 0, 1, not( ), parentheses and the three operators."""
+    pick = 0 if depth <= 0 else random.randrange(4)
+    if pick == 0:
+        return [random.choice("abcd01A")]
+    if pick == 1:
+        return ["not", "("] + _random_side(random, depth - 1) + [")"]
+    operator = random.choice("+*/")
+    inner = _random_side(random, depth - 1) + [operator] + _random_side(random, depth - 1)
+    return ["("] + inner + [")"] if pick == 2 else inner
+
+
+def _joined(random, parts, blanks):
+    spaces = ["", " ", "\t", "  ", " \t "] if blanks else [""]
+    return "".join(random.choice(spaces) + part for part in parts) + random.choice(spaces)
+
+
+def _outcome(call):
+    try:
+        return call()
+    except ValueError as failure:  # EngineError, and a condition on a variable no side uses
+        return f"error: {failure}"
+
+
+def test_blanks_between_the_parts_never_change_an_equation():
+    random = random_module.Random(2026)
+    for _ in range(150):
+        left, right = _random_side(random, 3), _random_side(random, 3)
+        condition = _random_side(random, 1)
+        texts = {}
+        for blanks in (False, True):
+            l, r = _joined(random, left, blanks), _joined(random, right, blanks)
+            dont_care = _joined(random, condition, blanks)
+
+            def solved():
+                result = boolequ.solve(l, r)
+                return (result.names, list(result.answer_lines()))
+
+            def summary():
+                result = boolequ.solve(l, r)
+                found = dict(result.summary(dont_care=dont_care))
+                found.pop("dont_care", None)  # the condition as typed
+                return found
+
+            def solved_for():
+                solution = boolequ.solve_for(l, r, ["a"], system=f"{r} = {l}\nb = b")
+                return str(solution)
+
+            texts[blanks] = (_outcome(solved), _outcome(summary), _outcome(solved_for))
+        assert texts[True] == texts[False], (left, right, condition)
