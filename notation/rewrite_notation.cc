@@ -18,6 +18,7 @@
 #include "m_tree/tree_store.h"
 #include "notation/program_syntax.h"
 #include "notation/quote_bytes.h"
+#include "solve/read_side.h"
 
 namespace boolequ {
 namespace {
@@ -94,13 +95,6 @@ bool IsNameByte(char c) {
          (byte >= '0' && byte <= '9') || c == '_' || c == '.' || c == '$' || byte >= 128;
 }
 
-// The length of the blank at `pos` (a byte up to 32, or the no-break space U+00A0, as the
-// solve reads blanks), 0 when there is none.
-std::size_t BlankAt(std::string_view text, std::size_t pos) {
-  if (static_cast<unsigned char>(text[pos]) <= 32) return 1;
-  return text.substr(pos, 2) == "\xc2\xa0" ? 2 : 0;
-}
-
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -134,7 +128,7 @@ class Lexer {
         control_->CheckCancel();
         next_check = pos + kStepsPerCancelCheck;
       }
-      if (const std::size_t blank = BlankAt(text_, pos); blank != 0) {
+      if (const std::size_t blank = BlankLength(text_, pos); blank != 0) {
         pos += blank;
         continue;
       }
@@ -149,7 +143,7 @@ class Lexer {
         continue;
       }
       const std::size_t start = pos;
-      while (pos < text_.size() && IsNameByte(text_[pos]) && BlankAt(text_, pos) == 0 &&
+      while (pos < text_.size() && IsNameByte(text_[pos]) && BlankLength(text_, pos) == 0 &&
              SymbolAt(text_, pos) == kNotationCount) {
         ++pos;
       }

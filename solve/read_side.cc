@@ -18,13 +18,6 @@ constexpr std::string_view kDelimiters = "+-*/^=:<>()[];!&\\|~'";
 // The no-break space in UTF-8, which text copied from documents often holds.
 constexpr std::string_view kNoBreakSpace = "\xc2\xa0";
 
-// The length of the blank at `pos`, 0 when there is none.
-std::size_t BlankAt(std::string_view text, std::size_t pos) {
-  if (static_cast<unsigned char>(text[pos]) <= 32) return 1;
-  if (text.substr(pos, kNoBreakSpace.size()) == kNoBreakSpace) return kNoBreakSpace.size();
-  return 0;
-}
-
 bool IsNameByte(char c) {
   return kDelimiters.find(c) == std::string_view::npos;
 }
@@ -35,13 +28,13 @@ void ForEachKeptPiece(std::string_view text, Keep&& keep) {
   std::size_t pos = 0;
   std::size_t piece = 0;  // where the piece being kept begins
   while (pos < text.size()) {
-    std::size_t length = BlankAt(text, pos);
+    std::size_t length = BlankLength(text, pos);
     if (length == 0) {
       ++pos;
       continue;
     }
     const std::size_t begin = pos;
-    while (pos < text.size() && (length = BlankAt(text, pos)) != 0) pos += length;
+    while (pos < text.size() && (length = BlankLength(text, pos)) != 0) pos += length;
     const bool inside_name =
         begin > 0 && pos < text.size() && IsNameByte(text[begin - 1]) && IsNameByte(text[pos]);
     if (inside_name) continue;
@@ -121,6 +114,12 @@ std::string FailedFoldMessage(const EngineError& failure, const ArithmeticFold& 
 }
 
 }  // namespace
+
+std::size_t BlankLength(std::string_view text, std::size_t pos) {
+  if (static_cast<unsigned char>(text[pos]) <= 32) return 1;
+  if (text.substr(pos, kNoBreakSpace.size()) == kNoBreakSpace) return kNoBreakSpace.size();
+  return 0;
+}
 
 std::string SideAsRead(std::string_view typed) {
   std::string out;

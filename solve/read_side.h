@@ -5,6 +5,7 @@
 // CompileSide, never through the engine's compile directly.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ namespace boolequ {
 // operators, parentheses, brackets and separators of the engine and of the other notations
 // that the rewrite reads: + - * / ^ = : < > ( ) [ ] ; ! & \ | ~ '. Linear in the text.
 std::string SideAsRead(std::string_view typed);
+
+// The length of the blank at `pos` as the solve reads blanks (a byte up to 32, or the
+// no-break space U+00A0), 0 when none stands there; every reader of sides skips the same.
+std::size_t BlankLength(std::string_view text, std::size_t pos);
 
 // Whether SideAsRead would drop anything from the text.
 bool HasBlanksToDrop(std::string_view typed);

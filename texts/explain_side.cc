@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "m_tree/compile_expression.h"
+#include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "notation/program_syntax.h"
 #include "notation/quote_bytes.h"
@@ -758,7 +759,16 @@ SideExplanation SideExplainer::Explain(std::string_view text) {
 SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options) {
   SideExplainer explainer(options);
-  CompileSide(text, store, explainer.Watch());
+  try {
+    CompileSide(text, store, explainer.Watch());
+  } catch (const EngineError& failure) {
+    // Another tool's notation often fails in the engine ("a<->b" subtracts from nothing): the
+    // failure then says what the side is in this program's syntax.
+    const NotationRewrite rewrite = RewriteNotation(text, options.control);
+    if (rewrite.kind != NotationRewrite::Kind::kRewritten) throw;
+    throw EngineError(failure.Kind(),
+                      std::string(failure.what()) + ". " + std::string(kRewriteAs) + rewrite.text);
+  }
   return explainer.Explain(text);
 }
 

@@ -85,8 +85,11 @@ class SideExplainer {
   CompileWatch watch_;
 };
 
-// Compiles the text with the store, watching the stages, and explains how the solver reads
-// it. Failures of the compile (EngineError) propagate, exactly as from CompileExpression.
+// Compiles the text as the solve does (CompileSide), watching the stages, and explains how the
+// solver reads it. Failures of the compile (EngineError) propagate with their kind; when the
+// text uses another tool's notation, the message goes on with what the text is in this
+// program's syntax ("... It uses the notation of other tools; in this program's syntax it
+// is: not(A/B)").
 SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options = {});
 

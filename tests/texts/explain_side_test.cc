@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "notation/quote_bytes.h"
+#include "notation/rewrite_notation.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
 
@@ -229,9 +232,64 @@ TEST(ExplainSide, LimitsWhatItShows) {
             "passed over: \"" + std::string(80, 'f') + "\"..., a function other than not");
 }
 
+// Every spelling of the one table of notations is read by the rewrite and named by a hint of
+// the explanation: a row added to the table is both, or this test names it.
+TEST(ExplainSide, EverySpellingOfTheTableIsHintedAndRewritten) {
+  TreeStore store;
+  for (std::size_t row = 0; row < kNotationCount; ++row) {
+    const NotationSpelling& spelling = kNotations[row];
+    if (spelling.ours) continue;
+    const std::string symbol(spelling.text);
+    const std::string between = spelling.word ? " " + symbol + " " : symbol;
+    std::string text;
+    switch (spelling.meaning) {
+      case NotationMeaning::kNot:
+        text = between + "a";
+        break;
+      case NotationMeaning::kPostfixNot:
+        text = "a" + symbol;
+        break;
+      case NotationMeaning::kFalse:
+      case NotationMeaning::kTrue:
+        text = "a or " + symbol;
+        break;
+      default:
+        text = "a" + between + "b";
+        break;
+    }
+    SCOPED_TRACE(text);
+    SideExplanation explanation;
+    try {
+      explanation = ExplainSide(text, store);
+    } catch (const EngineError& failure) {
+      // The engine fails on some ("a<->b" subtracts from nothing): the message says the rest.
+      EXPECT_NE(std::string(failure.what()).find("in this program's syntax it is: "),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(explanation.rewrite.kind, NotationRewrite::Kind::kRewritten);
+    const std::string postfix =
+        spelling.meaning == NotationMeaning::kPostfixNot ? "a postfix " : "";
+    const std::string hinted = "instead of " + postfix + QuoteBytes(spelling.text);
+    const std::vector<std::string> lines = Lines(explanation);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with("hint: ") && line.ends_with(hinted);
+    })) << hinted;
+  }
+}
+
 TEST(ExplainSide, CompileFailuresPropagate) {
   TreeStore store;
   EXPECT_THROW(ExplainSide("1/0", store), EngineError);
+  // Another tool's notation that fails in the engine says what it is in our syntax.
+  try {
+    ExplainSide("a<->b", store);
+    ADD_FAILURE() << "a<->b compiled";
+  } catch (const EngineError& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "'' is not a valid floating point value. It uses the notation of other tools; "
+                 "in this program's syntax it is: not(A/B)");
+  }
   // Control bytes around a backslash are blanks: the lone backslash left is a division without
   // operands, as typed without them.
   EXPECT_THROW(ExplainSide("\x05\\", store), EngineError);
