@@ -421,11 +421,12 @@ int RunExplain(const Settings& settings) {
   return 0;
 }
 
-// TEXT rewritten from other tools' notations into this program's syntax; a text that uses
-// none of them unchanged. A text without a reading in them fails with the message.
+// TEXT rewritten from other tools' notations into this program's syntax (or with the constants
+// that the engine folds as numbers folded as Boolean values); a text that needs neither
+// unchanged. A text without a reading in them fails with the message.
 int RunRewrite(const Settings& settings) {
   const std::string text = TextOf(settings.text, settings.from_file);
-  const boolequ::NotationRewrite rewrite = boolequ::RewriteNotation(text);
+  const boolequ::NotationRewrite rewrite = boolequ::RewriteSide(text);
   if (rewrite.kind == boolequ::NotationRewrite::Kind::kNoReading) {
     throw std::runtime_error(rewrite.message);
   }

@@ -681,6 +681,20 @@ std::string_view RewriteButtonText() {
   return kRewriteButton;
 }
 
+NotationRewrite RewriteSide(std::string_view text, const WorkControl* control) {
+  RewriteOptions options;
+  options.control = control;
+  try {
+    TreeStore parsed;
+    TreeNode* root = parsed.AddFirst("");
+    ParseExpression(SideAsRead(text), parsed, root);
+    options.fold_constants = !ArithmeticFolds(root).empty();
+  } catch (const EngineError&) {
+    // A text too long or too large to parse has no folds to offer.
+  }
+  return RewriteNotation(text, options);
+}
+
 std::string BooleanReading(const TokenList& tokens) {
   ReadingBuilder builder(tokens);
   const std::vector<std::uint32_t> stack = ReadTokenList<std::uint32_t>(tokens.size(), builder);

@@ -93,6 +93,11 @@ class SideExplainer {
 SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options = {});
 
+// The rewrite of a side as the explanation offers it: from other tools' notations, or, in this
+// program's syntax, with the constants that the engine folds as numbers folded as Boolean
+// values (1+1+a becomes 1). Reads the text without compiling it.
+NotationRewrite RewriteSide(std::string_view text, const WorkControl* control = nullptr);
+
 // The Boolean reading of a token list on its own: upper-case names, the fewest parentheses,
 // passed-over tokens left out, missing values written as 0. Compiled again, it gives the same
 // truth table as the list (the constants are placed so that the engine's arithmetic rules

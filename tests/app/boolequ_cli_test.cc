@@ -790,6 +790,10 @@ TEST(BoolequCliRewrite, PrintsTheRewriteAloneOrTheTextUnchangedAndFailsWithoutAR
       // A text in this program's syntax needs no rewrite: it is printed as it is.
       {"rewrite 'a + b*c'", 0, "a + b*c\n", ""},
       {"rewrite -- -a", 0, "-a\n", ""},
+      // Constants that the engine would fold as numbers are folded as Boolean values.
+      {"rewrite '1+1+a'", 0, "1\n", ""},
+      {"rewrite 'a*(1/1) + b'", 0, "B\n", ""},
+      {"rewrite \"A'B + AB'\"", 0, "not(A)*B+A*not(B)\n", ""},
       {"rewrite 'a & 2'", 1, "", "No reading at character 5: a number other than 0 and 1\n"},
       {"rewrite '(a | b'", 1, "",
        "No reading at character 1: this opening parenthesis is not closed\n"},
