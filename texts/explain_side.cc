@@ -789,8 +789,9 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
 std::string ExplanationText(const SideExplanation& explanation) {
   std::string out;
   if (explanation.as_read != explanation.typed) {
-    out.append(kTypedCaption).append(explanation.typed).append("\n");
-    out.append(kWithoutBlanksCaption).append(explanation.as_read).append("\n");
+    // Quoted, so that a line break or a tab typed shows as such, and cut as the trees' texts.
+    out.append(kTypedCaption).append(Quote(explanation.typed, kMaxTreeText)).append("\n");
+    out.append(kWithoutBlanksCaption).append(Quote(explanation.as_read, kMaxTreeText)).append("\n");
   }
   for (const auto& [caption, section] :
        {std::pair{kParsedCaption, &explanation.parsed},

@@ -105,8 +105,8 @@ NotationRewrite RewriteSide(std::string_view text, const WorkControl* control = 
 // ReadsBackAsOneName; any other name gets a note in ExplainSide).
 std::string BooleanReading(const TokenList& tokens);
 
-// The plain-text explanation: when the blanks were dropped, the lines "typed: ..." and "read
-// without blanks: ..."; the sections "parsed:", "differentiated:", "simplified:" and
+// The plain-text explanation: when the blanks were dropped, the lines "typed: "..."" and "read
+// without blanks: "..."" (quoted, cut beyond 1000 bytes); the sections "parsed:", "differentiated:", "simplified:" and
 // "tokens:", then the line "reading: ...", the line "rewrite: ..." when the side has a
 // rewrite (and "rewrite reads: ..." when its reading may surprise), and one line per
 // diagnostic.

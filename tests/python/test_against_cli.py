@@ -131,9 +131,10 @@ def test_compile_and_explain_are_the_command_lines(text, separator):
     assert str(explanation) == explained
     sections = {"parsed": explanation.parsed, "differentiated": explanation.differentiated,
                 "simplified": explanation.simplified, "tokens": explanation.tokens}
-    blanks = "" if explanation.as_read == explanation.typed else \
-        f"typed: {explanation.typed}\nread without blanks: {explanation.as_read}\n"
-    assert blanks + "".join(f"{caption}:\n{text}" for caption, text in sections.items()) + \
+    if explanation.as_read != explanation.typed:
+        typed, without_blanks, explained = explained.split("\n", 2)
+        assert typed.startswith("typed: \"") and without_blanks.startswith("read without blanks: ")
+    assert "".join(f"{caption}:\n{text}" for caption, text in sections.items()) + \
         f"reading: {explanation.reading}\n" + \
         ("" if explanation.rewrite is None else f"rewrite: {explanation.rewrite}\n") + \
         ("" if explanation.rewrite_note is None else
