@@ -12,6 +12,7 @@
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "texts/table_text.h"
 #include "texts/text_file.h"
 
 namespace boolequ {
@@ -192,6 +193,85 @@ class TableResult : public SolveResult {
   std::uint64_t count_ = 0;
 };
 
+// The assignments of one line of the Answer list, "A=0  B=1  ", as (name, value) pairs; fails
+// naming the line when it is no such line. Names hold no "=" (the parser splits there).
+std::vector<std::pair<std::string, bool>> AnswerAssignments(std::string_view cell,
+                                                            std::size_t line) {
+  std::vector<std::pair<std::string, bool>> out;
+  if (cell == kNoVariablesLine) return out;  // the one row of an equation of constants
+  std::size_t pos = 0;
+  while (pos < cell.size()) {
+    const std::size_t equals = cell.find('=', pos);
+    if (equals == std::string_view::npos || equals + 1 >= cell.size() ||
+        (cell[equals + 1] != '0' && cell[equals + 1] != '1')) {
+      Fail(line, Quoted(cell) + " is no line of the Answer list (NAME=0 or NAME=1, " +
+                     "each followed by two blanks)");
+    }
+    out.emplace_back(std::string(cell.substr(pos, equals - pos)), cell[equals + 1] == '1');
+    pos = equals + 2;
+    while (pos < cell.size() && static_cast<unsigned char>(cell[pos]) <= 32) ++pos;
+  }
+  return out;
+}
+
+// The rest of a table whose header is the Answer list's heading: each line one agreeing row,
+// which the table lists as a row of 1; every row not listed is 0.
+TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
+  TruthTable table;
+  TreeStore store;
+  std::vector<std::string> columns;  // the variables of the first line, in its order
+  std::vector<std::size_t> shift;
+  std::vector<std::uint32_t> line_of;
+  std::vector<std::string> cells;
+  std::size_t count = 0;
+  std::size_t line = 0;
+  std::size_t first_line = 0;
+  for (std::size_t read = 0; records.Next(cells, count, line); ++read) {
+    if (read % kLinesBetweenChecks == 0) control.CheckCancel();
+    if (count != 1) {
+      Fail(line, std::to_string(count) + " cells, but the Answer list has one");
+    }
+    const auto assignments = AnswerAssignments(cells[0], line);
+    if (first_line == 0) {
+      first_line = line;
+      if (assignments.size() > kMaxTableVariables) {
+        Fail(line, "too many variables: " + std::to_string(assignments.size()) + " (at most " +
+                       std::to_string(kMaxTableVariables) + ")");
+      }
+      for (const auto& [name, value] : assignments) {
+        columns.push_back(VariableOfHeader(name, line, store));
+      }
+      table.names = columns;
+      std::sort(table.names.begin(), table.names.end());
+      for (const std::string& column : columns) {
+        const auto at = static_cast<std::size_t>(
+            std::lower_bound(table.names.begin(), table.names.end(), column) - table.names.begin());
+        shift.push_back(columns.size() - 1 - at);
+      }
+      const std::uint64_t rows = std::uint64_t{1} << columns.size();
+      table.ones.assign((rows + 63) / 64, 0);
+      line_of.assign(rows, 0);
+    }
+    bool same_names = assignments.size() == columns.size();
+    std::uint64_t row = 0;
+    for (std::size_t c = 0; same_names && c < columns.size(); ++c) {
+      same_names = NormalizeToken(assignments[c].first) == columns[c];
+      if (assignments[c].second) row |= std::uint64_t{1} << shift[c];
+    }
+    if (!same_names) {
+      Fail(line, "the variables differ from those of line " + std::to_string(first_line));
+    }
+    if (const std::uint32_t earlier = line_of[row]; earlier != 0) {
+      Fail(line, "the row repeats line " + std::to_string(earlier));
+    }
+    line_of[row] = static_cast<std::uint32_t>(line);
+    SetBit(table.ones, row);
+  }
+  if (first_line == 0) table.ones.assign(1, 0);  // no agreeing row: the constant 0
+  table.free.assign(table.ones.size(), 0);
+  return table;
+}
+
 }  // namespace
 
 TableReadError TableTooLongError() {
@@ -218,6 +298,8 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   if (!records.Next(cells, count, line)) {
     throw TableReadError("The table is empty: its first line names the variables, then the result");
   }
+  // The Answer list, saved as CSV or copied: its lines are the table's rows of 1.
+  if (count == 1 && cells[0] == kAnswerHeading) return ReadAnswerList(records, control);
   const std::size_t n = count - 1;
   if (n > kMaxTableVariables) {
     Fail(line, "too many variables: " + std::to_string(n) + " (at most " +

@@ -2,7 +2,8 @@
 // column of results; a row of 0 and 1 per variable, and 0, 1 or - for the result) and the
 // minimal formula of the function that it lists, made by the answer overview with the rows of
 // "-" free. It reads what Save as CSV writes (quoted cells, "\r\n" or "\n", a byte order
-// mark) and the tab-separated lines of Copy.
+// mark) and the tab-separated lines of Copy, of a truth table and of the Answer list (whose
+// lines are the rows of 1).
 #pragma once
 
 #include <cstddef>

@@ -92,6 +92,62 @@ TEST(ReadTableCsv, FormulasComeBackFromTheCsvOfSaveAsCsv) {
   }
 }
 
+// The Answer list, saved as CSV or copied, reads back as the table whose rows of 1 are the
+// agreeing rows: the formula of the agreement comes back from it.
+TEST(ReadTableCsv, TheAnswerListReadsAsTheTableOfTheAgreeingRows) {
+  std::mt19937 random(26);
+  const std::vector<std::string> pool = {"a", "b2", "c_d", "x", "y"};
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::size_t n = 1 + trial % 5;
+    const std::vector<std::string> names(pool.begin(), pool.begin() + static_cast<long>(n));
+    const std::string left = RandomSide(random, names, 1 + static_cast<int>(random() % (2 * n)));
+    const std::string right = RandomSide(random, names, 1 + static_cast<int>(random() % (2 * n)));
+    SCOPED_TRACE(left + " = " + right);
+    TreeStore store;
+    const auto result = SolveEquation(left, right, store);
+    const TableText answer(result, ShownList::kAnswerList);
+    RowSelection rows;
+    rows.Add(0, static_cast<std::uint64_t>(result->AgreeingCount()));  // the heading and each line
+    std::string csv;
+    WriteCsv(answer, rows, [&csv](std::string_view piece) {
+      csv += piece;
+      return true;
+    });
+    std::vector<bool> agree;
+    for (std::uint64_t row = 0; row < result->RowCount(); ++row) {
+      agree.push_back(result->Value(Side::kLeft, row) == result->Value(Side::kRight, row));
+    }
+    for (const std::string& text : {csv, TabSeparatedText(answer, rows)}) {
+      const TruthTable table = ReadTableCsv(text);
+      if (result->AgreeingCount() == 0) {
+        EXPECT_EQ(TableOverview(table)->Text(AnswerFormula::kAgree), "0");
+        continue;
+      }
+      EXPECT_EQ(table.names, result->Names());
+      const std::string formula = TableOverview(table)->Text(AnswerFormula::kAgree);
+      EXPECT_EQ(FormulaRows(formula, result->Names()), agree) << formula;
+    }
+  }
+  // An equation of constants has the one line "(no variables)".
+  EXPECT_EQ(TableOverview(ReadTableCsv("Answer\n(no variables)\n"))->Text(AnswerFormula::kAgree),
+            "1");
+  const std::pair<const char*, const char*> faults[] = {
+      {"Answer\nA=0  B=2  \n",
+       "Line 2: \"A=0  B=2\" is no line of the Answer list (NAME=0 or NAME=1, each followed by two "
+       "blanks)"},
+      {"Answer\nA=0  B=1  \nA=1  C=1  \n", "Line 3: the variables differ from those of line 2"},
+      {"Answer\nA=0  \nA=0  \n", "Line 3: the row repeats line 2"},
+  };
+  for (const auto& [text, message] : faults) {
+    try {
+      ReadTableCsv(text);
+      ADD_FAILURE() << text;
+    } catch (const TableReadError& failure) {
+      EXPECT_STREQ(failure.what(), message);
+    }
+  }
+}
+
 // The columns may come in any order; the names are those of a solve, sorted, and a name that
 // reads as a number is written so that it reads back as that name.
 TEST(ReadTableCsv, ColumnsInAnyOrderWithQuotesAByteOrderMarkAndBlankLines) {
