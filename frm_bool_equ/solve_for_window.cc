@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <set>
@@ -33,6 +34,29 @@ constexpr int kUnknownColumns = 6;
 
 std::string Bytes(const QString& text) {
   return text.toUtf8().toStdString();
+}
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What the Copy button of a result line copies, for screen readers and the tooltip: "Copy the
+// condition", "Copy the bounds of X", "Copy the solution for X", "Copy the check".
+QString CopyButtonName(const QString& line) {
+  const QString caption = line.section(QStringLiteral(": "), 0, 0);
+  const QString rest = line.section(QStringLiteral(": "), 1);
+  // The unknown of "X = F", or of "L <= X <= U".
+  const QStringList between = rest.split(QStringLiteral(" <= "));
+  const QString unknown =
+      between.size() == 3 ? between[1] : rest.section(QStringLiteral(" = "), 0, 0);
+  if (caption == FromView(kSolvableWhenCaption)) return QStringLiteral("Copy the condition");
+  if (caption == FromView(kBoundsCaption))
+    return QStringLiteral("Copy the bounds of %1").arg(unknown);
+  if (caption == FromView(kSolutionCaption)) {
+    return QStringLiteral("Copy the solution for %1").arg(unknown);
+  }
+  if (caption == FromView(kCheckCaption)) return QStringLiteral("Copy the check");
+  return QStringLiteral("Copy this line");
 }
 
 }  // namespace
@@ -100,6 +124,14 @@ SolveForWindow::SolveForWindow(QWidget* parent)
   lines_layout_->setAlignment(Qt::AlignTop);
   scroll->setWidget(lines_box_);
   layout->addWidget(scroll, 1);
+
+  // Closed by its button or by Escape, as a dialog is.
+  close_ = new QPushButton(QStringLiteral("Close"), this);
+  layout->addWidget(close_, 0, Qt::AlignRight);
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   resize(640, 420);
 }
 
@@ -160,6 +192,7 @@ void SolveForWindow::Solve() {
   const std::string further = Bytes(further_->toPlainText());
   std::string text;
   bool cut = false;
+  bool never = false;
   const QString error =
       work_->Run(QStringLiteral("Solving for the unknowns..."), [&](const WorkControl& work) {
         std::vector<EquationText> equations{{left, right, 0}};
@@ -171,6 +204,7 @@ void SolveForWindow::Solve() {
         OverviewControl overview;
         static_cast<WorkControl&>(overview) = work;
         const auto solution = UnknownsSolution::Compute(*system.result, unknowns, overview);
+        never = solution->Never();
         WriteUnknownsLines(*solution, [&](std::string_view piece) {
           work.CheckCancel();
           if (text.size() + piece.size() > kMaxShownSolution) {
@@ -181,7 +215,10 @@ void SolveForWindow::Solve() {
           return true;
         });
       });
-  if (work_->Cancelled()) return;
+  if (work_->Cancelled()) {
+    status_->hide();  // no message of an earlier solve stays under a cancelled one
+    return;
+  }
   if (!error.isEmpty() || cut) {
     status_->setText(!error.isEmpty() ? error
                                       : QStringLiteral("The solution is too long to show here; "
@@ -189,7 +226,9 @@ void SolveForWindow::Solve() {
     status_->show();
     return;
   }
-  status_->hide();
+  // The condition 0 says it in words too.
+  status_->setText(QStringLiteral("The equations never hold."));
+  status_->setVisible(never);
   QStringList lines = QString::fromUtf8(text.data(), static_cast<int>(text.size()))
                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ShowLines(lines);
@@ -201,7 +240,8 @@ void SolveForWindow::ShowLines(const QStringList& lines) {
     line->setReadOnly(true);
     line->setCursorPosition(0);
     auto* copy = new QPushButton(QStringLiteral("Copy"), lines_box_);
-    copy->setToolTip(QStringLiteral("Copies the text after the caption"));
+    copy->setAccessibleName(CopyButtonName(lines[i]));
+    copy->setToolTip(CopyButtonName(lines[i]) + QStringLiteral(": the text after the caption"));
     connect(copy, &QPushButton::clicked, this, [this, i] { CopyLine(i); });
     lines_layout_->addWidget(line, i, 0);
     lines_layout_->addWidget(copy, i, 1);

@@ -52,6 +52,7 @@ class SolveForWindow : public QWidget {
   // Whether a reading of the box's text is due after a pause in typing or being made.
   bool ReadingPending() const;
   QPushButton* SolveButton() const { return solve_; }
+  QPushButton* CloseButton() const { return close_; }
   // The result lines as shown ("solvable when: ...", ...); empty before a solve or after a
   // failure.
   QStringList Lines() const;
@@ -85,6 +86,7 @@ class SolveForWindow : public QWidget {
   BackgroundWork::Lane reading_lane_;
   bool reading_ = false;
   QPushButton* solve_;
+  QPushButton* close_;
   QLabel* status_;
   QWidget* lines_box_;
   QGridLayout* lines_layout_;

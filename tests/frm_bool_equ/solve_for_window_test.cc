@@ -81,6 +81,40 @@ TEST(SolveForWindow, SolvesTheWorkedExampleAndCopiesALine) {
   EXPECT_TRUE(window->Lines().isEmpty());
 }
 
+// The window closes as a dialog does, says in words when the equations never hold, and names
+// each Copy button by its line for screen readers.
+TEST(SolveForWindow, ClosesLikeADialogSaysWhenItNeverHoldsAndNamesItsCopyButtons) {
+  Tfrm_boolean_equ form;
+  form.e1->setText(QStringLiteral("a*x+b"));
+  form.e2->setText(QStringLiteral("c"));
+  SolveForWindow* window = form.ShowSolveFor();
+  Check(*window, QStringLiteral("X"));
+  window->Solve();
+  QStringList names;
+  for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (button->text() == "Copy") names << button->accessibleName();
+  }
+  EXPECT_EQ(names, (QStringList{"Copy the condition", "Copy the bounds of X",
+                                "Copy the solution for X", "Copy the check"}));
+
+  form.e1->setText(QStringLiteral("x*not(x)"));
+  form.e2->setText(QStringLiteral("1"));
+  form.ShowSolveFor();
+  Check(*window, QStringLiteral("X"));
+  window->Solve();
+  EXPECT_EQ(window->Status(), "The equations never hold.");
+  ASSERT_FALSE(window->Lines().isEmpty());
+  EXPECT_EQ(window->Lines()[0], "solvable when: 0");
+
+  ASSERT_TRUE(window->isVisible());
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+  form.ShowSolveFor();
+  ASSERT_TRUE(window->isVisible());
+  window->CloseButton()->click();
+  EXPECT_FALSE(window->isVisible());
+}
+
 TEST(SolveForWindow, FurtherEquationsJoinTheSystemAndTheirErrorsAreShown) {
   Tfrm_boolean_equ form;
   form.e1->setText(QStringLiteral("x"));
