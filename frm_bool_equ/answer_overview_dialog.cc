@@ -1112,11 +1112,12 @@ void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
   const QString path = ask_file(QStringLiteral("Save whole formula"),
                                 QStringLiteral("Text files (*.txt);;All files (*)"));
   if (path.isEmpty()) return;
-  work_->Save(std::filesystem::path(QFile::encodeName(path).toStdString()),
-              overview_->Length(formula, FormulaSyntax::kProgram),
-              [overview = overview_, formula](const std::function<bool(std::string_view)>& sink) {
-                return overview->Write(formula, FormulaSyntax::kProgram, sink);
-              });
+  work_->Save(
+      WithDefaultExtension(std::filesystem::path(QFile::encodeName(path).toStdString()), "txt"),
+      overview_->Length(formula, FormulaSyntax::kProgram),
+      [overview = overview_, formula](const std::function<bool(std::string_view)>& sink) {
+        return overview->Write(formula, FormulaSyntax::kProgram, sink);
+      });
 }
 
 void AnswerOverviewDialog::SavePicture() {

@@ -1,5 +1,6 @@
 #include "frm_bool_equ/background_work.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QWidget>
 #include <exception>
@@ -163,6 +165,14 @@ QString CannotWriteFileMessage(const std::filesystem::path& path, const std::str
            QString::fromLocal8Bit(QByteArray::fromStdString(reason)));
 }
 
+QMessageBox::StandardButton LargeSaveDefaultButton(BigCount bytes) {
+  // Saves start where the file dialog starts: in the current folder.
+  const qint64 free = QStorageInfo(QDir::currentPath()).bytesAvailable();
+  return LargeSaveDefaultsToCancel(bytes, free > 0 ? static_cast<std::uint64_t>(free) : 0)
+             ? QMessageBox::Cancel
+             : QMessageBox::Save;
+}
+
 BackgroundWork::BackgroundWork(QWidget* window) : QObject(window), window_(window) {
   dialogs_.report_error = [this](const QString& message) {
     QMessageBox::critical(window_, QGuiApplication::applicationDisplayName(), message);
@@ -172,7 +182,7 @@ BackgroundWork::BackgroundWork(QWidget* window) : QObject(window), window_(windo
                              .arg(SizeText(bytes), CountText(bytes));
     return QMessageBox::question(window_, QGuiApplication::applicationDisplayName(), text,
                                  QMessageBox::Save | QMessageBox::Cancel,
-                                 QMessageBox::Save) == QMessageBox::Save;
+                                 LargeSaveDefaultButton(bytes)) == QMessageBox::Save;
   };
 }
 

@@ -16,9 +16,15 @@
 #include "solve/big_count.h"
 #include "solve/work_control.h"
 
+#include <QMessageBox>
+
 class QWidget;
 
 namespace boolequ {
+
+// The default answer of the question before a large save: Cancel when the file is larger than
+// 1 GB or than the free space of the current folder (LargeSaveDefaultsToCancel), else Save.
+QMessageBox::StandardButton LargeSaveDefaultButton(BigCount bytes);
 
 class BackgroundWork : public QObject {
   Q_OBJECT

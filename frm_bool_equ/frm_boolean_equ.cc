@@ -259,7 +259,7 @@ void Tfrm_boolean_equ::InstallDefaultDialogs() {
             .arg(CountText(rows), SizeText(bytes), CountText(bytes));
     return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
                                  QMessageBox::Save | QMessageBox::Cancel,
-                                 QMessageBox::Save) == QMessageBox::Save;
+                                 LargeSaveDefaultButton(bytes)) == QMessageBox::Save;
   };
   dialogs_.confirm_large_file = work_->Dialogs().confirm_large_file;
   // The runner's saves report and ask through the window's dialogs, which tests replace.
@@ -484,7 +484,8 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
   const QString name = dialogs_.ask_csv_file();
   if (name.isEmpty()) return;
   work_->Save(
-      std::filesystem::path(QFile::encodeName(name).toStdString()), bytes,
+      WithDefaultExtension(std::filesystem::path(QFile::encodeName(name).toStdString()), "csv"),
+      bytes,
       [&](const std::function<bool(std::string_view)>& sink) {
         return WriteCsv(text, chosen, sink);
       },

@@ -25,6 +25,18 @@ bool WriteAll(int fd, std::string_view piece) {
 
 }  // namespace
 
+std::filesystem::path WithDefaultExtension(std::filesystem::path path, std::string_view extension) {
+  if (!path.has_extension()) {
+    path += '.';
+    path += extension;
+  }
+  return path;
+}
+
+bool LargeSaveDefaultsToCancel(BigCount bytes, std::uint64_t free_bytes) {
+  return bytes > kMaxDefaultSaveBytes || (free_bytes != 0 && bytes > free_bytes);
+}
+
 int OpenForWriting(const std::filesystem::path& part) {
   return ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }

@@ -17,6 +17,15 @@ namespace boolequ {
 // A save of more bytes than this asks first, naming its size.
 inline constexpr std::uint64_t kMaxUnaskedSaveBytes = 100'000'000;
 
+// A save's path with ".EXTENSION" added when its name has no extension ("table" becomes
+// "table.csv"; "table.txt" stays), as the type chosen in the file dialog asks.
+std::filesystem::path WithDefaultExtension(std::filesystem::path path, std::string_view extension);
+
+// Whether the question before a large save defaults to Cancel: the file is larger than 1 GB or
+// than the free space where it would go (`free_bytes`; 0 when unknown, which counts for nothing).
+inline constexpr std::uint64_t kMaxDefaultSaveBytes = 1'000'000'000;
+bool LargeSaveDefaultsToCancel(BigCount bytes, std::uint64_t free_bytes);
+
 // Hands the content, piece by piece, to the sink; stops and returns false as soon as the sink
 // returns false.
 using ContentWriter = std::function<bool(const std::function<bool(std::string_view)>& sink)>;

@@ -100,6 +100,25 @@ TEST_F(SaveFileTest, ACancelOrAFailureLeavesNothingBehind) {
   EXPECT_TRUE(NothingLeft());
 }
 
+// A name without an extension gets the chosen type's; the question before a large save
+// defaults to Cancel beyond 1 GB or the free space.
+TEST(SaveChoices, ExtensionsAndTheDefaultAnswerToALargeSave) {
+  const std::pair<const char*, const char*> names[] = {
+      {"/tmp/table", "/tmp/table.csv"},
+      {"/tmp/table.csv", "/tmp/table.csv"},
+      {"/tmp/table.txt", "/tmp/table.txt"},  // a type typed on purpose stays
+      {"/tmp/my.folder/table", "/tmp/my.folder/table.csv"},
+  };
+  for (const auto& [name, saved] : names) {
+    EXPECT_EQ(WithDefaultExtension(name, "csv").string(), saved);
+  }
+  EXPECT_FALSE(LargeSaveDefaultsToCancel(200'000'000, 0));
+  EXPECT_FALSE(LargeSaveDefaultsToCancel(200'000'000, 300'000'000));
+  EXPECT_TRUE(LargeSaveDefaultsToCancel(200'000'000, 100'000'000));
+  EXPECT_TRUE(LargeSaveDefaultsToCancel(1'000'000'001, 0));
+  EXPECT_TRUE(LargeSaveDefaultsToCancel(BigCount{1} << 71, std::uint64_t{1} << 62));
+}
+
 // A window whose saves report and ask through recorded dialogs.
 class WindowSaveTest : public testing::Test {
  protected:
@@ -137,6 +156,15 @@ TEST_F(WindowSaveTest, AFullDiskShowsTheReasonAndLeavesNothing) {
                             .arg(QString::fromStdString(path_.string())));
   EXPECT_TRUE(NothingLeft());
   EXPECT_FALSE(form_.Busy());
+}
+
+TEST_F(WindowSaveTest, ACsvSavedWithoutAnExtensionGetsOne) {
+  form_.Button1Click();
+  path_ = dir_.filePath("table").toStdString();
+  form_.SaveCsv(form_.LV);
+  EXPECT_TRUE(errors_.isEmpty());
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_TRUE(std::filesystem::exists(dir_.filePath("table.csv").toStdString()));
 }
 
 TEST_F(WindowSaveTest, ACancelledCsvSaveLeavesNothing) {
