@@ -175,7 +175,7 @@ void BM_PageByAgreeingRows(benchmark::State& state) {
 }
 
 void Equations(benchmark::internal::Benchmark* bench) {
-  for (const int tokens : {40, 80, 160}) {
+  for (const int tokens : {40, 80, 160, 320}) {
     for (const int seed : {1, 2}) bench->Args({tokens, seed});
   }
   bench->Unit(benchmark::kMillisecond);

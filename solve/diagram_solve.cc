@@ -69,6 +69,14 @@ class DiagramSolveResult final : public SolveResult {
     return row;
   }
 
+  // In row order a row is one walk from the root; out of it, only the rows of the last run
+  // are at hand.
+  bool AgreeingRowAtOnce(std::uint64_t k) const override {
+    if (diagrams_.diagram.InRowOrder()) return true;
+    std::lock_guard<std::mutex> lock(run_mutex_);
+    return k >= run_first_ && k - run_first_ < run_.size();
+  }
+
   std::size_t AgreeingRows(std::uint64_t first_k, std::uint64_t* rows,
                            std::size_t count) const override {
     const FrozenDiagram& diagram = diagrams_.diagram;
