@@ -159,6 +159,7 @@ void Tfrm_boolean_equ::CreateViews() {
   left_model_ = new TruthTableModel(Side::kLeft, this);
   right_model_ = new TruthTableModel(Side::kRight, this);
   answer_model_ = new AnswerListModel(this);
+  answer_model_->SetBackground(work_);
 
   LV = NewRowView(QStringLiteral("LV"), RowView::Mode::kTable, left_model_);
   Place(LV, 8, 88, 401, 201);

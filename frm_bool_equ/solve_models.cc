@@ -1,5 +1,6 @@
 #include "frm_bool_equ/solve_models.h"
 
+#include <QPointer>
 #include <QSize>
 #include <algorithm>
 #include <limits>
@@ -74,8 +75,15 @@ QVariant TruthTableModel::headerData(int section, Qt::Orientation orientation, i
 
 AnswerListModel::AnswerListModel(QObject* parent) : QAbstractListModel(parent) {}
 
+void AnswerListModel::SetBackground(BackgroundWork* work) {
+  work_ = work;
+  if (work_ != nullptr) lane_ = work_->NewLane();
+}
+
 void AnswerListModel::SetResult(std::shared_ptr<const SolveResult> result) {
   beginResetModel();
+  if (finding_ && work_ != nullptr) work_->CancelBeside(lane_);
+  finding_.reset();
   result_ = std::move(result);
   endResetModel();
 }
@@ -102,7 +110,35 @@ BigCount AnswerListModel::RowCount64() const {
 QString AnswerListModel::CellText(std::uint64_t row, int column) const {
   if (!result_ || column != 0 || row >= RowCount64()) return {};
   if (row == 0) return QString::fromLatin1(kAnswerHeading);
-  return QString::fromStdString(AnswerLine(*result_, row - 1));
+  const std::uint64_t k = row - 1;
+  if (work_ != nullptr && !result_->AgreeingRowAtOnce(k)) {
+    FindBeside(k);
+    return QString::fromUtf8(kPendingAnswerLine);
+  }
+  return QString::fromStdString(AnswerLine(*result_, k));
+}
+
+void AnswerListModel::FindBeside(std::uint64_t k) const {
+  if (finding_ && k >= *finding_ && k - *finding_ < kRowsFoundBeside) return;
+  finding_ = k;
+  // The result keeps the run of rows that it found last (the first row costs a count per
+  // variable, each next one a few short searches), so the lines in sight read at once.
+  const QPointer<AnswerListModel> self(const_cast<AnswerListModel*>(this));
+  work_->RunBeside(
+      [result = result_, k](const WorkControl& control) {
+        const BigCount count = result->AgreeingCount();
+        for (std::uint64_t i = 0; i < kRowsFoundBeside && BigCount{k + i} < count; ++i) {
+          control.CheckCancel();
+          result->AgreeingRow(k + i);
+        }
+      },
+      [self](const QString& /*error*/) {
+        if (!self) return;
+        self->finding_.reset();
+        const int rows = self->rowCount();
+        if (rows > 0) emit self->dataChanged(self->index(0), self->index(rows - 1));
+      },
+      lane_);
 }
 
 }  // namespace boolequ

@@ -7,7 +7,9 @@
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <memory>
+#include <optional>
 
+#include "frm_bool_equ/background_work.h"
 #include "frm_bool_equ/row_view.h"
 #include "solve/solve_types.h"
 #include "texts/table_text.h"
@@ -45,11 +47,20 @@ class TruthTableModel : public QAbstractTableModel, public RowSource {
   std::shared_ptr<const SolveResult> result_;
 };
 
+// The text of an Answer line that is still being found.
+inline constexpr char kPendingAnswerLine[] = "\u2026";
+
 class AnswerListModel : public QAbstractListModel, public RowSource {
   Q_OBJECT
 
  public:
   explicit AnswerListModel(QObject* parent = nullptr);
+
+  // The lines that the result cannot give at once (SolveResult::AgreeingRowAtOnce) are then
+  // found beside, in a lane of their own, kRowsFoundBeside from the first one asked; they read
+  // kPendingAnswerLine until they have come. Without a runner every line is found when asked.
+  void SetBackground(BackgroundWork* work);
+  static constexpr std::uint64_t kRowsFoundBeside = 128;
 
   // Shows "Answer" and the result's Answer lines (nullptr: no lines).
   void SetResult(std::shared_ptr<const SolveResult> result);
@@ -64,7 +75,14 @@ class AnswerListModel : public QAbstractListModel, public RowSource {
   QString CellText(std::uint64_t row, int column = 0) const override;
 
  private:
+  // Has the agreeing rows from k on found beside, unless they are being found already.
+  void FindBeside(std::uint64_t k) const;
+
   std::shared_ptr<const SolveResult> result_;
+  BackgroundWork* work_ = nullptr;
+  BackgroundWork::Lane lane_ = BackgroundWork::kFirstLane;
+  // The first agreeing row that the work beside finds (from there kRowsFoundBeside rows).
+  mutable std::optional<std::uint64_t> finding_;
 };
 
 }  // namespace boolequ

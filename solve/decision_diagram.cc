@@ -99,18 +99,75 @@ bool FrozenDiagram::Next(DiagramNode root, std::uint64_t& row) const {
 
 bool FrozenDiagram::FirstWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed,
                                     std::uint64_t& row) const {
-  if (CountWithPrefix(root, prefix, fixed) == 0) return false;
+  if (!AnyWithPrefix(root, prefix, fixed)) return false;
   for (; fixed < variable_count_; ++fixed) {
     prefix <<= 1;
-    if (CountWithPrefix(root, prefix, fixed + 1) == 0) prefix |= 1;
+    if (!AnyWithPrefix(root, prefix, fixed + 1)) prefix |= 1;
   }
   row = prefix;
   return true;
 }
 
+namespace {
+
+// The work of the searches by prefix on this thread (FrozenDiagram::Work).
+thread_local FrozenDiagram::SearchWork search_work;
+
+// Marks of the nodes that one search has reached: a node is marked when its entry equals the
+// search's stamp, so a new search starts without clearing the vector.
+class NodeMarks {
+ public:
+  void Start(std::size_t nodes) {
+    if (marks_.size() < nodes) marks_.resize(nodes, 0);
+    if (++stamp_ == 0) {
+      std::fill(marks_.begin(), marks_.end(), 0);
+      stamp_ = 1;
+    }
+  }
+  bool Marked(DiagramNode node) const { return marks_[node] == stamp_; }
+  void Mark(DiagramNode node) { marks_[node] = stamp_; }
+
+ private:
+  std::vector<std::uint32_t> marks_;
+  std::uint32_t stamp_ = 0;
+};
+
+}  // namespace
+
+FrozenDiagram::SearchWork FrozenDiagram::Work() {
+  return search_work;
+}
+
+bool FrozenDiagram::AnyWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed) const {
+  // Some path to the true node that takes the prefix's branch at every fixed variable: the
+  // variables that it does not test may take any value. Depth first, stopping at the first.
+  thread_local NodeMarks seen;
+  thread_local std::vector<DiagramNode> stack;
+  ++search_work.searches;
+  seen.Start(std::size_t{root} + 1);
+  stack.assign(1, root);
+  while (!stack.empty()) {
+    const DiagramNode node = stack.back();
+    stack.pop_back();
+    if (node == kTrueNode) return true;
+    if (node == kFalseNode || seen.Marked(node)) continue;
+    seen.Mark(node);
+    ++search_work.nodes;
+    const Node& at = nodes_[node];
+    if (at.variable < fixed) {
+      stack.push_back((prefix >> (fixed - 1 - at.variable)) & 1 ? at.high : at.low);
+    } else {
+      stack.push_back(at.high);
+      stack.push_back(at.low);
+    }
+  }
+  return false;
+}
+
 BigCount FrozenDiagram::CountWithPrefix(DiagramNode root, std::uint64_t prefix,
                                         std::size_t fixed) const {
   const std::size_t n = variable_count_;
+  ++search_work.counts;
   // free_from[l]: the variables at levels l .. n - 1 that the prefix leaves free.
   thread_local std::vector<std::uint8_t> free_from;
   free_from.assign(n + 1, 0);
@@ -119,23 +176,46 @@ BigCount FrozenDiagram::CountWithPrefix(DiagramNode root, std::uint64_t prefix,
         static_cast<std::uint8_t>(free_from[level + 1] + (level_variable_[level] >= fixed ? 1 : 0));
   }
   // below[i]: the assignments of the free variables at node i's level and deeper under
-  // which node i is true. Children have smaller ids, so one pass upwards does it.
+  // which node i is true. Only the nodes that the prefix lets the root reach are counted,
+  // children before parents (depth first, a node done once its children are).
   thread_local std::vector<BigCount> below;
+  thread_local NodeMarks done;
+  thread_local std::vector<DiagramNode> stack;
   below.resize(std::max<std::size_t>({below.size(), std::size_t{root} + 1, 2}));
   below[kFalseNode] = 0;
   below[kTrueNode] = 1;
-  for (DiagramNode id = 2; id <= root; ++id) {
-    const Node& at = nodes_[id];
-    const std::size_t skip_from = free_from[at.level + 1];
-    auto edge = [&](DiagramNode child) {
-      return below[child] << (skip_from - free_from[nodes_[child].level]);
-    };
-    if (at.variable < fixed) {
-      const bool value = (prefix >> (fixed - 1 - at.variable)) & 1;
-      below[id] = edge(value ? at.high : at.low);
-    } else {
-      below[id] = edge(at.low) + edge(at.high);
+  done.Start(std::size_t{root} + 1);
+  done.Mark(kFalseNode);
+  done.Mark(kTrueNode);
+  auto edge = [&](const Node& at, DiagramNode child) {
+    return below[child] << (free_from[at.level + 1] - free_from[nodes_[child].level]);
+  };
+  stack.assign(1, root);
+  while (!stack.empty()) {
+    const DiagramNode id = stack.back();
+    if (done.Marked(id)) {
+      stack.pop_back();
+      continue;
     }
+    const Node& at = nodes_[id];
+    if (at.variable < fixed) {
+      const DiagramNode child = (prefix >> (fixed - 1 - at.variable)) & 1 ? at.high : at.low;
+      if (!done.Marked(child)) {
+        stack.push_back(child);
+        continue;
+      }
+      below[id] = edge(at, child);
+    } else {
+      const bool low_done = done.Marked(at.low);
+      const bool high_done = done.Marked(at.high);
+      if (!low_done) stack.push_back(at.low);
+      if (!high_done) stack.push_back(at.high);
+      if (!low_done || !high_done) continue;
+      below[id] = edge(at, at.low) + edge(at, at.high);
+    }
+    done.Mark(id);
+    ++search_work.nodes;
+    stack.pop_back();
   }
   return below[root] << (free_from[0] - free_from[nodes_[root].level]);
 }

@@ -57,10 +57,23 @@ class FrozenDiagram {
   BigCount Count(DiagramNode root) const;
   // The k-th row, in increasing order, in which the function is true; k < Count(root). In
   // row order about n steps; in any other order n counts of the rows with a given beginning,
-  // each one pass over the nodes below the root.
+  // each one pass over the nodes that the root reaches under that beginning.
   std::uint64_t Select(DiagramNode root, std::uint64_t k) const;
-  // The first row after `row` in which the function is true; false when there is none.
+  // The first row after `row` in which the function is true; false when there is none. In
+  // any order it only asks whether rows with a given beginning exist, a search that stops at
+  // the first one: at most two for each variable from the first one in which `row` and the
+  // next row differ.
   bool Next(DiagramNode root, std::uint64_t& row) const;
+
+  // The searches by prefix that Select and Next have made on the calling thread since it
+  // started, for measurements of their work: the counts (Select's), the searches for some
+  // row (Next's), and the nodes that both visited (each search visits a node at most once).
+  struct SearchWork {
+    std::uint64_t counts = 0;
+    std::uint64_t searches = 0;
+    std::uint64_t nodes = 0;
+  };
+  static SearchWork Work();
 
   std::size_t MemoryBytes() const {
     return nodes_.capacity() * sizeof(Node) + counts_.capacity() * sizeof(BigCount) +
@@ -71,6 +84,9 @@ class FrozenDiagram {
   // The rows in which the function is true among those whose first `fixed` variables (in
   // row order) have the values of the top bits of `prefix` (fixed bits, right-aligned).
   BigCount CountWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed) const;
+  // Whether the function is true in some row that begins with `prefix` (fixed bits): one
+  // search from the root that ends at the first way to the true node.
+  bool AnyWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed) const;
   // The first true row among those that begin with `prefix` (fixed bits), or false.
   bool FirstWithPrefix(DiagramNode root, std::uint64_t prefix, std::size_t fixed,
                        std::uint64_t& row) const;

@@ -91,6 +91,9 @@ class SolveResult {
   virtual BigCount AgreeingCount() const = 0;
   // The row of the k-th agreeing assignment, k from 0 to AgreeingCount() - 1.
   virtual std::uint64_t AgreeingRow(std::uint64_t k) const = 0;
+  // Whether AgreeingRow(k) answers at once, without searching (the window's thread asks
+  // only then): always, unless a kind of result says otherwise.
+  virtual bool AgreeingRowAtOnce(std::uint64_t /*k*/) const { return true; }
 
   // Writes the rows of the agreeing assignments first_k, first_k + 1, ... into rows, at most
   // `count` of them, and returns how many it wrote (fewer at the end of the list). Cheaper

@@ -389,6 +389,15 @@ TEST(RowViewTest, TableOfSixtyFourVariablesScrollsExactlyToTheRow) {
   EXPECT_EQ(BigCountText(view.Selection().Count()), "18446744073709551616");
 }
 
+// An Answer line once it has come: a diagram out of row order has its lines found beside, and
+// they read kPendingAnswerLine until then.
+QString ArrivedLine(const RowView* answers, std::uint64_t row) {
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return answers->CellText(row, 0) != QString::fromUtf8(kPendingAnswerLine); }, 20000))
+      << "row " << row;
+  return answers->CellText(row, 0);
+}
+
 // The window over a result of 64 variables: End on the Answer list shows the last agreeing
 // row; copying or saving everything asks first with the exact numbers.
 // A real solve of 64 variables: x1/.../x64 = 0 by decision diagram; End on the Answer list
@@ -403,7 +412,7 @@ TEST_F(WindowTest, SolveOfSixtyFourVariables) {
   QTest::keyClick(form_.RET, Qt::Key_End);
   const std::uint64_t last = std::uint64_t{1} << 63;
   EXPECT_EQ(form_.RET->CurrentRow(), last);
-  const QString line = form_.RET->CellText(last, 0);
+  const QString line = ArrivedLine(form_.RET, last);
   EXPECT_TRUE(line.startsWith("X1=1  X10=1  ")) << line.toStdString();
   EXPECT_EQ(line.count("=1"), 64);
   form_.LV->setFocus();
@@ -436,12 +445,12 @@ TEST_F(WindowTest, PairsOfSixtyFourVariablesListTheirRowsInLittleMemory) {
   RowView* answers = form_.RET;
   // 3^32 agreeing rows: for each pair, a and b not both 1.
   ASSERT_EQ(BigCountText(answers->RowCount()), "1853020188851842");
-  EXPECT_EQ(answers->CellText(1, 0).count("=0"), 64);
+  EXPECT_EQ(ArrivedLine(answers, 1).count("=0"), 64);
   answers->setFocus();
   QTest::keyClick(answers, Qt::Key_End);
   const std::uint64_t last = answers->RowCount() - 1;
   // The last agreeing row: every A (the names sort them first) 1, every B 0.
-  const QString line = answers->CellText(last, 0);
+  const QString line = ArrivedLine(answers, last);
   EXPECT_TRUE(line.startsWith("A1=1  A10=1  ")) << line.toStdString();
   EXPECT_EQ(line.count("=1"), 32);
   EXPECT_TRUE(line.endsWith("B9=0  ")) << line.toStdString();

@@ -1,0 +1,97 @@
+// The Answer list of a result whose rows take searching (a diagram out of row order): the
+// window's thread paints without searching the diagram, the lines in sight are found beside
+// and replace their placeholders when they come.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/row_view.h"
+#include "frm_bool_equ/solve_models.h"
+#include "solve/bit_program.h"
+#include "solve/decision_diagram.h"
+#include "solve/diagram_solve.h"
+#include "solve/solve_plan.h"
+#include "solve/truth_table_solver.h"
+#include "texts/table_text.h"
+
+namespace boolequ {
+namespace {
+
+constexpr int kWaitMs = 20000;  // generous, for a loaded machine
+
+// a1*b1 + ... + ak*bk = 1, built to reorder: the pairs stand side by side, out of the sorted
+// order of the names (all A before all B).
+std::shared_ptr<const SolveResult> PairsSolvedOutOfRowOrder(std::size_t k) {
+  TokenList left(k - 1, "+ @F");
+  for (std::size_t i = 1; i <= k; ++i) {
+    const std::string number = std::to_string(i);
+    left.insert(left.end(),
+                {"* @F", std::string("A").append(number), std::string("B").append(number)});
+  }
+  const TokenList right = {"1 @N"};
+  const std::vector<std::string> names = CollectVariableNames(left, right);
+  DiagramBuildOptions options;
+  options.node_budget = kLargestNodeBudget;
+  options.reorder = true;
+  return SolveByDiagram(names, CompileBitProgram(left, names), CompileBitProgram(right, names),
+                        options, SolveControl{});
+}
+
+// The counts and searches that the calling thread made in the diagram while `paint` ran.
+template <typename Paint>
+std::uint64_t SearchesWhile(const Paint& paint) {
+  const FrozenDiagram::SearchWork before = FrozenDiagram::Work();
+  paint();
+  const FrozenDiagram::SearchWork after = FrozenDiagram::Work();
+  return (after.counts - before.counts) + (after.searches - before.searches);
+}
+
+TEST(AnswerRowsBeside, TheWindowsThreadPaintsPlaceholdersUntilTheLinesComeFromBeside) {
+  const std::shared_ptr<const SolveResult> result = PairsSolvedOutOfRowOrder(12);
+  ASSERT_FALSE(DiagramsOf(*result)->diagram.InRowOrder());
+  QWidget window;
+  BackgroundWork work(&window);
+  AnswerListModel answers;
+  answers.SetBackground(&work);
+  answers.SetResult(result);
+  RowView view(RowView::Mode::kList);
+  view.SetModel(&answers);
+  view.resize(400, 300);
+  view.show();
+  const auto middle = static_cast<std::uint64_t>(result->AgreeingCount() / 2);
+  view.ScrollToRow(middle);
+  const std::uint64_t first = view.FirstVisibleRow();
+  const auto in_sight = static_cast<std::uint64_t>(view.VisibleRows());
+  ASSERT_GT(first, 0u);
+
+  // Nothing of the result has been found yet: the first line asked for starts the work.
+  EXPECT_EQ(SearchesWhile([&] {
+              EXPECT_EQ(view.CellText(first, 0), QString::fromUtf8(kPendingAnswerLine));
+              EXPECT_FALSE(view.grab().isNull());
+            }),
+            0u);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return view.CellText(first + in_sight - 1, 0) != kPendingAnswerLine; }, kWaitMs));
+  // The lines in sight are the result's own, and painting them again searches nothing.
+  EXPECT_EQ(SearchesWhile([&] {
+              for (std::uint64_t row = first; row < first + in_sight; ++row) {
+                EXPECT_EQ(view.CellText(row, 0).toStdString(), AnswerLine(*result, row - 1))
+                    << "row " << row;
+              }
+              EXPECT_FALSE(view.grab().isNull());
+            }),
+            0u);
+
+  // Without a runner a line is found when it is asked for.
+  AnswerListModel plain;
+  plain.SetResult(result);
+  EXPECT_EQ(plain.CellText(first + 200).toStdString(), AnswerLine(*result, first + 199));
+}
+
+}  // namespace
+}  // namespace boolequ
