@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/random_sides.h"
 #include "solve/bit_program.h"
 #include "solve/decision_diagram.h"
 #include "solve/diagram_solve.h"
@@ -18,32 +19,6 @@
 
 namespace boolequ {
 namespace {
-
-// A random side of `tokens` tokens over X0 .. X(n-1) as a prefix list; the leaves take the
-// names of `leaves` in turn (from the back), then random names.
-void RandomSide(std::size_t tokens, std::size_t n, std::vector<std::size_t>& leaves,
-                std::mt19937& random, TokenList& out) {
-  if (tokens == 1) {
-    std::size_t v = random() % n;
-    if (!leaves.empty()) {
-      v = leaves.back();
-      leaves.pop_back();
-    }
-    std::string name = "X";
-    out.push_back(name.append(std::to_string(v)));
-    return;
-  }
-  if (tokens == 2 || random() % 8 == 0) {
-    out.push_back("not @F");
-    RandomSide(tokens - 1, n, leaves, random, out);
-    return;
-  }
-  static const char* const kOperators[] = {"+ @F", "* @F", "/ @F"};
-  out.push_back(kOperators[random() % 3]);
-  const std::size_t first = 1 + random() % (tokens - 2);
-  RandomSide(first, n, leaves, random, out);
-  RandomSide(tokens - 1 - first, n, leaves, random, out);
-}
 
 struct Solved {
   std::shared_ptr<const SolveResult> diagram;     // built to reorder
@@ -60,8 +35,8 @@ Solved RandomEquation(std::size_t n, unsigned seed) {
   const std::size_t tokens = n + 1 + random() % (2 * n);
   TokenList left;
   TokenList right;
-  RandomSide(tokens, n, leaves, random, left);
-  RandomSide(tokens, n, leaves, random, right);
+  bench::RandomTree(tokens, n, leaves, random, left);
+  bench::RandomTree(tokens, n, leaves, random, right);
   const std::vector<std::string> names = CollectVariableNames(left, right);
   DiagramBuildOptions options;
   options.node_budget = kLargestNodeBudget;
