@@ -44,6 +44,7 @@
 #include "frm_bool_equ/accessible_table.h"
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
+#include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/reading_dialog.h"
 
 namespace boolequ {
@@ -69,13 +70,6 @@ constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
 constexpr int kUnwrappedNote = 100;
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 100;
-
-QString FromBytes(const std::string& bytes) {
-  return QString::fromUtf8(bytes);
-}
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 double Luminance(const QColor& color) {
   const auto channel = [](double c) {
@@ -470,7 +464,7 @@ QString KarnaughMapWidget::CellName(std::size_t map, std::size_t row, std::size_
   // A screen reader may pass over a lone "-": a free cell says so in a word.
   const KarnaughCell state = Cell(map, row, column);
   return values.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-         (state == KarnaughCell::kDontCare ? QStringLiteral("free") : FromView(CellText(state)));
+         (state == KarnaughCell::kDontCare ? QStringLiteral("free") : FromBytes(CellText(state)));
 }
 
 QSize KarnaughMapWidget::sizeHint() const {
@@ -589,7 +583,7 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
         painter.setPen(free     ? colors.free_digit
                        : agrees ? colors.agreeing_digit
                                 : colors.other_digit);
-        painter.drawText(cell, Qt::AlignCenter, FromView(CellText(state)));
+        painter.drawText(cell, Qt::AlignCenter, FromBytes(CellText(state)));
       }
     }
   }
@@ -941,7 +935,7 @@ void AnswerOverviewDialog::BuildContent() {
   for (const AnswerFormula formula :
        {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
     const int index = static_cast<int>(formula);
-    const QString name = FromView(FormulaCaption(formula));
+    const QString name = FromBytes(FormulaCaption(formula));
     bool complete = true;
     const std::string text =
         overview_->Text(formula, FormulaSyntax::kProgram, kMaxShownFormula, &complete);
@@ -963,8 +957,8 @@ void AnswerOverviewDialog::BuildContent() {
     auto* menu = new QMenu(copy_as);
     for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
       const FormulaSyntaxName& syntax = kFormulaSyntaxes[s];
-      QAction* entry = menu->addAction(FromView(syntax.caption));
-      entry->setObjectName(QStringLiteral("copy%1As_%2").arg(index).arg(FromView(syntax.name)));
+      QAction* entry = menu->addAction(FromBytes(syntax.caption));
+      entry->setObjectName(QStringLiteral("copy%1As_%2").arg(index).arg(FromBytes(syntax.name)));
       connect(entry, &QAction::triggered, this,
               [this, formula, kind = syntax.syntax] { CopyFormula(formula, kind); });
     }

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <string>
 
+#include "frm_bool_equ/qt_text.h"
 #include "m_tree/tree_store.h"
 
 namespace boolequ {
@@ -15,10 +16,6 @@ namespace {
 constexpr std::size_t kMaxToolTipDiagnostics = 12;
 // Lines of each tree and of the token list that "How this side is read" shows.
 constexpr std::size_t kMaxExplanationLines = 20000;
-
-QString FromBytes(std::string_view bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 }  // namespace
 

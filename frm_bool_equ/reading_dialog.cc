@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frm_bool_equ/qt_text.h"
+
 namespace boolequ {
 namespace {
 
@@ -26,14 +28,6 @@ constexpr char kTooLong[] = "The rewrite is longer than the field can hold.";
 // The most characters of the reading and of the rewrite that the plain part shows; the
 // details and the rewrite itself are whole.
 constexpr qsizetype kMaxShownFormula = 2000;
-
-QString FromBytes(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-QString FromBytes(std::string_view bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 QString Shortened(const QString& text) {
   return text.size() > kMaxShownFormula ? text.left(kMaxShownFormula) + QStringLiteral("...")

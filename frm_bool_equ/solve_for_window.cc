@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frm_bool_equ/field_reading.h"
+#include "frm_bool_equ/qt_text.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "overview/unknowns.h"
@@ -36,10 +37,6 @@ std::string Bytes(const QString& text) {
   return text.toUtf8().toStdString();
 }
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // What the Copy button of a result line copies, for screen readers and the tooltip: "Copy the
 // condition", "Copy the bounds of X", "Copy the solution for X", "Copy the check".
 QString CopyButtonName(const QString& line) {
@@ -49,13 +46,13 @@ QString CopyButtonName(const QString& line) {
   const QStringList between = rest.split(QStringLiteral(" <= "));
   const QString unknown =
       between.size() == 3 ? between[1] : rest.section(QStringLiteral(" = "), 0, 0);
-  if (caption == FromView(kSolvableWhenCaption)) return QStringLiteral("Copy the condition");
-  if (caption == FromView(kBoundsCaption))
+  if (caption == FromBytes(kSolvableWhenCaption)) return QStringLiteral("Copy the condition");
+  if (caption == FromBytes(kBoundsCaption))
     return QStringLiteral("Copy the bounds of %1").arg(unknown);
-  if (caption == FromView(kSolutionCaption)) {
+  if (caption == FromBytes(kSolutionCaption)) {
     return QStringLiteral("Copy the solution for %1").arg(unknown);
   }
-  if (caption == FromView(kCheckCaption)) return QStringLiteral("Copy the check");
+  if (caption == FromBytes(kCheckCaption)) return QStringLiteral("Copy the check");
   return QStringLiteral("Copy this line");
 }
 
@@ -162,8 +159,7 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
     return;
   }
   for (const std::string& name : names) {
-    auto* box =
-        new QCheckBox(QString::fromUtf8(name.data(), static_cast<int>(name.size())), unknowns_box_);
+    auto* box = new QCheckBox(FromBytes(name), unknowns_box_);
     box->setChecked(checked.count(box->text()) > 0);
     const int at = static_cast<int>(unknowns_.size());
     unknowns_layout_->addWidget(box, at / kUnknownColumns, at % kUnknownColumns);
@@ -229,8 +225,7 @@ void SolveForWindow::Solve() {
   // The condition 0 says it in words too.
   status_->setText(QStringLiteral("The equations never hold."));
   status_->setVisible(never);
-  QStringList lines = QString::fromUtf8(text.data(), static_cast<int>(text.size()))
-                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList lines = FromBytes(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ShowLines(lines);
 }
 

@@ -150,19 +150,21 @@ TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileWat
       throw;
     }
     // Rare: the text is parsed once more to find the division among constants.
-    std::vector<ArithmeticFold> folds;
-    try {
-      TreeStore parsed;
-      TreeNode* root = parsed.AddFirst("");
-      ParseExpression(text, parsed, root);
-      folds = ArithmeticFolds(root);
-    } catch (const EngineError&) {
-      throw failure;
-    }
-    for (const ArithmeticFold& fold : folds) {
+    for (const ArithmeticFold& fold : ArithmeticFoldsOf(text)) {
       if (fold.number.empty()) throw EngineError(failure.Kind(), FailedFoldMessage(failure, fold));
     }
     throw;
+  }
+}
+
+std::vector<ArithmeticFold> ArithmeticFoldsOf(std::string_view typed) {
+  try {
+    TreeStore parsed;
+    TreeNode* root = parsed.AddFirst("");
+    ParseExpression(SideAsRead(typed), parsed, root);
+    return ArithmeticFolds(root);
+  } catch (const EngineError&) {
+    return {};  // a text too long or too large to parse
   }
 }
 

@@ -49,5 +49,8 @@ struct ArithmeticFold {
 // The largest such parts of a parsed tree, in the order of the text; a part whose value the
 // engine gets right is no fold, even when a smaller part of it is ((1+1)*0 is 0 both ways).
 std::vector<ArithmeticFold> ArithmeticFolds(const TreeNode* parsed_root);
+// The same of a side's text, parsed as the solve reads it (for callers that compile nothing);
+// none for a text too long or too large to parse.
+std::vector<ArithmeticFold> ArithmeticFoldsOf(std::string_view typed);
 
 }  // namespace boolequ

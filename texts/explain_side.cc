@@ -308,11 +308,17 @@ class ReadingBuilder {
 constexpr std::string_view kOperatorTexts[] = {
     "-", "^", "=", ">", "<", "==", "!=", ">=", "<=", "+", "*", "/"};
 
+// The token without its function or number tag.
+std::string_view Untagged(std::string_view token) {
+  static_assert(kFunctionTag.size() == kNumberTag.size());
+  const bool tagged = token.ends_with(kFunctionTag) || token.ends_with(kNumberTag);
+  return token.substr(0, token.size() - (tagged ? kFunctionTag.size() : 0));
+}
+
 // Why the solver passes over a token, from the token and whether its node has children.
 std::string PassedOverReason(std::string_view token, bool has_children) {
   const bool function_tagged = token.ends_with(kFunctionTag);
-  const std::string_view bare = token.substr(
-      0, token.size() - (function_tagged || token.ends_with(kNumberTag) ? kFunctionTag.size() : 0));
+  const std::string_view bare = Untagged(token);
   if (has_children) {
     if (function_tagged && std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
                                std::end(kOperatorTexts)) {
@@ -371,9 +377,7 @@ std::string Sentence(std::string_view text) {
 // A token as the user would write it, quoted: without its tag, a call with "(...)".
 std::string PlainToken(std::string_view token, bool has_children) {
   const bool function_tagged = token.ends_with(kFunctionTag);
-  std::string bare(token.substr(
-      0,
-      token.size() - (function_tagged || token.ends_with(kNumberTag) ? kFunctionTag.size() : 0)));
+  std::string bare(Untagged(token));
   const bool is_operator = std::find(std::begin(kOperatorTexts), std::end(kOperatorTexts), bare) !=
                            std::end(kOperatorTexts);
   if (function_tagged && has_children && !is_operator) bare += kPlainCall;
@@ -654,23 +658,21 @@ std::string ReadAsSentence(const SideExplanation& explanation) {
   return std::string(kReadAs) + explanation.reading;
 }
 
+// How the rewrite read the text, as a sentence after the one before; nothing when it says
+// nothing.
+std::string HowReadSentence(const NotationRewrite& rewrite) {
+  if (rewrite.how_read.empty()) return {};
+  return ". " + rewrite.how_read + ".";
+}
+
 std::string RewriteSentence(const SideExplanation& explanation) {
   switch (explanation.rewrite.kind) {
-    case NotationRewrite::Kind::kRewritten: {
-      std::string out(explanation.rewrite.spellings.empty() ? kFoldedRewriteAs : kRewriteAs);
-      out += explanation.rewrite.text;
-      if (!explanation.rewrite.how_read.empty()) {
-        out.append(". ").append(explanation.rewrite.how_read).append(".");
-      }
-      return out;
-    }
-    case NotationRewrite::Kind::kNoReading: {
-      std::string out = std::string(kNoRewrite) + explanation.rewrite.message;
-      if (!explanation.rewrite.how_read.empty()) {
-        out.append(". ").append(explanation.rewrite.how_read).append(".");
-      }
-      return out;
-    }
+    case NotationRewrite::Kind::kRewritten:
+      return std::string(explanation.rewrite.spellings.empty() ? kFoldedRewriteAs : kRewriteAs) +
+             explanation.rewrite.text + HowReadSentence(explanation.rewrite);
+    case NotationRewrite::Kind::kNoReading:
+      return std::string(kNoRewrite) + explanation.rewrite.message +
+             HowReadSentence(explanation.rewrite);
     case NotationRewrite::Kind::kNone:
       break;
   }
@@ -684,14 +686,7 @@ std::string_view RewriteButtonText() {
 NotationRewrite RewriteSide(std::string_view text, const WorkControl* control) {
   RewriteOptions options;
   options.control = control;
-  try {
-    TreeStore parsed;
-    TreeNode* root = parsed.AddFirst("");
-    ParseExpression(SideAsRead(text), parsed, root);
-    options.fold_constants = !ArithmeticFolds(root).empty();
-  } catch (const EngineError&) {
-    // A text too long or too large to parse has no folds to offer.
-  }
+  options.fold_constants = !ArithmeticFoldsOf(text).empty();
   return RewriteNotation(text, options);
 }
 

@@ -193,6 +193,20 @@ class TableResult : public SolveResult {
   std::uint64_t count_ = 0;
 };
 
+// Sets the table's names, the columns' variables sorted as a solve sorts them, and returns the
+// digit of each column in a row's number.
+std::vector<std::size_t> SortColumns(const std::vector<std::string>& columns, TruthTable& table) {
+  table.names = columns;
+  std::sort(table.names.begin(), table.names.end());
+  std::vector<std::size_t> shift;
+  for (const std::string& column : columns) {
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(table.names.begin(), table.names.end(), column) - table.names.begin());
+    shift.push_back(columns.size() - 1 - at);
+  }
+  return shift;
+}
+
 // The assignments of one line of the Answer list, "A=0  B=1  ", as (name, value) pairs; fails
 // naming the line when it is no such line. Names hold no "=" (the parser splits there).
 std::vector<std::pair<std::string, bool>> AnswerAssignments(std::string_view cell,
@@ -241,13 +255,7 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
       for (const auto& [name, value] : assignments) {
         columns.push_back(VariableOfHeader(name, line, store));
       }
-      table.names = columns;
-      std::sort(table.names.begin(), table.names.end());
-      for (const std::string& column : columns) {
-        const auto at = static_cast<std::size_t>(
-            std::lower_bound(table.names.begin(), table.names.end(), column) - table.names.begin());
-        shift.push_back(columns.size() - 1 - at);
-      }
+      shift = SortColumns(columns, table);
       const std::uint64_t rows = std::uint64_t{1} << columns.size();
       table.ones.assign((rows + 63) / 64, 0);
       line_of.assign(rows, 0);
@@ -314,15 +322,7 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
       Fail(line, "the variable " + ProgramName(columns.back()) + " has two columns");
     }
   }
-  table.names = columns;
-  std::sort(table.names.begin(), table.names.end());
-  // The digit of each column in a row's number.
-  std::vector<std::size_t> shift(n);
-  for (std::size_t c = 0; c < n; ++c) {
-    const auto at = static_cast<std::size_t>(
-        std::lower_bound(table.names.begin(), table.names.end(), columns[c]) - table.names.begin());
-    shift[c] = n - 1 - at;
-  }
+  const std::vector<std::size_t> shift = SortColumns(columns, table);
   const std::uint64_t rows = std::uint64_t{1} << n;
   table.ones.assign((rows + 63) / 64, 0);
   table.free.assign((rows + 63) / 64, 0);
