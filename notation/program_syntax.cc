@@ -4,6 +4,7 @@
 
 #include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
+#include "solve/read_side.h"
 #include "solve/work_control.h"
 
 namespace boolequ {
@@ -24,6 +25,9 @@ NameProblem NameProblemOf(std::string_view name) {
   if (name == kDivisionSign) return NameProblem::kDivisionSign;
   if (name.size() > kMaxLeafLength) return NameProblem::kTooLong;
   if (IsNumberText(name)) return NameProblem::kNumber;
+  // A call without its closing parenthesis ("(a;b c") leaves a name that ends in the blank
+  // before the byte that the call rule drops; written between operators, the name loses it.
+  if (HasBlanksToDrop(name)) return NameProblem::kBlankAtEdge;
   return NameProblem::kNone;
 }
 

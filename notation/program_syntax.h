@@ -27,6 +27,8 @@ enum class NameProblem : std::uint8_t {
   kDivisionSign,    // it is a lone backslash, which the simplifier takes for a division
   kTooLong,         // it is longer than a leaf (with the array tag, 3 bytes longer)
   kNumber,          // it reads as a number ("1", "1.5"): blanks around it are not read
+  kBlankAtEdge,     // a blank of it stands at its edge or beside a delimiter, where the
+                    // solve's reading drops it
 };
 NameProblem NameProblemOf(std::string_view name);
 inline bool ReadsBackAsOneName(std::string_view name) {

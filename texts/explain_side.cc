@@ -69,6 +69,9 @@ constexpr std::string_view kTooLongName =
     " is longer than %1 bytes with its array tag, so the reading, typed in again, cuts it";
 constexpr std::string_view kNumberName =
     " reads as a number, so the reading, typed in again, reads it as one";
+constexpr std::string_view kBlankAtEdgeName =
+    " has a blank at its edge or beside an operator, so the reading, typed in again, reads "
+    "it without that blank";
 constexpr std::string_view kFolded = " is folded by the engine's arithmetic to the number ";
 constexpr std::string_view kFoldedPlain = "The engine's arithmetic folds ";
 constexpr std::string_view kFoldedTo = " to the number ";
@@ -130,6 +133,8 @@ std::string ReadBackProblem(std::string_view name) {
       return Fill(kTooLongName, kMaxLeafLength);
     case NameProblem::kNumber:
       return std::string(kNumberName);
+    case NameProblem::kBlankAtEdge:
+      return std::string(kBlankAtEdgeName);
   }
   return {};
 }

@@ -135,6 +135,14 @@ TEST(ExplainSide, ReadingsAndDiagnosticsOfTypicalTexts) {
        "ABCDEFGHIJKLMNOPQRSTUVW @A",
        {R"-(passed over: " @N", an empty operand)-",
         R"-(note: "ABCDEFGHIJKLMNOPQRSTUVW @A" is longer than 23 bytes with its array tag, so the reading, typed in again, cuts it)-"}},
+      // A call without its closing parenthesis drops the last byte, here the one after a
+      // no-break space, so the name ends in that blank, which the reading typed in again drops.
+      {"(a;b\u00a0c",
+       "B\u00a0",
+       {R"-(passed over: " @F", a function other than not)-",
+        R"-(note: values left over and not used: A)-",
+        "note: \"B\u00a0\" has a blank at its edge or beside an operator, so the reading, typed in "
+        "again, reads it without that blank"}},
       {"not(a+b)*c", "not(A+B)*C", {}},
       {"not(not(a))", "not(not(A))", {}},
       // Constants below an OR or an XOR are folded, so typed in again no sum or quotient of
