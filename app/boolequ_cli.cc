@@ -216,6 +216,7 @@ struct Settings {
   std::string engine = std::string(kEngineNames[0].name);
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
+  std::string max_products = std::to_string(boolequ::kReadableProducts);
   std::string syntax = std::string(boolequ::kFormulaSyntaxes[0].name);
   std::string text;  // compile's, explain's and rewrite's
   std::string left;
@@ -320,6 +321,14 @@ const std::vector<OptionDecl>& OptionDecls() {
        .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
                "cut and its length follows (default 1000000; 0: every formula whole)",
        .value = &Settings::max_length,
+       .check = CountCheck(),
+       .value_name = "N"},
+      {.name = "--max-products",
+       .commands = kSolve,
+       .help = "With --summary or --json, compute a formula only when it has at most N "
+               "products (a product of sums: sums); a larger one is named as such (default " +
+               std::to_string(boolequ::kReadableProducts) + "; 0: every formula whole)",
+       .value = &Settings::max_products,
        .check = CountCheck(),
        .value_name = "N"},
       {.name = "--syntax",
@@ -499,13 +508,21 @@ int RunSolve(const Settings& settings) {
   if ((settings.outputs & (kSummary | kJson)) != 0) {
     const boolequ::DontCare dont_care =
         boolequ::CompileDontCare(settings.dont_care, result->Names(), store);
-    const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care);
     // Stops when the reader has gone.
     const auto sink = out.Sink();
+    // The verdict is known before the formulas: it is shown at once.
+    if ((settings.outputs & kSummary) != 0) {
+      boolequ::WriteSummaryHead(*result, dont_care, sink);
+      out.Flush();
+      std::fflush(stdout);
+    }
+    boolequ::OverviewControl overview_control;
+    overview_control.max_products = std::stoull(settings.max_products);
+    const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care, overview_control);
     boolequ::SummaryOptions options;
     options.max_length = std::stoull(settings.max_length);
     options.syntax = SyntaxNamed(settings.syntax);
-    if ((settings.outputs & kSummary) != 0) boolequ::WriteSummary(*overview, sink, options);
+    if ((settings.outputs & kSummary) != 0) boolequ::WriteSummaryBody(*overview, sink, options);
     if ((settings.outputs & kJson) != 0) boolequ::WriteJson(*overview, sink, options);
     return 0;
   }

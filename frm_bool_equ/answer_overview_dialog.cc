@@ -755,6 +755,8 @@ void AnswerOverviewDialog::Follow(std::shared_ptr<const SolveResult> result,
                                   const QString& equation) {
   if (!result) return;
   if (result == followed_ && (computing_ || (pending_.isEmpty() && overview_))) return;
+  // Each equation starts with the formulas of a readable size.
+  if (result != current_) max_products_ = kReadableProducts;
   current_ = result;
   current_equation_ = equation;
   std::optional<DontCare> condition = CompileField(result->Names());
@@ -782,6 +784,15 @@ void AnswerOverviewDialog::ApplyDontCare() {
   std::optional<DontCare> condition = CompileField(current_->Names());
   if (!condition) return;
   Compute(current_, current_equation_, std::move(*condition), text);
+}
+
+void AnswerOverviewDialog::ComputeWhole() {
+  if (!current_ || computing_) return;
+  max_products_ = 0;
+  std::optional<DontCare> condition;
+  if (applied_) condition = CompileField(current_->Names());
+  Compute(current_, current_equation_, condition ? std::move(*condition) : DontCare{},
+          condition ? applied_ : std::nullopt);
 }
 
 std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std::string>& names) {
@@ -846,9 +857,11 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   auto computed = std::make_shared<std::shared_ptr<const AnswerOverview>>();
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
-      [result, computed, condition = std::move(condition)](const WorkControl& work) {
+      [result, computed, condition = std::move(condition),
+       max_products = max_products_](const WorkControl& work) {
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
+        control.max_products = max_products;
         *computed = AnswerOverview::Compute(*result, condition, control);
       },
       [self, computed, equation](const QString& error) {
@@ -936,9 +949,12 @@ void AnswerOverviewDialog::BuildContent() {
        {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
     const int index = static_cast<int>(formula);
     const QString name = FromBytes(FormulaCaption(formula));
-    bool complete = true;
+    // A formula of more products than the overview computes is named in its place.
+    const bool known = overview_->HasFormula(formula);
+    bool complete = known;
     const std::string text =
-        overview_->Text(formula, FormulaSyntax::kProgram, kMaxShownFormula, &complete);
+        known ? overview_->Text(formula, FormulaSyntax::kProgram, kMaxShownFormula, &complete)
+              : OverLimitText(overview_->MaxProducts());
     auto* caption = new QLabel(name + QStringLiteral(":"), content_);
     auto* edit = new FormulaBox(FromBytes(text), formula, content_);
     edit->setObjectName(QStringLiteral("formula%1").arg(index));
@@ -966,7 +982,7 @@ void AnswerOverviewDialog::BuildContent() {
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(copy);
     buttons->addWidget(copy_as);
-    if (!complete) {
+    if (known && !complete) {
       auto* note =
           new QLabel(QStringLiteral("The formula has %1 characters; the first 1,000,000 are shown.")
                          .arg(QString::fromStdString(
@@ -986,6 +1002,16 @@ void AnswerOverviewDialog::BuildContent() {
     line += 3;
   }
   column->addLayout(grid);
+  // The formulas left out can be computed in the background, for the equation followed.
+  if (!overview_->HasEveryFormula() && current_) {
+    auto* whole = new QPushButton(QStringLiteral("Compute the whole formula"), content_);
+    whole->setObjectName(QStringLiteral("computeWhole"));
+    connect(whole, &QPushButton::clicked, this, &AnswerOverviewDialog::ComputeWhole);
+    auto* row = new QHBoxLayout();
+    row->addWidget(whole);
+    row->addStretch();
+    column->addLayout(row);
+  }
   form_ =
       new QLabel(overview_->Minimal() ? QStringLiteral("Form: minimal")
                                       : QStringLiteral("Form: irredundant (not proven minimal)"),

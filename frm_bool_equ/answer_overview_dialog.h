@@ -216,6 +216,8 @@ class AnswerOverviewDialog : public QDialog {
   // condition failed and the overview is computed without it.
   void Compute(std::shared_ptr<const SolveResult> result, const QString& equation,
                DontCare condition, std::optional<QString> applied);
+  // Computes the overview of the equation followed last again, with every formula whole.
+  void ComputeWhole();
   // Compiles the field's text for `names`; nullopt (and the message shown) when it fails.
   std::optional<DontCare> CompileField(const std::vector<std::string>& names);
   void SetDontCareMessage(const QString& message);
@@ -231,6 +233,9 @@ class AnswerOverviewDialog : public QDialog {
   // because the field's condition was refused.
   std::optional<QString> applied_;
   std::optional<QString> refused_;  // the field's text whose condition failed to compile
+  // The most products of a formula computed; 0 after "Compute the whole formula", until the
+  // next equation.
+  std::uint64_t max_products_ = kReadableProducts;
   TreeStore store_;  // compiles the field's conditions; the main window's belongs to its solve
   QPointer<BackgroundWork> work_;  // the window's runner may go before its children
   bool computing_ = false;

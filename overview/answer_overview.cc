@@ -20,6 +20,11 @@ std::string VerdictText(BigCount agreeing, BigCount rows) {
   return "The sides agree for " + of + " assignments";
 }
 
+std::string OverLimitText(std::uint64_t max_products) {
+  return "The formula has more than " + GroupedCountText(max_products) +
+         " products; the verdict and count above are exact";
+}
+
 std::string_view FormulaCaption(AnswerFormula formula) {
   switch (formula) {
     case AnswerFormula::kAgree:
@@ -125,18 +130,29 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   diagram.AllowCollection();
   progress(0.3);
   CoverGraph& graph = overview->graph_;
+  overview->max_products_ = control.max_products;
+  // A formula of more products than asked for is left out: its cover stops soon after its
+  // finished products pass the limit.
+  const auto cover = [&](FormulaDiagram::Ref lower, FormulaDiagram::Ref upper, bool& over_limit) {
+    if (control.max_products == 0) return diagram.IrredundantCover(lower, upper, graph);
+    const std::optional<CoverNode> within =
+        diagram.IrredundantCoverWithin(lower, upper, graph, control.max_products);
+    over_limit = !within.has_value();
+    return within.value_or(kNoProducts);
+  };
   overview->agree_ =
-      diagram.IrredundantCover(diagram.And(agree, fixed), diagram.Or(agree, free), graph);
+      cover(diagram.And(agree, fixed), diagram.Or(agree, free), overview->agree_over_limit_);
   progress(0.5);
   overview->differ_ =
-      diagram.IrredundantCover(diagram.And(differ, fixed), diagram.Or(differ, free), graph);
+      cover(diagram.And(differ, fixed), diagram.Or(differ, free), overview->differ_over_limit_);
   progress(0.7);
   // Free rows leave more than one cover of a shape, so only the empty cover is proven so.
-  const auto proven_by_shape = [&](CoverNode root) {
+  const auto proven_by_shape = [&](CoverNode root, bool over_limit) {
+    if (over_limit) return false;
     return has_dont_care ? graph.Products(root) == 0 : ProvenMinimalByShape(graph, root);
   };
-  overview->agree_minimal_ = proven_by_shape(overview->agree_);
-  overview->differ_minimal_ = proven_by_shape(overview->differ_);
+  overview->agree_minimal_ = proven_by_shape(overview->agree_, overview->agree_over_limit_);
+  overview->differ_minimal_ = proven_by_shape(overview->differ_, overview->differ_over_limit_);
   std::vector<std::uint64_t> free_table;
   if (has_dont_care && n <= std::max(kMaxDontCareRowsVariables, kMaxMinimisedVariables)) {
     free_table = TruthTable(diagram, free);
@@ -155,7 +171,9 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
       if (complement) Complement(table, n);
       CoverNode& root = complement ? overview->differ_ : overview->agree_;
       bool& minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
-      if (minimal) continue;
+      const bool over_limit =
+          complement ? overview->differ_over_limit_ : overview->agree_over_limit_;
+      if (minimal || over_limit) continue;
       // The rows to cover: the formula's rows outside the condition.
       std::vector<std::uint64_t> fixed_table = table;
       for (std::size_t w = 0; w < free_table.size(); ++w) fixed_table[w] &= ~free_table[w];

@@ -75,6 +75,10 @@ inline constexpr std::size_t kMaxDontCareRowsVariables = 16;
 // Up to this many variables the minimum is always proven, however long it takes.
 inline constexpr std::size_t kAlwaysMinimalVariables = 8;
 
+// The most products of a formula that an overview computes unless asked for more: a
+// formula of more is not read by anyone, and its cover can take far longer than the solve.
+inline constexpr std::uint64_t kReadableProducts = 2000;
+
 // The overview's control (cancel and progress; the proofs of the minima set their own
 // deadline from minimum_time) and its limits.
 struct OverviewControl : WorkControl {
@@ -82,7 +86,14 @@ struct OverviewControl : WorkControl {
   std::chrono::milliseconds minimum_time{1000};
   // The most nodes of the agreement's diagram and its covers; beyond, TooComplexError.
   std::size_t node_limit = 4'000'000;
+  // The most products of "agree" and of "differ" (sums of the product of sums); a formula
+  // of more is not computed (HasFormula). 0: no limit.
+  std::uint64_t max_products = kReadableProducts;
 };
+
+// "The formula has more than 2,000 products; the verdict and count above are exact", in place
+// of a formula that passed the overview's limit.
+std::string OverLimitText(std::uint64_t max_products);
 
 // Whether the result holds what an overview reads: the solve's diagram, or at most
 // kMaxOverviewRowsVariables variables, whose rows it reads. Solve again asking for
@@ -120,11 +131,21 @@ class AnswerOverview {
     return row / 64 < dont_care_rows_.size() && ((dont_care_rows_[row / 64] >> (row % 64)) & 1);
   }
 
-  // True when all three formulas are proven minimal.
+  // Whether the formula was computed: false when it has more products than the control's
+  // max_products (MaxProducts), and then nothing of it is known but that. The product of sums
+  // has as many sums as "differ" has products.
+  bool HasFormula(AnswerFormula formula) const {
+    return formula == AnswerFormula::kAgree ? !agree_over_limit_ : !differ_over_limit_;
+  }
+  bool HasEveryFormula() const { return !agree_over_limit_ && !differ_over_limit_; }
+  std::uint64_t MaxProducts() const { return max_products_; }
+
+  // True when all three formulas are proven minimal (never when one was not computed).
   bool Minimal() const { return agree_minimal_ && differ_minimal_; }
   // "minimal" or "irredundant".
   std::string_view FormText() const;
 
+  // Of a formula that was computed (HasFormula), the following; of another, nothing.
   // Products of a sum of products; sums of the product of sums.
   BigCount Products(AnswerFormula formula) const { return graph_.Products(Root(formula)); }
   BigCount Literals(AnswerFormula formula) const { return graph_.Literals(Root(formula)); }
@@ -160,6 +181,9 @@ class AnswerOverview {
   CoverNode differ_ = kNoProducts;
   bool agree_minimal_ = false;
   bool differ_minimal_ = false;
+  bool agree_over_limit_ = false;
+  bool differ_over_limit_ = false;
+  std::uint64_t max_products_ = 0;
   bool has_dont_care_ = false;
   bool dont_care_frees_rows_ = false;
   std::string dont_care_text_;

@@ -8,6 +8,9 @@
 namespace boolequ {
 namespace {
 
+// Ends a bounded cover whose finished products have passed its bound.
+struct ProductLimitPassed {};
+
 constexpr std::size_t kFirstUniqueSlots = std::size_t{1} << 12;
 constexpr std::size_t kFirstCacheEntries = std::size_t{1} << 12;
 // 16 bytes an entry: at most 16 MiB of computed table.
@@ -308,14 +311,26 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
   const Ref lower1 = High(lower, level);
   const Ref upper0 = Low(upper, level);
   const Ref upper1 = High(upper, level);
+  // The cover holds every part that the recursion makes, so the products of the parts
+  // finished so far are a lower bound of its products.
+  const BigCount finished_before = finished_products_;
+  const auto finished = [&](CoverNode part) {
+    if (!max_products_) return;
+    finished_products_ += graph.Products(part);
+    if (finished_products_ > *max_products_) throw ProductLimitPassed{};
+  };
   // Products that need not(X): the rows of lower0 that upper1 does not allow; likewise X.
   const auto [cover0, f0] = Isop(AndNot(lower0, upper1), upper0, graph);
+  finished(cover0);
   roots_.push_back(f0);
   const auto [cover1, f1] = Isop(AndNot(lower1, upper0), upper1, graph);
+  finished(cover1);
   roots_.push_back(f1);
   // What remains is covered by products without X.
   const Ref rest = Or(AndNot(lower0, f0), AndNot(lower1, f1));
   const auto [cover_free, f_free] = Isop(rest, And(upper0, upper1), graph);
+  // The caller counts this call's cover as one part.
+  finished_products_ = finished_before;
   const Ref f = Or(MakeAt(level, f0, f1), f_free);
   const std::pair<CoverNode, Ref> result{
       graph.Make(level_variable_[level], cover0, cover1, cover_free), f};
@@ -328,6 +343,27 @@ std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref up
 
 CoverNode FormulaDiagram::IrredundantCover(Ref lower, Ref upper, CoverGraph& graph) {
   return Isop(lower, upper, graph).first;
+}
+
+std::optional<CoverNode> FormulaDiagram::IrredundantCoverWithin(Ref lower, Ref upper,
+                                                                CoverGraph& graph,
+                                                                BigCount max_products) {
+  struct Bounded {
+    FormulaDiagram& diagram;
+    ~Bounded() {
+      diagram.max_products_.reset();
+      diagram.finished_products_ = 0;
+    }
+  } bounded{*this};
+  max_products_ = max_products;
+  finished_products_ = 0;
+  try {
+    const CoverNode cover = Isop(lower, upper, graph).first;
+    if (graph.Products(cover) > max_products) return std::nullopt;
+    return cover;
+  } catch (const ProductLimitPassed&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace boolequ

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -95,6 +96,11 @@ class FormulaDiagram {
   std::pair<CoverNode, Ref> IrredundantCoverOf(Ref lower, Ref upper, CoverGraph& graph) {
     return Isop(lower, upper, graph);
   }
+  // The same cover when it has at most `max_products` products; nothing when it has more,
+  // which the recursion finds as soon as the products it has finished pass that number, so a
+  // large cover costs about as much as its first `max_products` products.
+  std::optional<CoverNode> IrredundantCoverWithin(Ref lower, Ref upper, CoverGraph& graph,
+                                                  BigCount max_products);
 
  private:
   struct Node {
@@ -133,6 +139,10 @@ class FormulaDiagram {
   std::size_t node_limit_;
   WorkControl control_;
   std::size_t steps_ = 0;
+  // While a cover is bounded: the most products it may have, and the products that the
+  // recursion has finished so far and that the whole cover holds beside the call at work.
+  std::optional<BigCount> max_products_;
+  BigCount finished_products_ = 0;
   std::vector<std::uint32_t> level_variable_;  // the variable at each level
   std::vector<std::uint32_t> level_of_;        // the level of each variable
   Table<Node> nodes_;

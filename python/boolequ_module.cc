@@ -282,13 +282,17 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
 
 // The object of `boolequ-cli solve --json` (with --dont-care when a condition is given), read
 // back, with the count as an int. The overview without a condition is kept with the result.
-py::dict Summary(Solution& solution, const std::optional<Text>& dont_care) {
+py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
+                 std::uint64_t max_products) {
+  const bool reusable =
+      !dont_care && solution.overview && solution.overview->MaxProducts() == max_products;
   auto [overview, json] = RunInterruptibly(
       [&result = *solution.result, &left = solution.left, &right = solution.right,
-       known = dont_care ? std::shared_ptr<const AnswerOverview>() : solution.overview, &dont_care,
-       separator = solution.separator](const WorkControl& work) {
+       known = reusable ? solution.overview : std::shared_ptr<const AnswerOverview>(), &dont_care,
+       separator = solution.separator, max_products](const WorkControl& work) {
         OverviewControl control;
         control.cancel = work.cancel;
+        control.max_products = max_products;
         std::shared_ptr<const AnswerOverview> overview = known;
         // A result of many variables without its diagram is solved again for the overview.
         std::shared_ptr<const SolveResult> for_overview;
@@ -450,9 +454,12 @@ PYBIND11_MODULE(_boolequ, module) {
           "row (\"A=0  B=1  \", trailing blanks included; \"(no variables)\" when there are "
           "none).")
       .def("summary", &Summary, py::arg("dont_care") = py::none(),
+           py::arg("max_products") = kReadableProducts,
            "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
            "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
-           "formulas are in the program's syntax and can be solved again. Computed once per "
+           "formulas are in the program's syntax and can be solved again. A formula of more "
+           "than max_products products (sums) is None, with the key KEY_products_above; "
+           "max_products=0 computes every formula whole. Computed once per "
            "result; long work releases the GIL and stops on Ctrl+C. Raises EngineError "
            "(too_complex) when the covers outgrow their node limit. With dont_care, a condition "
            "over the sides' variables (as --dont-care takes it), the rows where it holds are "

@@ -11,4 +11,8 @@ __extension__ typedef unsigned __int128 BigCount;
 // The decimal digits of the count ("0", "18446744073709551616").
 std::string BigCountText(BigCount count);
 
+// The same with the thousands grouped by commas when it has more than four digits
+// ("2000", "20,000"), as the texts of ours that people read write counts.
+std::string GroupedCountText(BigCount count);
+
 }  // namespace boolequ

@@ -46,19 +46,40 @@ std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
          " characters, cut after the first " + std::to_string(options.max_length) + "\n";
 }
 
+// The verdict line and, with a condition of one line, the don't-care line.
+bool WriteHeadLines(const std::string& verdict, bool has_dont_care, const std::string& condition,
+                    const std::function<bool(std::string_view)>& sink) {
+  if (!sink("verdict: " + verdict + "\n")) return false;
+  const bool one_line = std::none_of(condition.begin(), condition.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 32; });
+  return !has_dont_care || !one_line || sink("don't care: " + condition + "\n");
+}
+
 }  // namespace
+
+bool WriteSummaryHead(const SolveResult& result, const DontCare& dont_care,
+                      const std::function<bool(std::string_view)>& sink) {
+  const BigCount rows = BigCount{1} << result.VariableCount();
+  return WriteHeadLines(VerdictText(result.AgreeingCount(), rows), !IsNoCondition(dont_care),
+                        dont_care.text, sink);
+}
 
 bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
                   const SummaryOptions& options) {
-  if (!sink("verdict: " + overview.Verdict() + "\n")) return false;
-  const std::string& condition = overview.DontCareText();
-  const bool one_line = std::none_of(condition.begin(), condition.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 32; });
-  if (overview.HasDontCare() && one_line && !sink("don't care: " + condition + "\n")) {
-    return false;
-  }
+  return WriteHeadLines(overview.Verdict(), overview.HasDontCare(), overview.DontCareText(),
+                        sink) &&
+         WriteSummaryBody(overview, sink, options);
+}
+
+bool WriteSummaryBody(const AnswerOverview& overview,
+                      const std::function<bool(std::string_view)>& sink,
+                      const SummaryOptions& options) {
   for (const AnswerFormula formula : kFormulas) {
     if (!sink(std::string(FormulaCaption(formula)) + ": ")) return false;
+    if (!overview.HasFormula(formula)) {
+      if (!sink(OverLimitText(overview.MaxProducts()) + "\n")) return false;
+      continue;
+    }
     bool cut = false;
     if (!WriteFormulaWithin(overview, formula, options, sink, cut)) return false;
     if (!sink("\n")) return false;
@@ -80,6 +101,13 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
   if (!sink(head)) return false;
   static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};
   for (std::size_t i = 0; i < 3; ++i) {
+    if (!overview.HasFormula(kFormulas[i])) {
+      if (!sink(",\"" + std::string(kKeys[i]) + "\":null,\"" + std::string(kKeys[i]) +
+                "_products_above\":\"" + BigCountText(overview.MaxProducts()) + "\"")) {
+        return false;
+      }
+      continue;
+    }
     if (!sink(",\"" + std::string(kKeys[i]) + "\":\"")) return false;
     // Pieces end at a product's end or before a byte that continues a UTF-8 sequence, so no
     // sequence of a name is split.

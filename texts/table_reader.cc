@@ -369,7 +369,10 @@ std::shared_ptr<const AnswerOverview> TableOverview(const TruthTable& table,
       return ((table.free[row / 64] >> (row % 64)) & 1) != 0;
     };
   }
-  return AnswerOverview::Compute(result, dont_care, control);
+  // The formulas of a table are typed back in: every one is computed whole.
+  OverviewControl whole = control;
+  whole.max_products = 0;
+  return AnswerOverview::Compute(result, dont_care, whole);
 }
 
 }  // namespace boolequ

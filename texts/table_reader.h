@@ -54,7 +54,8 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control = {});
 
 // The overview of the table's function: its "agree" formula is the shortest sum of products
 // that is 1 on the rows of 1 and 0 on the others, the rows of "-" free; "agree as product of
-// sums" is the shortest product of sums of the same. Throws as AnswerOverview::Compute does.
+// sums" is the shortest product of sums of the same; both are computed whole, whatever the
+// control's max_products. Throws as AnswerOverview::Compute does.
 std::shared_ptr<const AnswerOverview> TableOverview(const TruthTable& table,
                                                     const OverviewControl& control = {});
 

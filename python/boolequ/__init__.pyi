@@ -15,9 +15,12 @@ class Summary(TypedDict):
     count: int
     verdict: str
     dont_care: NotRequired[str]
-    agree: str
-    agree_product_of_sums: str
-    differ: str
+    agree: str | None
+    agree_products_above: NotRequired[str]
+    agree_product_of_sums: str | None
+    agree_product_of_sums_products_above: NotRequired[str]
+    differ: str | None
+    differ_products_above: NotRequired[str]
     form: Literal["minimal", "irredundant"]
 
 class Result:
@@ -37,7 +40,7 @@ class Result:
     def rows(self) -> Iterator[tuple[int, ...]]: ...
     def table(self, side: _Side) -> Iterator[tuple[int, ...]]: ...
     def answer_lines(self) -> Iterator[str]: ...
-    def summary(self, dont_care: _Text | None = None) -> Summary: ...
+    def summary(self, dont_care: _Text | None = None, max_products: int = 2000) -> Summary: ...
     def _repr_html_(self) -> str: ...
 
 class Explanation:

@@ -569,7 +569,8 @@ TEST(BoolequCliSummary, JsonIsOneObjectAndEscapesBytesThatAreNotUtf8) {
 }
 
 TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGoes) {
-  const CliRun run = RunCli("solve --summary '" + Joined("a", "/", 40) + "' 1 | head -c 200");
+  const CliRun run =
+      RunCli("solve --summary --max-products 0 '" + Joined("a", "/", 40) + "' 1 | head -c 200");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.size(), 200u);
   EXPECT_TRUE(
@@ -580,7 +581,7 @@ TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGo
 // A formula longer than --max-length (1,000,000 unless given) is cut and its length follows;
 // 0 writes it whole.
 TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollows) {
-  const CliRun parity = RunCli("solve --summary '" + Joined("x", "/", 64) + "' 0");
+  const CliRun parity = RunCli("solve --summary --max-products 0 '" + Joined("x", "/", 64) + "' 0");
   EXPECT_EQ(parity.status, 0);
   EXPECT_LT(parity.out.size(), 3'100'000u);
   EXPECT_NE(parity.out.find("\nagree length: 3753912418999893753855 characters, cut after the "
@@ -620,8 +621,42 @@ TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollow
   }
 }
 
+// A formula of more products than --max-products (2000 unless given) is named instead of
+// written; 0 computes every formula whole.
+TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
+  const std::string parity = Joined("x", "/", 12);  // 2048 products either way
+  const std::string named =
+      "The formula has more than 2000 products; the verdict and count above are exact\n";
+  const CliRun lines = RunCli("solve --summary '" + parity + "' 1");
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.out, "verdict: The sides agree for 2048 of 4096 assignments\nagree: " + named +
+                           "agree as product of sums: " + named + "differ: " + named +
+                           "form: irredundant\n");
+  const CliRun json = RunCli("solve --json --max-products 2047 '" + parity + "' 1");
+  EXPECT_NE(
+      json.out.find("\"agree\":null,\"agree_products_above\":\"2047\",\"agree_product_of_"
+                    "sums\":null,\"agree_product_of_sums_products_above\":\"2047\",\"differ\":"
+                    "null,\"differ_products_above\":\"2047\",\"form\":\"irredundant\"}\n"),
+      std::string::npos)
+      << json.out;
+  for (const char* limit : {"2048", "0"}) {
+    const CliRun whole =
+        RunCli(std::string("solve --summary --max-products ") + limit + " '" + parity + "' 1");
+    EXPECT_EQ(whole.out.find("more than"), std::string::npos) << limit;
+    EXPECT_TRUE(whole.out.ends_with("form: minimal\n")) << limit;
+  }
+  // One formula within the limit, the other beyond: a*(b+...+e) agrees in 4 products and
+  // differs in 2.
+  const CliRun mixed = RunCli("solve --summary --max-products 3 'a*(b+c+d+e)' 1");
+  EXPECT_NE(mixed.out.find("\nagree: The formula has more than 3 products;"), std::string::npos);
+  EXPECT_NE(mixed.out.find("\ndiffer: not(A)+not(B)*not(C)*not(D)*not(E)\n"), std::string::npos)
+      << mixed.out;
+  EXPECT_EQ(RunCli("solve --summary --max-products -1 a b").status, 2);
+}
+
 // The overview of many variables reads the solve's diagram, which the plan builds first; the
-// enumeration alone leaves none, and the failure names the overview, not the solve.
+// enumeration alone leaves none, and the failure names the overview, not the solve. The
+// verdict, known from the solve, is printed before the overview is computed.
 TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) {
   const std::string parity = Joined("x", "/", 21);
   const CliRun enumerated = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
@@ -629,8 +664,9 @@ TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) 
   EXPECT_EQ(enumerated.err,
             "Too complex for an overview over 21 variables without the solve's decision "
             "diagram\n");
-  EXPECT_EQ(enumerated.out, "");
-  const CliRun planned = RunCli("solve --summary '" + parity + "' 1");
+  EXPECT_EQ(enumerated.out, "verdict: The sides agree for 1048576 of 2097152 assignments\n");
+  EXPECT_EQ(RunCli("solve --json --engine enumerate '" + parity + "' 1").out, "");
+  const CliRun planned = RunCli("solve --summary --max-products 0 '" + parity + "' 1");
   EXPECT_EQ(planned.status, 0);
   EXPECT_TRUE(
       planned.out.starts_with("verdict: The sides agree for 1048576 of 2097152 assignments\n"))

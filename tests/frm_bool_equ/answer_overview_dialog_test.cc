@@ -43,9 +43,12 @@ QAction* OverviewAction(Tfrm_boolean_equ& form) {
   return nullptr;
 }
 
-std::shared_ptr<const AnswerOverview> Overview(const std::string& left, const std::string& right) {
+std::shared_ptr<const AnswerOverview> Overview(const std::string& left, const std::string& right,
+                                               std::uint64_t max_products = kReadableProducts) {
   TreeStore store;
-  return AnswerOverview::Compute(*SolveEquation(left, right, store));
+  OverviewControl control;
+  control.max_products = max_products;
+  return AnswerOverview::Compute(*SolveEquation(left, right, store), control);
 }
 
 // Waits until the window's overview computation has ended.
@@ -397,7 +400,7 @@ TEST(AnswerOverviewDialog, MapIsAnAccessibleTableAndEveryButtonHasItsOwnName) {
 TEST(AnswerOverviewDialog, LongFormulaIsCutAndSavedWhole) {
   std::string parity = "a1";
   for (int i = 2; i <= 18; ++i) parity.append("/a").append(std::to_string(i));
-  const auto overview = Overview(parity, "1");
+  const auto overview = Overview(parity, "1", 0);
   AnswerOverviewDialog dialog(overview);
   const BigCount length = overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram);
   ASSERT_GT(length, kMaxShownFormula);
@@ -711,6 +714,15 @@ TEST(AnswerOverviewDialog, ManyVariablesAreSolvedForTheOverviewsDiagram) {
   ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_EQ(needs, (std::vector<SolveNeed>{SolveNeed::kRows, SolveNeed::kOverview}));
   EXPECT_EQ(dialog->Verdict(), "The sides agree for 177147 of 4194304 assignments");
+  // 2^11 products are more than the overview computes at first; the button computes them.
+  const QString named = QString::fromStdString(OverLimitText(kReadableProducts));
+  EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), named);
+  EXPECT_NE(dialog->Formula(AnswerFormula::kDiffer), named);  // the 11 pairs
+  auto* whole = dialog->findChild<QPushButton*>(QStringLiteral("computeWhole"));
+  ASSERT_NE(whole, nullptr);
+  whole->click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("computeWhole")), nullptr);
   // 2^11 products of 11 negated names, one of each pair: 89 bytes each, joined by "+".
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree).size(), 2048 * 90 - 1);
   EXPECT_TRUE(dialog->Form().startsWith("Form: irredundant"));

@@ -184,7 +184,9 @@ TEST_F(WindowSaveTest, TheOverviewsLargeFormulaAsksFirstAndACancelLeavesNothing)
   TreeStore store;
   SolveControl control;
   control.need = SolveNeed::kOverview;  // the overview of 22 variables reads the diagram
-  const auto overview = AnswerOverview::Compute(*SolveEquation(parity, "1", store, control));
+  OverviewControl whole;
+  whole.max_products = 0;
+  const auto overview = AnswerOverview::Compute(*SolveEquation(parity, "1", store, control), whole);
   const BigCount length = overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram);
   ASSERT_GT(length, kMaxUnaskedSaveBytes);
   AnswerOverviewDialog dialog(overview, &form_, &form_.Work());

@@ -166,8 +166,10 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
     reversed_sum = name + "+" + reversed_sum;
   }
   const BigCount half = BigCount{1} << 63;
+  OverviewControl whole;
+  whole.max_products = 0;
   {
-    const auto overview = Overview(parity, "1");
+    const auto overview = Overview(parity, "1", SolveEngine::kAuto, whole);
     EXPECT_EQ(overview->Verdict(),
               "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
     EXPECT_EQ(overview->Products(AnswerFormula::kAgree), half);
@@ -188,7 +190,7 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
               half * names_bytes + half * 64 * 5 / 2 + half * 63 + (half - 1));
   }
   {
-    const auto overview = Overview(product, "1");
+    const auto overview = Overview(product, "1", SolveEngine::kAuto, whole);
     EXPECT_EQ(overview->Verdict(), "The sides agree for 1 of 18446744073709551616 assignments");
     EXPECT_EQ(overview->Products(AnswerFormula::kAgree), 1u);
     EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), 64u);
@@ -203,6 +205,49 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
               "The sides agree for every assignment (18446744073709551616 of "
               "18446744073709551616)");
   }
+}
+
+// A formula of more products than the control's max_products is not computed, and the limit
+// counts the products of "agree" and "differ" (the sums of the product of sums) alone.
+TEST(AnswerOverview, FormulasOfMoreProductsThanTheLimitAreLeftOut) {
+  // The parity of 12 variables has 2^11 products either way; a*(b+c+d+e) has the 4 products
+  // A*B, ..., A*E, and "differ" the 2 products not(A) and not(B)*not(C)*not(D)*not(E).
+  struct Case {
+    std::string left;
+    std::string right;
+    std::uint64_t max_products;
+    bool agree;
+    bool differ;
+  };
+  const Case cases[] = {
+      {"a/b/c/d/e/f/g/h/i/j/k/l", "1", 2048, true, true},
+      {"a/b/c/d/e/f/g/h/i/j/k/l", "1", 2047, false, false},
+      {"a/b/c/d/e/f/g/h/i/j/k/l", "1", 0, true, true},
+      {"a*(b+c+d+e)", "1", 4, true, true},
+      {"a*(b+c+d+e)", "1", 3, false, true},
+      {"a*(b+c+d+e)", "1", 2, false, true},
+      {"a*(b+c+d+e)", "1", 1, false, false},
+      {"a", "a", 1, true, true},  // "agree" is 1, "differ" 0
+  };
+  for (const Case& c : cases) {
+    OverviewControl control;
+    control.max_products = c.max_products;
+    const auto overview = Overview(c.left, c.right, SolveEngine::kAuto, control);
+    const std::string label = c.left + " " + std::to_string(c.max_products);
+    EXPECT_EQ(overview->HasFormula(AnswerFormula::kAgree), c.agree) << label;
+    EXPECT_EQ(overview->HasFormula(AnswerFormula::kDiffer), c.differ) << label;
+    EXPECT_EQ(overview->HasFormula(AnswerFormula::kAgreeProductOfSums), c.differ) << label;
+    EXPECT_EQ(overview->MaxProducts(), c.max_products) << label;
+    if (!(c.agree && c.differ)) {
+      EXPECT_FALSE(overview->Minimal()) << label;
+    }
+    // The verdict is exact whatever was left out.
+    EXPECT_EQ(overview->Verdict(), Overview(c.left, c.right)->Verdict()) << label;
+  }
+  EXPECT_EQ(OverLimitText(2000),
+            "The formula has more than 2000 products; the verdict and count above are exact");
+  EXPECT_EQ(OverLimitText(20000),
+            "The formula has more than 20,000 products; the verdict and count above are exact");
 }
 
 // The rows (bit r for row r) of a list of truth values; up to 32 rows.

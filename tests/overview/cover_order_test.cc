@@ -107,6 +107,18 @@ TEST(CoverOrder, EveryLevelOrderGivesTheSameFunctionsAndIrredundantCovers) {
       const std::vector<Cube> cubes = graph.Cubes(cover);
       EXPECT_EQ(graph.Products(cover), cubes.size());
       ExpectIrredundant(m, cubes, agree);
+      // In a diagram of its own (whose recursion has cached nothing), a cover bounded by
+      // half its products stops; bounded then by its own count it is the same cover.
+      if (!cubes.empty()) {
+        FormulaDiagram bounded(m, 1 << 20, {}, order);
+        const FormulaDiagram::Ref g = bounded.FromFrozen(frozen->diagram, frozen->agree);
+        CoverGraph bounded_graph(m, order);
+        EXPECT_FALSE(bounded.IrredundantCoverWithin(g, g, bounded_graph, cubes.size() / 2));
+        EXPECT_FALSE(bounded.IrredundantCoverWithin(g, g, bounded_graph, cubes.size() - 1));
+        const auto within = bounded.IrredundantCoverWithin(g, g, bounded_graph, cubes.size());
+        ASSERT_TRUE(within);
+        EXPECT_EQ(bounded_graph.Cubes(*within), cubes);
+      }
       const FormulaStyle style = ProgramStyle(names, false);
       const std::string text =
           FormulaPrefix(graph, cover, style, std::numeric_limits<std::size_t>::max());
@@ -232,7 +244,9 @@ TEST(CoverOrder, TheSolvesDiagramCopiesNodeForNodeInItsOwnOrder) {
   EXPECT_EQ(diagram.NodeCount() - 2, NodesBelow(frozen->diagram, frozen->agree));
 
   // The overview: "differ" is the 32 pairs, "agree" their 2^32 choices of a negated literal.
-  const auto overview = AnswerOverview::Compute(*result);
+  OverviewControl whole;
+  whole.max_products = 0;
+  const auto overview = AnswerOverview::Compute(*result, whole);
   EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), 32u);
   EXPECT_EQ(overview->Literals(AnswerFormula::kDiffer), 64u);
   EXPECT_EQ(overview->Products(AnswerFormula::kAgree), BigCount{1} << 32);

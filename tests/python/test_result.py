@@ -177,12 +177,32 @@ def test_stubs_name_exactly_what_the_module_has():
     engines = stubs["_Engine"].value.slice.elts
     assert tuple(engine.value for engine in engines) == boolequ.ENGINES
     summary = stub_names(stubs["Summary"].body)
-    # A key of NotRequired[...] is there only when asked for (dont_care with a condition).
+    # A key of NotRequired[...] is there only when asked for (dont_care with a condition) or
+    # for a formula of more products than max_products (KEY_products_above).
     optional = {key for key, node in summary.items()
                 if isinstance(node.annotation, ast.Subscript)
                 and getattr(node.annotation.value, "id", "") == "NotRequired"}
+    above = {key for key in optional if key.endswith("_products_above")}
     assert set(boolequ.solve("a", "b").summary()) == set(summary) - optional
-    assert set(boolequ.solve("a", "b").summary(dont_care="a")) == set(summary)
+    assert set(boolequ.solve("a", "b").summary(dont_care="a")) == set(summary) - above
+    assert (set(boolequ.solve("a/b/c", "1").summary(dont_care="a*b*c", max_products=1))
+            == set(summary))
+
+
+def test_formulas_of_more_products_than_asked_for_are_none_with_the_limit():
+    parity = "/".join(f"x{i}" for i in range(12))  # 2048 products either way
+    r = boolequ.solve(parity, "1")
+    named = r.summary()
+    assert named["agree"] is None and named["differ"] is None
+    assert named["agree_product_of_sums"] is None
+    assert named["agree_products_above"] == "2000"
+    assert named["count"] == 2048
+    whole = r.summary(max_products=0)
+    assert whole["form"] == "minimal" and whole["agree"].count("+") == 2047
+    assert "agree_products_above" not in whole
+    # Each limit computes its own overview; the one without a limit is not reused for another.
+    assert r.summary(max_products=2048)["agree"] == whole["agree"]
+    assert r.summary()["agree"] is None
 
 
 def test_every_public_function_method_and_property_has_a_docstring():
