@@ -492,8 +492,11 @@ int RunSolve(const Settings& settings) {
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
   control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
-                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kOverview
+                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kSummary
                                                                 : boolequ::SolveNeed::kRows;
+  boolequ::OverviewControl overview_control;
+  overview_control.max_products = std::stoull(settings.max_products);
+  control.overview_node_budget = boolequ::OverviewNodeBudget(overview_control);
   std::optional<boolequ::SystemSolve> system;
   std::shared_ptr<const boolequ::SolveResult> result;
   if (!settings.system.empty()) {
@@ -516,8 +519,6 @@ int RunSolve(const Settings& settings) {
       out.Flush();
       std::fflush(stdout);
     }
-    boolequ::OverviewControl overview_control;
-    overview_control.max_products = std::stoull(settings.max_products);
     const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care, overview_control);
     boolequ::SummaryOptions options;
     options.max_length = std::stoull(settings.max_length);

@@ -50,6 +50,10 @@
 namespace boolequ {
 namespace {
 
+// The formulas of the overview, in the order they are shown.
+constexpr AnswerFormula kShownFormulas[] = {
+    AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer};
+
 // Sizes of the map in pixels.
 constexpr int kCell = 34;
 constexpr int kLabelWidth = 44;   // the row labels left of a map
@@ -945,8 +949,7 @@ void AnswerOverviewDialog::BuildContent() {
   auto* grid = new QGridLayout();
   grid->setColumnStretch(1, 1);
   int line = 0;
-  for (const AnswerFormula formula :
-       {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+  for (const AnswerFormula formula : kShownFormulas) {
     const int index = static_cast<int>(formula);
     const QString name = FromBytes(FormulaCaption(formula));
     // A formula of more products than the overview computes is named in its place.
@@ -954,7 +957,7 @@ void AnswerOverviewDialog::BuildContent() {
     bool complete = known;
     const std::string text =
         known ? overview_->Text(formula, FormulaSyntax::kProgram, kMaxShownFormula, &complete)
-              : OverLimitText(overview_->MaxProducts());
+              : overview_->LeftOutText(formula);
     auto* caption = new QLabel(name + QStringLiteral(":"), content_);
     auto* edit = new FormulaBox(FromBytes(text), formula, content_);
     edit->setObjectName(QStringLiteral("formula%1").arg(index));
@@ -1002,8 +1005,13 @@ void AnswerOverviewDialog::BuildContent() {
     line += 3;
   }
   column->addLayout(grid);
-  // The formulas left out can be computed in the background, for the equation followed.
-  if (!overview_->HasEveryFormula() && current_) {
+  // The formulas left out for their size can be computed in the background, for the equation
+  // followed.
+  const bool too_many = std::any_of(
+      std::begin(kShownFormulas), std::end(kShownFormulas), [this](AnswerFormula formula) {
+        return overview_->LeftOut(formula) == FormulaLeftOut::kTooManyProducts;
+      });
+  if (too_many && current_) {
     auto* whole = new QPushButton(QStringLiteral("Compute the whole formula"), content_);
     whole->setObjectName(QStringLiteral("computeWhole"));
     connect(whole, &QPushButton::clicked, this, &AnswerOverviewDialog::ComputeWhole);

@@ -301,7 +301,8 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
           TreeStore store;
           SolveControl solve;
           solve.cancel = work.cancel;
-          solve.need = SolveNeed::kOverview;
+          solve.need = SolveNeed::kSummary;
+          solve.overview_node_budget = OverviewNodeBudget(control);
           for_overview = SolveEquation(left, right, store, solve);
         }
         if (!overview) {
@@ -458,7 +459,9 @@ PYBIND11_MODULE(_boolequ, module) {
            "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
            "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
            "formulas are in the program's syntax and can be solved again. A formula of more "
-           "than max_products products (sums) is None, with the key KEY_products_above; "
+           "than max_products products (sums) is None, with the keys KEY_left_out (\"products\") "
+           "and KEY_products_above, and so is one that the solve's diagram was too large to "
+           "read (KEY_left_out \"diagram\"); "
            "max_products=0 computes every formula whole. Computed once per "
            "result; long work releases the GIL and stops on Ctrl+C. Raises EngineError "
            "(too_complex) when the covers outgrow their node limit. With dont_care, a condition "

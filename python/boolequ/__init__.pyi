@@ -16,10 +16,13 @@ class Summary(TypedDict):
     verdict: str
     dont_care: NotRequired[str]
     agree: str | None
+    agree_left_out: NotRequired[Literal["products", "diagram"]]
     agree_products_above: NotRequired[str]
     agree_product_of_sums: str | None
+    agree_product_of_sums_left_out: NotRequired[Literal["products", "diagram"]]
     agree_product_of_sums_products_above: NotRequired[str]
     differ: str | None
+    differ_left_out: NotRequired[Literal["products", "diagram"]]
     differ_products_above: NotRequired[str]
     form: Literal["minimal", "irredundant"]
 

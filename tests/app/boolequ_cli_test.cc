@@ -634,9 +634,11 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
                            "form: irredundant\n");
   const CliRun json = RunCli("solve --json --max-products 2047 '" + parity + "' 1");
   EXPECT_NE(
-      json.out.find("\"agree\":null,\"agree_products_above\":\"2047\",\"agree_product_of_"
-                    "sums\":null,\"agree_product_of_sums_products_above\":\"2047\",\"differ\":"
-                    "null,\"differ_products_above\":\"2047\",\"form\":\"irredundant\"}\n"),
+      json.out.find(
+          "\"agree\":null,\"agree_left_out\":\"products\",\"agree_products_above\":\"2047\","
+          "\"agree_product_of_sums\":null,\"agree_product_of_sums_left_out\":\"products\","
+          "\"agree_product_of_sums_products_above\":\"2047\",\"differ\":null,\"differ_left_"
+          "out\":\"products\",\"differ_products_above\":\"2047\",\"form\":\"irredundant\"}\n"),
       std::string::npos)
       << json.out;
   for (const char* limit : {"2048", "0"}) {
@@ -655,17 +657,31 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
 }
 
 // The overview of many variables reads the solve's diagram, which the plan builds first; the
-// enumeration alone leaves none, and the failure names the overview, not the solve. The
-// verdict, known from the solve, is printed before the overview is computed.
+// enumeration alone leaves none, so the formulas are left out, and asked for whole the
+// failure names the overview, not the solve. The verdict, known from the solve, is printed
+// before the overview is computed.
 TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) {
   const std::string parity = Joined("x", "/", 21);
-  const CliRun enumerated = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
+  const std::string verdict = "verdict: The sides agree for 1048576 of 2097152 assignments\n";
+  const CliRun readable = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
+  EXPECT_EQ(readable.status, 0);
+  const std::string left_out =
+      "The formula was not computed: the equation's decision diagram is too large or was not "
+      "built; the verdict and count above are exact\n";
+  EXPECT_EQ(readable.out, verdict + "agree: " + left_out + "agree as product of sums: " + left_out +
+                              "differ: " + left_out + "form: irredundant\n");
+  EXPECT_NE(
+      RunCli("solve --json --engine enumerate '" + parity + "' 1")
+          .out.find(",\"agree\":null,\"agree_left_out\":\"diagram\",\"agree_product_of_sums\""),
+      std::string::npos);
+  const CliRun enumerated =
+      RunCli("solve --summary --max-products 0 --engine enumerate '" + parity + "' 1");
   EXPECT_EQ(enumerated.status, 1);
   EXPECT_EQ(enumerated.err,
             "Too complex for an overview over 21 variables without the solve's decision "
             "diagram\n");
-  EXPECT_EQ(enumerated.out, "verdict: The sides agree for 1048576 of 2097152 assignments\n");
-  EXPECT_EQ(RunCli("solve --json --engine enumerate '" + parity + "' 1").out, "");
+  EXPECT_EQ(enumerated.out, verdict);
+  EXPECT_EQ(RunCli("solve --json --max-products 0 --engine enumerate '" + parity + "' 1").out, "");
   const CliRun planned = RunCli("solve --summary --max-products 0 '" + parity + "' 1");
   EXPECT_EQ(planned.status, 0);
   EXPECT_TRUE(

@@ -374,11 +374,24 @@ TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
   EXPECT_THROW(AnswerOverview::Compute(*result, control), SolveCancelled);
 }
 
+// Asked for every formula whole, a diagram over the node limit fails; asked for formulas of a
+// readable size, they are left out and the verdict stays.
 TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheOverviewsOwnMessage) {
   TreeStore store;
   const auto result = SolveEquation("a/b/c/d/e/f/g/h", "a*b+c*d+e*f+g*h", store);
   OverviewControl control;
   control.node_limit = 20;
+  const auto readable = AnswerOverview::Compute(*result, control);
+  EXPECT_EQ(readable->Verdict(), "The sides agree for 129 of 256 assignments");
+  for (const AnswerFormula formula :
+       {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+    EXPECT_EQ(readable->LeftOut(formula), FormulaLeftOut::kNoDiagram);
+    EXPECT_EQ(readable->LeftOutText(formula),
+              "The formula was not computed: the equation's decision diagram is too large or was "
+              "not built; the verdict and count above are exact");
+  }
+  EXPECT_EQ(readable->FormText(), "irredundant");
+  control.max_products = 0;
   try {
     AnswerOverview::Compute(*result, control);
     FAIL() << "no failure";

@@ -182,7 +182,7 @@ def test_stubs_name_exactly_what_the_module_has():
     optional = {key for key, node in summary.items()
                 if isinstance(node.annotation, ast.Subscript)
                 and getattr(node.annotation.value, "id", "") == "NotRequired"}
-    above = {key for key in optional if key.endswith("_products_above")}
+    above = {key for key in optional if key.endswith(("_products_above", "_left_out"))}
     assert set(boolequ.solve("a", "b").summary()) == set(summary) - optional
     assert set(boolequ.solve("a", "b").summary(dont_care="a")) == set(summary) - above
     assert (set(boolequ.solve("a/b/c", "1").summary(dont_care="a*b*c", max_products=1))
@@ -195,6 +195,7 @@ def test_formulas_of_more_products_than_asked_for_are_none_with_the_limit():
     named = r.summary()
     assert named["agree"] is None and named["differ"] is None
     assert named["agree_product_of_sums"] is None
+    assert named["agree_left_out"] == "products"
     assert named["agree_products_above"] == "2000"
     assert named["count"] == 2048
     whole = r.summary(max_products=0)
