@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "m_tree/compile_expression.h"
@@ -155,6 +158,26 @@ CLI::Validator CountCheck() {
       "");
 }
 
+// The seconds of --prove: a decimal number (digits with at most one point) up to an hour.
+std::optional<double> SecondsOf(const std::string& value) {
+  double seconds = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, seconds, std::chars_format::fixed);
+  if (value.empty() || error != std::errc() || stop != end || !(seconds >= 0) || seconds > 3600) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+CLI::Validator SecondsCheck() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        return SecondsOf(value) ? std::string()
+                                : std::string("must be a number of seconds from 0 to 3600");
+      },
+      "");
+}
+
 // The names of --unknowns: NAME[,NAME...], none empty.
 std::vector<std::string> UnknownNames(const std::string& list) {
   std::vector<std::string> names;
@@ -217,6 +240,7 @@ struct Settings {
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
   std::string max_products = std::to_string(boolequ::kReadableProducts);
+  std::string prove = "1";  // seconds; the overview's own budget
   std::string syntax = std::string(boolequ::kFormulaSyntaxes[0].name);
   std::string text;  // compile's, explain's and rewrite's
   std::string left;
@@ -331,6 +355,14 @@ const std::vector<OptionDecl>& OptionDecls() {
        .value = &Settings::max_products,
        .check = CountCheck(),
        .value_name = "N"},
+      {.name = "--prove",
+       .commands = kSolve,
+       .help = "With --summary or --json, wait at most SECONDS for the proofs that the "
+               "formulas of 9 to 16 variables are minimal (default 1; 0: the quick covers, "
+               "without a proof)",
+       .value = &Settings::prove,
+       .check = SecondsCheck(),
+       .value_name = "SECONDS"},
       {.name = "--syntax",
        .commands = kSolve,
        .help = SyntaxHelp(),
@@ -496,6 +528,10 @@ int RunSolve(const Settings& settings) {
                                                                 : boolequ::SolveNeed::kRows;
   boolequ::OverviewControl overview_control;
   overview_control.max_products = std::stoull(settings.max_products);
+  const double prove = SecondsOf(settings.prove).value_or(0);
+  overview_control.prove = prove > 0;
+  overview_control.minimum_time =
+      std::chrono::milliseconds(static_cast<std::int64_t>(prove * 1000 + 0.5));
   control.overview_node_budget = boolequ::OverviewNodeBudget(overview_control);
   std::optional<boolequ::SystemSolve> system;
   std::shared_ptr<const boolequ::SolveResult> result;

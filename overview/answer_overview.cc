@@ -236,14 +236,46 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
       std::vector<std::uint64_t> fixed_table = table;
       for (std::size_t w = 0; w < free_table.size(); ++w) fixed_table[w] &= ~free_table[w];
       const std::vector<Cube> known = graph.Cubes(root);
-      const ChosenCover chosen = ChooseCover(n, fixed_table, free_table, known, proof);
-      if (chosen.cubes != known) root = graph.FromCubes(chosen.cubes);
-      minimal = chosen.minimal;
+      if (n > kAlwaysMinimalVariables && !control.prove) {
+        // The cover at once; its proof waits for Proven, which needs the rows.
+        WorkControl quick;
+        quick.cancel = control.cancel;
+        quick.deadline = std::chrono::steady_clock::now() + kQuickCoverTime;
+        const std::vector<Cube> improved = ImproveCover(n, fixed_table, free_table, known, quick);
+        if (improved != known) root = graph.FromCubes(improved);
+        overview->unproven_rows_[complement ? 1 : 0] = std::move(fixed_table);
+        overview->unproven_free_ = free_table;
+      } else {
+        const ChosenCover chosen = ChooseCover(n, fixed_table, free_table, known, proof);
+        if (chosen.cubes != known) root = graph.FromCubes(chosen.cubes);
+        minimal = chosen.minimal;
+      }
       progress(complement ? 1.0 : 0.85);
     }
   }
   progress(1.0);
   return overview;
+}
+
+std::shared_ptr<const AnswerOverview> AnswerOverview::Proven(const OverviewControl& control) const {
+  std::shared_ptr<AnswerOverview> proven(new AnswerOverview(*this));
+  const std::size_t n = names_.size();
+  WorkControl proof;
+  proof.cancel = control.cancel;
+  proof.deadline = std::chrono::steady_clock::now() + control.minimum_time;
+  for (const bool complement : {false, true}) {
+    std::vector<std::uint64_t>& rows = proven->unproven_rows_[complement ? 1 : 0];
+    if (rows.empty()) continue;
+    CoverNode& root = complement ? proven->differ_ : proven->agree_;
+    const std::vector<Cube> known = proven->graph_.Cubes(root);
+    const ChosenCover chosen = ChooseCover(n, rows, unproven_free_, known, proof);
+    if (chosen.cubes != known) root = proven->graph_.FromCubes(chosen.cubes);
+    (complement ? proven->differ_minimal_ : proven->agree_minimal_) = chosen.minimal;
+    rows.clear();
+    control.Report(complement ? 1.0 : 0.5);
+  }
+  proven->unproven_free_.clear();
+  return proven;
 }
 
 std::string_view AnswerOverview::FormText() const {

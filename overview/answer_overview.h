@@ -89,7 +89,14 @@ struct OverviewControl : WorkControl {
   // The most products of "agree" and of "differ" (sums of the product of sums); a formula
   // of more is not computed (HasFormula). 0: no limit.
   std::uint64_t max_products = kReadableProducts;
+  // Whether the proofs of the minima above 8 variables run within Compute; without, the
+  // covers are the quick ones and AnswerOverview::Proven runs the proofs afterwards.
+  bool prove = true;
 };
+
+// The time that the quick cover of a formula of 9 to 16 variables may take to improve on the
+// irredundant cover, when the proof waits.
+inline constexpr std::chrono::milliseconds kQuickCoverTime{100};
 
 // The most nodes of the solve's diagram that an overview of formulas of a readable size reads
 // (SolveControl::overview_node_budget); a larger diagram leaves the formulas out.
@@ -133,6 +140,13 @@ class AnswerOverview {
   static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
                                                        const DontCare& dont_care,
                                                        const OverviewControl& control = {});
+
+  // Whether a proof of a minimum is still to run (the overview was computed without the
+  // proofs), and the overview with the proofs run for at most the control's minimum_time:
+  // each formula proven minimal, or the shorter cover that the search found. Throws
+  // SolveCancelled when cancelled.
+  bool Provable() const { return !unproven_rows_[0].empty() || !unproven_rows_[1].empty(); }
+  std::shared_ptr<const AnswerOverview> Proven(const OverviewControl& control) const;
 
   const std::vector<std::string>& Names() const { return names_; }
   BigCount AgreeingCount() const { return agreeing_; }
@@ -216,6 +230,10 @@ class AnswerOverview {
   bool dont_care_frees_rows_ = false;
   std::string dont_care_text_;
   std::vector<std::uint64_t> dont_care_rows_;  // bit r of word r / 64: the condition in row r
+  // The rows that "agree" and "differ" must cover and the free rows, kept while their proofs
+  // wait (Provable).
+  std::vector<std::uint64_t> unproven_rows_[2];
+  std::vector<std::uint64_t> unproven_free_;
 };
 
 }  // namespace boolequ

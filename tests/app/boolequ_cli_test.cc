@@ -398,7 +398,7 @@ std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
   while (std::getline(lines, line)) {
     if (!line.starts_with("  -")) continue;
     // "  -h,--help   Print ...", "  --engine TEXT:{auto,diagram}" or "  --max-length N" (a
-    // column, then blanks): a choice's first value, 0 for a number N, else ".".
+    // column, then blanks): a choice's first value, 0 for a number N or SECONDS, else ".".
     const std::string column = line.substr(2, line.find("  ", 2) - 2);
     const std::size_t blank = column.find(' ');
     std::string value;
@@ -407,7 +407,8 @@ std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
       if (choices != std::string::npos) {
         value = column.substr(choices + 2, column.find_first_of(",}", choices) - choices - 2);
       } else {
-        value = column.substr(blank + 1) == "N" ? "0" : ".";
+        const std::string kind = column.substr(blank + 1);
+        value = kind == "N" || kind == "SECONDS" ? "0" : ".";
       }
     }
     std::istringstream names(column.substr(0, blank));
@@ -654,6 +655,21 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
   EXPECT_NE(mixed.out.find("\ndiffer: not(A)+not(B)*not(C)*not(D)*not(E)\n"), std::string::npos)
       << mixed.out;
   EXPECT_EQ(RunCli("solve --summary --max-products -1 a b").status, 2);
+}
+
+// --prove bounds the wait for the proofs of 9 to 16 variables; 0 gives the quick covers.
+TEST(BoolequCliSummary, ProveBoundsTheWaitForTheProofs) {
+  const std::string parity = Joined("x", "/", 10);  // minimal as it is, but not by its shape
+  EXPECT_TRUE(RunCli("solve --summary '" + parity + "' 1").out.ends_with("form: minimal\n"));
+  EXPECT_TRUE(
+      RunCli("solve --summary --prove 2.5 '" + parity + "' 1").out.ends_with("form: minimal\n"));
+  const CliRun quick = RunCli("solve --summary --prove 0 '" + parity + "' 1");
+  EXPECT_EQ(quick.status, 0);
+  EXPECT_TRUE(quick.out.ends_with("form: irredundant\n")) << quick.out;
+  for (const char* wrong : {"-1", "x", "1e3", "3601", ".", ""}) {
+    EXPECT_EQ(RunCli(std::string("solve --summary --prove '") + wrong + "' a b").status, 2)
+        << wrong;
+  }
 }
 
 // The overview of many variables reads the solve's diagram, which the plan builds first; the

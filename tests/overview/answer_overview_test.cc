@@ -152,6 +152,49 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
   }
 }
 
+// Without the proofs the covers of 9 to 16 variables come at once, right and irredundant but
+// not called minimal; Proven then gives the formulas that the proofs within Compute give, as
+// short, and right.
+TEST(AnswerOverview, TheQuickCoversComeFirstAndTheirProofsAfter) {
+  std::mt19937 random(29);
+  int provable = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    const std::size_t n = 9 + trial % 4;
+    const auto [left, right] = RandomEquationTexts(random, n);
+    SCOPED_TRACE(left + " = " + right);
+    TreeStore store;
+    const auto result = SolveEquation(left, right, store);
+    const std::vector<bool> agree = AgreeingRows(*result);
+    OverviewControl quick;
+    quick.prove = false;
+    const auto first = AnswerOverview::Compute(*result, quick);
+    const auto proven = first->Proven(OverviewControl{});
+    const auto at_once = AnswerOverview::Compute(*result);
+    EXPECT_FALSE(proven->Provable());
+    // A formula proven minimal by its shape needs no proof.
+    if (first->Provable()) {
+      EXPECT_FALSE(first->Minimal());
+      ++provable;
+    }
+    ExpectIrredundant(n, first->AgreeProducts(1u << 20), agree);
+    for (const AnswerFormula formula :
+         {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+      std::vector<bool> rows = agree;
+      if (formula == AnswerFormula::kDiffer) rows.flip();
+      for (const auto& overview : {first, proven}) {
+        EXPECT_EQ(FormulaRows(overview->Text(formula), result->Names()), rows);
+      }
+      EXPECT_LE(proven->Products(formula), first->Products(formula));
+      if (proven->Minimal() && at_once->Minimal()) {
+        EXPECT_EQ(proven->Products(formula), at_once->Products(formula));
+        EXPECT_EQ(proven->Literals(formula), at_once->Literals(formula));
+      }
+    }
+    EXPECT_EQ(proven->Verdict(), first->Verdict());
+  }
+  EXPECT_GT(provable, 6);
+}
+
 TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   std::string product = "a1";
   std::string parity = "a1";
