@@ -146,8 +146,7 @@ void BackgroundWork::CancelBeside(Lane lane) {
 }
 
 QString CountText(BigCount count) {
-  if (count <= ~std::uint64_t{0}) return QLocale().toString(static_cast<qulonglong>(count));
-  return QString::fromStdString(BigCountText(count));
+  return QString::fromStdString(GroupedCountText(count));
 }
 
 QString SizeText(BigCount bytes) {

@@ -170,7 +170,8 @@ class DialogWork : public QWidget {
 // The message of a failed save: "Cannot write the file 'PATH': REASON".
 QString CannotWriteFileMessage(const std::filesystem::path& path, const std::string& reason);
 
-// A count in the locale's digit grouping; beyond 2^64 - 1 in plain digits.
+// A count as the window's texts write it: grouped when it has more than four digits
+// (GroupedCountText).
 QString CountText(BigCount count);
 // A size in bytes with a binary unit and one decimal ("1.5 GiB").
 QString SizeText(BigCount bytes);

@@ -308,7 +308,7 @@ void SolveForWindow::ReadFurtherEquations() {
           self->ShowMisread(error, error);  // a line that is no equation names itself
         } else if (misread->line > 0) {
           self->ShowMisread(QStringLiteral("Line %1 is not read as written: %2")
-                                .arg(misread->line)
+                                .arg(CountText(misread->line))
                                 .arg(misread->details.section(QLatin1Char('\n'), 0, 0)),
                             misread->details);
         }

@@ -13,8 +13,9 @@
 
 namespace boolequ {
 
-std::string VerdictText(BigCount agreeing, BigCount rows) {
-  const std::string of = BigCountText(agreeing) + " of " + BigCountText(rows);
+std::string VerdictText(BigCount agreeing, BigCount rows, bool grouped) {
+  const auto count = grouped ? &GroupedCountText : &BigCountText;
+  const std::string of = count(agreeing) + " of " + count(rows);
   if (agreeing == rows) return "The sides agree for every assignment (" + of + ")";
   if (agreeing == 0) return "The sides never agree (" + of + ")";
   return "The sides agree for " + of + " assignments";

@@ -42,8 +42,9 @@
 namespace boolequ {
 
 // "The sides agree for every assignment (8 of 8)", "The sides never agree (0 of 8)" or
-// "The sides agree for 6 of 8 assignments".
-std::string VerdictText(BigCount agreeing, BigCount rows);
+// "The sides agree for 6 of 8 assignments"; the counts grouped ("12,345 of 65,536") unless
+// for a machine-readable output.
+std::string VerdictText(BigCount agreeing, BigCount rows, bool grouped = true);
 
 enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };
 enum class FormulaSyntax { kProgram, kLatex, kVerilog, kVhdl, kC, kPython };

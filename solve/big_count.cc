@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "m_tree/count_text.h"
+
 namespace boolequ {
 
 std::string BigCountText(BigCount count) {
@@ -12,6 +14,10 @@ std::string BigCountText(BigCount count) {
   } while (count != 0);
   std::reverse(digits.begin(), digits.end());
   return digits;
+}
+
+std::string GroupedCountText(BigCount count) {
+  return GroupDigits(BigCountText(count));
 }
 
 }  // namespace boolequ

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "m_tree/count_text.h"
+
 namespace boolequ {
 
 namespace {
@@ -42,8 +44,8 @@ bool WriteFormulaWithin(const AnswerOverview& overview, AnswerFormula formula,
 std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
                     const SummaryOptions& options) {
   return std::string(FormulaCaption(formula)) +
-         " length: " + BigCountText(overview.Length(formula, options.syntax)) +
-         " characters, cut after the first " + std::to_string(options.max_length) + "\n";
+         " length: " + GroupedCountText(overview.Length(formula, options.syntax)) +
+         " characters, cut after the first " + GroupedText(options.max_length) + "\n";
 }
 
 }  // namespace
@@ -74,8 +76,8 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
     if (i > 0) head += ',';
     head += JsonString(overview.Names()[i]);
   }
-  head += "],\"count\":\"" + BigCountText(overview.AgreeingCount()) +
-          "\",\"verdict\":" + JsonString(overview.Verdict());
+  head += "],\"count\":\"" + BigCountText(overview.AgreeingCount()) + "\",\"verdict\":" +
+          JsonString(VerdictText(overview.AgreeingCount(), overview.RowCount(), /*grouped=*/false));
   if (overview.HasDontCare()) head += ",\"dont_care\":" + JsonString(overview.DontCareText());
   if (!sink(head)) return false;
   static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};

@@ -710,7 +710,7 @@ TEST(AnswerOverviewDialog, ManyVariablesAreSolvedForTheOverviewsDiagram) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_EQ(needs, (std::vector<SolveNeed>{SolveNeed::kRows, SolveNeed::kOverview}));
-  EXPECT_EQ(dialog->Verdict(), "The sides agree for 177147 of 4194304 assignments");
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for 177,147 of 4,194,304 assignments");
   // 2^11 products of 11 negated names, one of each pair: 89 bytes each, joined by "+".
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree).size(), 2048 * 90 - 1);
   EXPECT_TRUE(dialog->Form().startsWith("Form: irredundant"));
@@ -721,7 +721,7 @@ TEST(AnswerOverviewDialog, ManyVariablesAreSolvedForTheOverviewsDiagram) {
   ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_EQ(needs.back(), SolveNeed::kOverview);
   EXPECT_EQ(needs.size(), 3u);
-  EXPECT_EQ(dialog->Verdict(), "The sides agree for 4017157 of 4194304 assignments");
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for 4,017,157 of 4,194,304 assignments");
   dialog->close();
 }
 

@@ -85,5 +85,22 @@ TEST(BesideLanes, ACancelDropsTheWorkThatWaitsAndAFailureIsReported) {
   EXPECT_FALSE(waiting_ran);
 }
 
+// The window's counts and sizes group their digits as every text of ours does.
+TEST(CountAndSizeTexts, GroupMoreThanFourDigits) {
+  const struct {
+    QString text;
+    const char* expected;
+  } cases[] = {
+      {CountText(1234), "1234"},
+      {CountText(12345), "12,345"},
+      {CountText(1'000'000), "1,000,000"},
+      {CountText(BigCount{375391241899989753} * 1000 + 855), "375,391,241,899,989,753,855"},
+      {SizeText(999), "999 bytes"},
+      {SizeText(1536), "1.5 KiB"},
+      {SizeText(BigCount{1} << 70), "1.0 ZiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text.toStdString(), c.expected);
+}
+
 }  // namespace
 }  // namespace boolequ

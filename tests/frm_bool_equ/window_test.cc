@@ -483,8 +483,9 @@ TEST_F(WindowTest, ResultOfSixtyFourVariables) {
   QTest::keyClick(answers, Qt::Key_Up);
   EXPECT_EQ(answers->CurrentRow(), last - 1);
   EXPECT_TRUE(answers->CellText(last - 1, 0).endsWith("X72=0  X73=0  "));
-  EXPECT_EQ(answers->toolTip(),
-            "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+  EXPECT_EQ(
+      answers->toolTip(),
+      "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");
 
   // Copy of every row offers the save; the save asks first, naming 2^64 rows of 64 digits
   // and 64 commas, a value and CR LF each, after the header line.
