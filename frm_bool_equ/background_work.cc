@@ -5,14 +5,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QWidget>
@@ -26,10 +22,6 @@
 
 namespace boolequ {
 namespace {
-
-constexpr int kProgressDelayMs = 500;
-constexpr int kProgressSteps = 1000;
-constexpr int kPollMs = 50;
 
 // Runs the work and returns the message of the exception that ended it, or nothing when it
 // ended well or was cancelled.
@@ -217,7 +209,7 @@ QString BackgroundWork::Run(const QString& label,
   elapsed.start();
   QPointer<QProgressDialog> dialog;
   QTimer poll;
-  poll.setInterval(kPollMs);
+  poll.setInterval(kProgressPollMs);
   connect(&poll, &QTimer::timeout, this, [&] {
     if (!dialog && elapsed.elapsed() >= kProgressDelayMs && !done.load()) {
       dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, kProgressSteps, window_);
@@ -239,70 +231,6 @@ QString BackgroundWork::Run(const QString& label,
   delete dialog.data();
   busy_ = false;
   return error;
-}
-
-DialogWork::DialogWork(BackgroundWork& work, QWidget* parent)
-    : QWidget(parent), work_(&work), lane_(work.NewLane()) {
-  setObjectName(QStringLiteral("dialogWork"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  label_ = new QLabel(this);
-  bar_ = new QProgressBar(this);
-  bar_->setRange(0, kProgressSteps);
-  bar_->setTextVisible(false);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  layout->addWidget(label_);
-  layout->addWidget(bar_, 1);
-  layout->addWidget(cancel_);
-  label_->setBuddy(bar_);
-  poll_ = new QTimer(this);
-  poll_->setInterval(kPollMs);
-  connect(poll_, &QTimer::timeout, this, &DialogWork::Poll);
-  connect(cancel_, &QPushButton::clicked, this, &DialogWork::Cancel);
-  hide();
-}
-
-DialogWork::~DialogWork() {
-  if (busy_ && work_) work_->CancelBeside(lane_);
-}
-
-void DialogWork::Run(const QString& label, std::function<void(const WorkControl&)> work,
-                     std::function<void(const QString& error)> finished) {
-  if (!work_) return;
-  label_->setText(label);
-  bar_->setAccessibleName(label);
-  bar_->setValue(0);
-  busy_ = true;
-  elapsed_.start();
-  poll_->start();
-  QPointer<DialogWork> self(this);
-  work_->RunBeside(
-      std::move(work),
-      [self, finished = std::move(finished)](const QString& error) {
-        if (!self) return;
-        self->End();
-        if (finished) finished(error);
-      },
-      lane_);
-}
-
-void DialogWork::Cancel() {
-  if (!busy_) return;
-  if (work_) work_->CancelBeside(lane_);
-  End();
-}
-
-void DialogWork::Poll() {
-  if (!work_) return;
-  if (isHidden() && elapsed_.elapsed() >= kProgressDelayMs) show();
-  bar_->setValue(static_cast<int>(work_->BesideProgress(lane_) * kProgressSteps));
-}
-
-void DialogWork::End() {
-  busy_ = false;
-  poll_->stop();
-  hide();
-  emit Ended();
 }
 
 bool BackgroundWork::Save(const std::filesystem::path& path, BigCount bytes,

@@ -1,15 +1,12 @@
 // The window's one background runner: every computation and every save of the window and its
 // dialogs runs through it on a worker thread, while the window's event loop goes on. The
 // window's own work shows a progress dialog and Cancel when it takes longer than half a
-// second; a dialog's work runs beside it (DialogWork), with its progress inside the dialog,
-// so the main window takes typing all along.
+// second; a dialog's work runs beside it (DialogWork, dialog_work.h), with its progress
+// inside the dialog, so the main window takes typing all along.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -23,10 +20,7 @@
 
 #include <QMessageBox>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTimer;
+class QWidget;
 
 namespace boolequ {
 
@@ -38,6 +32,12 @@ class BackgroundWork : public QObject {
   Q_OBJECT
 
  public:
+  // Work shows its progress once it has taken this long, in steps of this many, read this
+  // often.
+  static constexpr int kProgressDelayMs = 500;
+  static constexpr int kProgressSteps = 1000;
+  static constexpr int kProgressPollMs = 50;
+
   // The dialogs of a save; the owner may replace them (tests do).
   struct SaveDialogs {
     // Shows the message of a failed save.
@@ -119,52 +119,6 @@ class BackgroundWork : public QObject {
   OpenPartFile open_ = OpenForWriting;
   bool busy_ = false;
   std::atomic<bool> cancel_{false};
-};
-
-// The work of one dialog, run beside the window's other work in a lane of the dialog's own,
-// and its progress inside the dialog: once the work has taken half a second, this widget
-// shows what is being done, a bar and Cancel; it is hidden otherwise. Nothing of it holds the
-// main window.
-class DialogWork : public QWidget {
-  Q_OBJECT
-
- public:
-  // The work runs through `work`, the window's runner; `parent` is the dialog.
-  DialogWork(BackgroundWork& work, QWidget* parent);
-  ~DialogWork() override;
-
-  // Runs `work` on a worker thread in the dialog's lane, cancelling the dialog's earlier work.
-  // `finished` is called on the window's thread when it has ended, with the message of the
-  // exception that ended it or nothing (as BackgroundWork::Run gives it); never after a
-  // cancel, nor once the dialog is gone. The work must own what it reads: it may outlive the
-  // dialog until it sees the cancel.
-  void Run(const QString& label, std::function<void(const WorkControl&)> work,
-           std::function<void(const QString& error)> finished);
-  // Whether the dialog's work runs.
-  bool Busy() const { return busy_; }
-  // Stops the dialog's work; its `finished` is not called.
-  void Cancel();
-
-  QLabel* Label() const { return label_; }
-  QProgressBar* Bar() const { return bar_; }
-  QPushButton* CancelButton() const { return cancel_; }
-
- signals:
-  // The work has ended, failed or been cancelled.
-  void Ended();
-
- private:
-  void Poll();
-  void End();
-
-  QPointer<BackgroundWork> work_;  // the window's runner may go before the dialog
-  BackgroundWork::Lane lane_;
-  bool busy_ = false;
-  QElapsedTimer elapsed_;
-  QTimer* poll_;
-  QLabel* label_;
-  QProgressBar* bar_;
-  QPushButton* cancel_;
 };
 
 // The message of a failed save: "Cannot write the file 'PATH': REASON".

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/dialog_work.h"
 
 class QLabel;
 class QLineEdit;

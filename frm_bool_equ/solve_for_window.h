@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/dialog_work.h"
 #include "solve/equation_system.h"
 
 class QCheckBox;
