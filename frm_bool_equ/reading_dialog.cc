@@ -145,7 +145,7 @@ void ReadingDialog::Fill(const SideExplanation& explanation) {
   });
 
   if (content_ != nullptr) {
-    layout->replaceWidget(content_, content);
+    delete layout->replaceWidget(content_, content);  // the old content's layout item
     delete content_;
     content->show();  // at once, not when the layout gets to it
   } else {
