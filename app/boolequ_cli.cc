@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "m_tree/compile_expression.h"
+#include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/parse_expression.h"
@@ -153,7 +154,7 @@ CLI::Validator CountCheck() {
                             value.find_first_not_of("0123456789") == std::string::npos;
         return digits && (value.size() < 20 || value <= "18446744073709551615")
                    ? std::string()
-                   : std::string("must be a whole number from 0 to 18446744073709551615");
+                   : "must be a whole number from 0 to " + boolequ::GroupedText(~0ull);
       },
       "");
 }
@@ -343,7 +344,7 @@ const std::vector<OptionDecl>& OptionDecls() {
       {.name = "--max-length",
        .commands = kSolve,
        .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
-               "cut and its length follows (default 1000000; 0: every formula whole)",
+               "cut and its length follows (default 1,000,000; 0: every formula whole)",
        .value = &Settings::max_length,
        .check = CountCheck(),
        .value_name = "N"},

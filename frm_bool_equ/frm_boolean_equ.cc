@@ -141,6 +141,7 @@ void Tfrm_boolean_equ::AddReading(QLineEdit* field) {
   reading.live = new FieldReading(field, work_);
   connect(reading.live->Action(), &QAction::triggered, this,
           [this, field] { ShowExplanation(field); });
+  connect(reading.live, &FieldReading::Read, this, [this, field] { ReadingArrived(field); });
   // The icon is no tab stop: the field's own shortcut does what a click does.
   auto* shortcut = new QAction(Title(), field);
   shortcut->setShortcut(kReadingShortcut);
@@ -400,28 +401,37 @@ QAction* Tfrm_boolean_equ::ReadingShortcut(QLineEdit* field) const {
 }
 
 void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
-  if (Busy()) return;
-  FieldReading& live = *ReadingOf(field).live;
-  const QString text = field->text();
-  std::shared_ptr<const SideExplanation> explanation;
-  QString error;
-  if (live.Current()) {
-    explanation = live.Explanation();
-    error = live.Failure();
-  } else {
-    const std::string bytes = text.toStdString();
-    error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl& work) {
-      explanation =
-          std::make_shared<const SideExplanation>(ExplainSide(bytes, defTV, ReadingOptions(work)));
-    });
-    if (work_->Cancelled()) return;
-    live.Take(text, explanation, error);
-  }
-  if (!error.isEmpty()) {
-    dialogs_.report_error(error);
+  SideReading& reading = ReadingOf(field);
+  if (reading.live->Current()) {
+    reading.show_when_read = false;
+    ShowReadingAtHand(field);
     return;
   }
-  if (explanation) dialogs_.show_explanation(field, text, explanation);
+  reading.show_when_read = true;
+  reading.asked = field->text();
+  reading.live->ReadNow();
+}
+
+void Tfrm_boolean_equ::ShowReadingAtHand(QLineEdit* field) {
+  const FieldReading& live = *ReadingOf(field).live;
+  if (!live.Failure().isEmpty()) {
+    dialogs_.report_error(live.Failure());
+  } else if (live.Explanation()) {
+    dialogs_.show_explanation(field, live.Text(), live.Explanation());
+  }
+}
+
+void Tfrm_boolean_equ::ReadingArrived(QLineEdit* field) {
+  SideReading& reading = ReadingOf(field);
+  const FieldReading& live = *reading.live;
+  if (!live.Current()) return;
+  if (reading.show_when_read) {
+    reading.show_when_read = false;
+    if (live.Text() == reading.asked) ShowReadingAtHand(field);
+    return;
+  }
+  auto* dialog = qobject_cast<ReadingDialog*>(reading.dialog.data());
+  if (dialog != nullptr && live.Explanation()) dialog->Follow(live.Text(), *live.Explanation());
 }
 
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
@@ -432,7 +442,6 @@ QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
           [this] { ShowFromTableDialog(this, e1, e2, *work_); });
   QAction* explain = menu->addAction(Title());
   explain->setShortcut(kReadingShortcut);
-  explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
   menu->insertAction(explain, solve_for_action_);
   return menu;
@@ -558,7 +567,7 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
 }
 
 SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
-  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(this);
+  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(*work_, this);
   solve_for_window_->show();
   solve_for_window_->raise();
   solve_for_window_->activateWindow();

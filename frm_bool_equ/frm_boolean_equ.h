@@ -97,7 +97,10 @@ class Tfrm_boolean_equ : public QWidget {
   // The field's keyboard way to the same: Ctrl+R while the field has the focus.
   QAction* ReadingShortcut(QLineEdit* field) const;
   // Shows how the field's text is read: from the reading at hand when it is of the field's
-  // text, else explained now on a worker thread. A compile failure is reported instead.
+  // text, else once the field's reading, made now beside the window's work, has come (unless
+  // the field has changed by then). A compile failure is reported instead. An open reading
+  // window of the field follows each later reading of the field's text (after an edit, a
+  // rewrite or a solve).
   void ShowExplanation(QLineEdit* field);
   // The field's context menu: the standard entries, then "From a truth table..." (the dialog
   // that puts a table's formula into either field), "Solve for..." and "How this side is
@@ -174,7 +177,15 @@ class Tfrm_boolean_equ : public QWidget {
     QAction* shortcut = nullptr;
     QPointer<QDialog> dialog;  // the open default dialog
     std::string text;          // as last solved
+    // The field's text whose reading is shown once it has come (ShowExplanation).
+    bool show_when_read = false;
+    QString asked;
   };
+  // A reading of the field has arrived: shows it when it was asked for, and in the open
+  // reading window.
+  void ReadingArrived(QLineEdit* field);
+  // Shows the reading at hand (of the field's text), or reports its compile failure.
+  void ShowReadingAtHand(QLineEdit* field);
   SideReading& ReadingOf(QLineEdit* field);
   const SideReading& ReadingOf(QLineEdit* field) const;
 

@@ -18,7 +18,7 @@ namespace boolequ {
 
 FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWork& work,
                                  QWidget* parent)
-    : QDialog(parent), left_(left), right_(right), work_(work) {
+    : QDialog(parent), left_(left), right_(right), progress_(new DialogWork(work, this)) {
   setWindowTitle(QStringLiteral("From a truth table"));
   setObjectName(QStringLiteral("FromTableDialog"));
   auto* layout = new QVBoxLayout(this);
@@ -47,6 +47,7 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   read_row->addWidget(show);
   layout->addLayout(read_row);
 
+  layout->addWidget(progress_);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -86,49 +87,60 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
 void FromTableDialog::Open() {
   const QString path = ask_file();
   if (path.isEmpty()) return;
-  std::string bytes;
-  const QString error = work_.Run(
+  auto bytes = std::make_shared<std::string>();
+  progress_->Run(
       QStringLiteral("Reading the truth table..."),
-      [&](const WorkControl&) { bytes = ReadTableFile(QFile::encodeName(path).toStdString()); });
-  if (!error.isEmpty()) {
-    SetFormula({}, error);
-    return;
-  }
-  if (work_.Cancelled()) return;
-  if (static_cast<qsizetype>(bytes.size()) <= kMaxShownTableText) {
-    table_->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  } else {
-    table_->setPlainText(
-        QStringLiteral("(%1: %2, too long to show)").arg(path, SizeText(bytes.size())));
-  }
-  opened_ = std::move(bytes);  // after the box's change, which clears it
-  ShowFormula();
+      [file = QFile::encodeName(path).toStdString(), bytes](const WorkControl&) {
+        *bytes = ReadTableFile(file);
+      },
+      [this, path, bytes](const QString& error) {
+        if (!error.isEmpty()) {
+          SetFormula({}, error);
+          return;
+        }
+        if (static_cast<qsizetype>(bytes->size()) <= kMaxShownTableText) {
+          table_->setPlainText(
+              QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        } else {
+          table_->setPlainText(
+              QStringLiteral("(%1: %2, too long to show)").arg(path, SizeText(bytes->size())));
+        }
+        opened_ = std::move(*bytes);  // after the box's change, which clears it
+        ShowFormula();
+      });
 }
 
 void FromTableDialog::ShowFormula() {
-  const std::string text = opened_.empty() ? table_->toPlainText().toStdString() : opened_;
-  std::string formula;
-  QString status;
-  if (work_.Busy()) {
-    SetFormula({}, QStringLiteral("The window is busy: try again when its work has ended."));
-    return;
-  }
-  const QString error = work_.Run(
-      QStringLiteral("Computing the formula of the truth table..."), [&](const WorkControl& work) {
+  struct Made {
+    std::string formula;
+    QString status;
+  };
+  auto made = std::make_shared<Made>();
+  progress_->Run(
+      QStringLiteral("Computing the formula of the truth table..."),
+      [text = opened_.empty() ? table_->toPlainText().toStdString() : opened_,
+       made](const WorkControl& work) {
         const TruthTable table = ReadTableCsv(text, work);
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         const auto overview = TableOverview(table, control);
-        formula = overview->Text(AnswerFormula::kAgree);
-        status = QStringLiteral("Sum of products (%1):")
-                     .arg(QString::fromUtf8(overview->FormText().data(),
-                                            static_cast<qsizetype>(overview->FormText().size())));
+        made->formula = overview->Text(AnswerFormula::kAgree);
+        made->status =
+            QStringLiteral("Sum of products (%1):")
+                .arg(QString::fromUtf8(overview->FormText().data(),
+                                       static_cast<qsizetype>(overview->FormText().size())));
+      },
+      [this, made](const QString& error) {
+        if (!error.isEmpty()) {
+          SetFormula({}, error);
+        } else {
+          SetFormula(made->formula, made->status);
+        }
       });
-  if (!error.isEmpty()) {
-    SetFormula({}, error);
-  } else if (!work_.Cancelled()) {
-    SetFormula(formula, status);
-  }
+}
+
+bool FromTableDialog::Busy() const {
+  return progress_->Busy();
 }
 
 void FromTableDialog::SetFormula(const std::string& formula, const QString& status) {

@@ -14,7 +14,7 @@
 namespace boolequ {
 
 std::string VerdictText(BigCount agreeing, BigCount rows) {
-  const std::string of = BigCountText(agreeing) + " of " + BigCountText(rows);
+  const std::string of = GroupedCountText(agreeing) + " of " + GroupedCountText(rows);
   if (agreeing == rows) return "The sides agree for every assignment (" + of + ")";
   if (agreeing == 0) return "The sides never agree (" + of + ")";
   return "The sides agree for " + of + " assignments";

@@ -42,7 +42,8 @@
 namespace boolequ {
 
 // "The sides agree for every assignment (8 of 8)", "The sides never agree (0 of 8)" or
-// "The sides agree for 6 of 8 assignments".
+// "The sides agree for 6 of 8 assignments"; the counts grouped ("12,345 of 65,536"), the same
+// sentence wherever it is written (a program reads the count from a number of its own).
 std::string VerdictText(BigCount agreeing, BigCount rows);
 
 enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "m_tree/count_text.h"
+
 namespace boolequ {
 
 namespace {
@@ -42,8 +44,8 @@ bool WriteFormulaWithin(const AnswerOverview& overview, AnswerFormula formula,
 std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
                     const SummaryOptions& options) {
   return std::string(FormulaCaption(formula)) +
-         " length: " + BigCountText(overview.Length(formula, options.syntax)) +
-         " characters, cut after the first " + std::to_string(options.max_length) + "\n";
+         " length: " + GroupedCountText(overview.Length(formula, options.syntax)) +
+         " characters, cut after the first " + GroupedText(options.max_length) + "\n";
 }
 
 // The verdict line and, with a condition of one line, the don't-care line.

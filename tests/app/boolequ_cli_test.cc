@@ -574,9 +574,9 @@ TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGo
       RunCli("solve --summary --max-products 0 '" + Joined("a", "/", 40) + "' 1 | head -c 200");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.size(), 200u);
-  EXPECT_TRUE(
-      run.out.starts_with("verdict: The sides agree for 549755813888 of 1099511627776 assignments\n"
-                          "agree: not(A1)*not(A10)*"));
+  EXPECT_TRUE(run.out.starts_with(
+      "verdict: The sides agree for 549,755,813,888 of 1,099,511,627,776 assignments\n"
+      "agree: not(A1)*not(A10)*"));
 }
 
 // A formula longer than --max-length (1,000,000 unless given) is cut and its length follows;
@@ -585,8 +585,8 @@ TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollow
   const CliRun parity = RunCli("solve --summary --max-products 0 '" + Joined("x", "/", 64) + "' 0");
   EXPECT_EQ(parity.status, 0);
   EXPECT_LT(parity.out.size(), 3'100'000u);
-  EXPECT_NE(parity.out.find("\nagree length: 3753912418999893753855 characters, cut after the "
-                            "first 1000000\n"),
+  EXPECT_NE(parity.out.find("\nagree length: 3,753,912,418,999,893,753,855 characters, cut after "
+                            "the first 1,000,000\n"),
             std::string::npos);
   EXPECT_TRUE(parity.out.ends_with("form: irredundant\n"));
 
@@ -678,7 +678,7 @@ TEST(BoolequCliSummary, ProveBoundsTheWaitForTheProofs) {
 // before the overview is computed.
 TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) {
   const std::string parity = Joined("x", "/", 21);
-  const std::string verdict = "verdict: The sides agree for 1048576 of 2097152 assignments\n";
+  const std::string verdict = "verdict: The sides agree for 1,048,576 of 2,097,152 assignments\n";
   const CliRun readable = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
   EXPECT_EQ(readable.status, 0);
   const std::string left_out =
@@ -701,7 +701,7 @@ TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) 
   const CliRun planned = RunCli("solve --summary --max-products 0 '" + parity + "' 1");
   EXPECT_EQ(planned.status, 0);
   EXPECT_TRUE(
-      planned.out.starts_with("verdict: The sides agree for 1048576 of 2097152 assignments\n"))
+      planned.out.starts_with("verdict: The sides agree for 1,048,576 of 2,097,152 assignments\n"))
       << planned.out.substr(0, 200);
   EXPECT_TRUE(planned.out.ends_with("form: irredundant\n"));
 }
@@ -790,7 +790,7 @@ TEST(BoolequCliFromTable, FailuresExitOneWithTheMessage) {
   // Endless input stops at the limit.
   const CliRun endless = RunCli("from-table /dev/zero");
   EXPECT_EQ(endless.status, 1);
-  EXPECT_EQ(endless.err, "The table is too long: more than 134217728 bytes\n");
+  EXPECT_EQ(endless.err, "The table is too long: more than 134,217,728 bytes\n");
   const CliRun missing = RunCli("from-table /nonexistent/table.csv");
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.starts_with("Cannot read the file '/nonexistent/table.csv'"))

@@ -108,10 +108,11 @@ TEST(AnswerOverview, ConstantAnswersAndTheirVerdicts) {
 TEST(VerdictText, CountsUpToTwoToTheSixtyFour) {
   const BigCount all = BigCount{1} << 64;
   EXPECT_EQ(VerdictText(all, all),
-            "The sides agree for every assignment (18446744073709551616 of "
-            "18446744073709551616)");
-  EXPECT_EQ(VerdictText(all - 1, all),
-            "The sides agree for 18446744073709551615 of 18446744073709551616 assignments");
+            "The sides agree for every assignment (18,446,744,073,709,551,616 of "
+            "18,446,744,073,709,551,616)");
+  EXPECT_EQ(
+      VerdictText(all - 1, all),
+      "The sides agree for 18,446,744,073,709,551,615 of 18,446,744,073,709,551,616 assignments");
 }
 
 TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
@@ -213,8 +214,9 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   whole.max_products = 0;
   {
     const auto overview = Overview(parity, "1", SolveEngine::kAuto, whole);
-    EXPECT_EQ(overview->Verdict(),
-              "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+    EXPECT_EQ(
+        overview->Verdict(),
+        "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");
     EXPECT_EQ(overview->Products(AnswerFormula::kAgree), half);
     EXPECT_EQ(overview->Literals(AnswerFormula::kAgree), half * 64);
     EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), half);
@@ -234,7 +236,8 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   }
   {
     const auto overview = Overview(product, "1", SolveEngine::kAuto, whole);
-    EXPECT_EQ(overview->Verdict(), "The sides agree for 1 of 18446744073709551616 assignments");
+    EXPECT_EQ(overview->Verdict(),
+              "The sides agree for 1 of 18,446,744,073,709,551,616 assignments");
     EXPECT_EQ(overview->Products(AnswerFormula::kAgree), 1u);
     EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), 64u);
     EXPECT_EQ(overview->Literals(AnswerFormula::kDiffer), 64u);
@@ -245,8 +248,8 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
     EXPECT_EQ(overview->Text(AnswerFormula::kAgree), "1");
     EXPECT_EQ(overview->Text(AnswerFormula::kDiffer), "0");
     EXPECT_EQ(overview->Verdict(),
-              "The sides agree for every assignment (18446744073709551616 of "
-              "18446744073709551616)");
+              "The sides agree for every assignment (18,446,744,073,709,551,616 of "
+              "18,446,744,073,709,551,616)");
   }
 }
 
@@ -401,8 +404,9 @@ TEST(AnswerOverview, DontCareOverSixtyFourVariables) {
   // Where a1 holds the rows are free: the rest of the parity, with a1 false, is left.
   const auto overview =
       AnswerOverview::Compute(*result, CompileDontCare("a1", result->Names(), store));
-  EXPECT_EQ(overview->Verdict(),
-            "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+  EXPECT_EQ(
+      overview->Verdict(),
+      "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");
   EXPECT_LE(overview->Products(AnswerFormula::kAgree), BigCount{1} << 62);
   EXPECT_EQ(overview->FormText(), "irredundant");
   EXPECT_FALSE(overview->DontCareAt(0));
