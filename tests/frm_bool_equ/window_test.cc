@@ -439,7 +439,7 @@ TEST_F(WindowTest, PairsOfSixtyFourVariablesListTheirRowsInLittleMemory) {
     if (i > 1) pairs += QLatin1Char('+');
     pairs += QStringLiteral("a%1*b%1").arg(i);
   }
-  const std::size_t before = ResidentBytes();
+  [[maybe_unused]] const std::size_t before = ResidentBytes();
   Solve(pairs, "0");
   ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
   RowView* answers = form_.RET;
