@@ -508,15 +508,14 @@ void Tfrm_boolean_equ::SetKeepHistory(bool keep) {
 
 QMenu* Tfrm_boolean_equ::NewHistoryMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
-  menu->setToolTipsVisible(true);
   const QFontMetrics metrics = menu->fontMetrics();
   for (const Equation& equation : history_.Entries()) {
-    const QString text = equation.left + QStringLiteral(" = ") + equation.right;
-    // A menu reads "&" as the mark of its key.
+    QString text = equation.left + QStringLiteral(" = ") + equation.right;
+    // A menu reads a tab as the start of the shortcut's column and "&" as the mark of its key.
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     QString shown = metrics.elidedText(text, Qt::ElideMiddle, kHistoryEntryWidth);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* entry = menu->addAction(shown);
-    if (shown.size() < text.size()) entry->setToolTip(text.left(kMaxHistorySide));
     connect(entry, &QAction::triggered, this, [this, equation] {
       ShowEquation(equation);
       history_.EndWalk();

@@ -31,6 +31,26 @@ QString TableToolTip(const char* side) {
       .arg(QLatin1String(side));
 }
 
+// A tooltip's lines are never wider than this many characters: a plain tooltip does not wrap.
+constexpr qsizetype kToolTipLine = 80;
+
+// Breaks each line of `text` between words so that none is longer than kToolTipLine.
+QString Wrapped(const QString& text) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      if (!line.isEmpty() && line.size() + 1 + word.size() > kToolTipLine) {
+        lines.append(line);
+        line.clear();
+      }
+      line += line.isEmpty() ? word : QLatin1Char(' ') + word;
+    }
+    lines.append(line);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 QString Plural(BigCount count, const char* one, const char* many) {
   return QStringLiteral("%1 %2").arg(CountText(count), QLatin1String(count == 1 ? one : many));
 }
@@ -50,6 +70,10 @@ QString OperatorsSentence() {
 }
 
 QString ToolTipOf(WindowControl control) {
+  return Wrapped(UnwrappedToolTipOf(control));
+}
+
+QString UnwrappedToolTipOf(WindowControl control) {
   switch (control) {
     case WindowControl::kLeftField:
       return FieldToolTip("left-hand");

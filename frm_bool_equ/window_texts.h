@@ -24,7 +24,10 @@ enum class WindowControl {
 QString OperatorsSentence();
 // What the control is for, what may be typed into it or what it lists, and its keys. A view's
 // tooltip adds its current notes (the verdict, another equation's rows) to this.
+// Its lines are at most 80 characters long.
 QString ToolTipOf(WindowControl control);
+// The same text in one line per paragraph.
+QString UnwrappedToolTipOf(WindowControl control);
 // The tooltip of a dialog's Close button: "Closes this window (Escape)."
 QString CloseToolTip();
 // The note after a copy of `rows` rows: "Copied 6 lines." from the Answer list, "Copied 6 rows

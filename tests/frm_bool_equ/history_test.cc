@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -137,6 +139,33 @@ TEST_F(HistoryWindowTest, TheListFillsBothFieldsAndWritesAnAmpersandAsItself) {
   EXPECT_EQ(Shown(form), Numbered(1));
   menu->actions()[4]->trigger();
   EXPECT_TRUE(form.History().Entries().empty());
+}
+
+// Alt+Down in a field drops the list down under the field.
+TEST_F(HistoryWindowTest, AltDownInAFieldDropsTheListDown) {
+  Tfrm_boolean_equ form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  Solve(form, Numbered(1));
+  Solve(form, Numbered(2));
+  for (QLineEdit* field : {form.e1, form.e2}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    QStringList entries;
+    QPoint top_left;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) entries << action->text();
+      top_left = menu->geometry().topLeft();
+      menu->close();
+    });
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.mid(0, 2), (QStringList{"a2 = b", "a1 = b"}));
+    EXPECT_EQ(top_left, field->mapToGlobal(QPoint(0, field->height())));
+    EXPECT_EQ(Shown(form), Numbered(2));  // no walk
+  }
 }
 
 // The program keeps no settings unless asked: the history outlives a restart only when kept,

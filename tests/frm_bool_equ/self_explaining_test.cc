@@ -112,10 +112,19 @@ TEST(ToolTips, EveryVisibleControlOfTheWindowAndItsDialogsHasOne) {
 TEST(ToolTips, FieldsNameTheOperatorsAndViewsKeepTheirNotes) {
   EXPECT_EQ(OperatorsSentence(), "+ is or, * is and, / is xor, not(...) is not.");
   Tfrm_boolean_equ form;
-  for (QLineEdit* field : {form.e1, form.e2}) {
-    EXPECT_TRUE(field->toolTip().contains(OperatorsSentence())) << field->toolTip().toStdString();
-    EXPECT_TRUE(field->toolTip().contains("For example: ")) << field->toolTip().toStdString();
+  for (const WindowControl control : {WindowControl::kLeftField, WindowControl::kRightField}) {
+    const QString tip = UnwrappedToolTipOf(control);
+    EXPECT_TRUE(tip.contains(OperatorsSentence())) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("For example: ")) << tip.toStdString();
   }
+  // A plain tooltip does not wrap by itself: its lines are cut between words.
+  for (QWidget* control : {static_cast<QWidget*>(form.e1), static_cast<QWidget*>(form.RET)}) {
+    for (const QString& line : control->toolTip().split('\n')) {
+      EXPECT_LE(line.size(), 80) << line.toStdString();
+    }
+  }
+  EXPECT_EQ(form.e1->toolTip().split('\n').join(' '),
+            UnwrappedToolTipOf(WindowControl::kLeftField).split('\n').join(' '));
   EXPECT_TRUE(form.e1->toolTip().contains("left-hand"));
   EXPECT_TRUE(form.e2->toolTip().contains("right-hand"));
   form.Button1Click();
