@@ -199,14 +199,14 @@ void Tfrm_boolean_equ::SetAccessibleTexts() {
   struct ControlText {
     QWidget* control;
     const char* name;
-    const char* description;
+    QString description;
     WindowControl tooltip;
   };
   const ControlText texts[] = {
       {e1, "Left-hand side",
        "The left-hand expression of the equation. Enter solves; Ctrl+R shows how it is read.",
        WindowControl::kLeftField},
-      {M, "Operators", "+ is or, * is and, / is xor, not(...) is not.", WindowControl::kLegend},
+      {M, "Operators", OperatorsSentence(), WindowControl::kLegend},
       {Button1, "Solve",
        "Builds both truth tables and lists the assignments under which the sides agree.",
        WindowControl::kSolve},
@@ -225,7 +225,7 @@ void Tfrm_boolean_equ::SetAccessibleTexts() {
   };
   for (const ControlText& text : texts) {
     text.control->setAccessibleName(QString::fromUtf8(text.name));
-    text.control->setAccessibleDescription(QString::fromUtf8(text.description));
+    text.control->setAccessibleDescription(text.description);
     text.control->setToolTip(ToolTipOf(text.tooltip));
   }
 }
@@ -626,8 +626,9 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
         return WriteCsv(text, chosen, sink);
       },
       /*confirmed=*/true);
-  if (saved)
+  if (saved) {
     view->ShowBriefNote(SavedNote(chosen.Count(), QFile::decodeName(path.filename().c_str())));
+  }
 }
 
 void Tfrm_boolean_equ::UpdateAnswerToolTip() {
