@@ -16,8 +16,8 @@ QString FieldToolTip(const char* side) {
              "The %1 side of the equation. Type variables (any name, such as a or x1), the "
              "constants 0 and 1, parentheses and the operators: %2\n"
              "For example: a*not(b)+c\n"
-             "Enter solves; Up and Down walk through the equations solved; Ctrl+R shows how the "
-             "side is read; F1 opens the guide.")
+             "Enter solves; Up and Down walk through the equations solved, Alt+Down lists them; "
+             "Ctrl+R shows how the side is read; F1 opens the guide.")
       .arg(QLatin1String(side), OperatorsSentence());
 }
 
