@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/equation_history.h"
 #include "frm_bool_equ/row_view.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
@@ -102,10 +103,29 @@ class Tfrm_boolean_equ : public QWidget {
   // window of the field follows each later reading of the field's text (after an edit, a
   // rewrite or a solve).
   void ShowExplanation(QLineEdit* field);
-  // The field's context menu: the standard entries, then "From a truth table..." (the dialog
-  // that puts a table's formula into either field), "Solve for..." and "How this side is
-  // read". The caller owns it.
+  // The field's context menu: the standard entries, then "Help" and "History" (the menu of
+  // NewHistoryMenu), then "From a truth table..." (the dialog that puts a table's formula into
+  // either field), "Solve for..." and "How this side is read". The caller owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
+
+  // The equations solved, newest first (the last kMaxHistory, each once).
+  const EquationHistory& History() const { return history_; }
+  // Keeps the window's settings in this INI file: only the history, and only once the user
+  // asks to keep it; reads the history kept there. Start-up gives the user's file; without one
+  // the history lasts for the run and cannot be kept.
+  void UseSettingsFile(const QString& path);
+  // Whether the history is kept after the program closes.
+  bool KeepsHistory() const { return keep_history_; }
+  // Keeps the history in the settings file from now on, or removes what was kept there.
+  void SetKeepHistory(bool keep);
+  // The list of the equations solved (Alt+Down in a field, and "History" in its context
+  // menu): picking one fills both fields; below them "Keep the history after the program
+  // closes" and "Clear the history". The caller owns it.
+  QMenu* NewHistoryMenu(QWidget* parent);
+  // Puts an equation into both fields.
+  void ShowEquation(const Equation& equation);
+  // "Help" (F1 anywhere in the program, and an entry of every context menu of the window).
+  QAction* HelpAction() const { return help_action_; }
 
   // The "Answer overview" window; null before it is first opened.
   AnswerOverviewDialog* OverviewWindow() const;
@@ -138,6 +158,8 @@ class Tfrm_boolean_equ : public QWidget {
   // Opens the one "Solve for" window (or brings it up) with the fields' equation; the fields'
   // and the Answer list's context menus.
   SolveForWindow* ShowSolveFor();
+  // Opens (or brings up) the guide.
+  void ShowHelp();
 
  signals:
   // The worker of a solve or save has started.
@@ -146,6 +168,8 @@ class Tfrm_boolean_equ : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Up and Down in a field walk through the history; Alt+Down lists it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The pieces of construction, in the order the constructor runs them.
@@ -167,6 +191,9 @@ class Tfrm_boolean_equ : public QWidget {
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
+  // Puts the solved equation first in the history, and into the settings file when kept.
+  void Remember(const Equation& equation);
+  void SaveHistory();
   // Marks the tables and the Answer list when they belong to another equation than the
   // fields show (after a failed or cancelled solve, or after an edit).
   void UpdateStaleNote();
@@ -196,6 +223,10 @@ class Tfrm_boolean_equ : public QWidget {
   SolveFunction solve_;
   QAction* overview_action_;
   QAction* solve_for_action_;
+  QAction* help_action_;
+  EquationHistory history_;
+  QString settings_file_;
+  bool keep_history_ = false;
   QPointer<SolveForWindow> solve_for_window_;
   BackgroundWork* work_;
   SideReading left_reading_;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "frm_bool_equ/window_texts.h"
 #include "texts/table_reader.h"
 
 namespace boolequ {
@@ -32,6 +33,9 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   table_ = new QPlainTextEdit(this);
   table_->setObjectName(QStringLiteral("table"));
   table_->setAccessibleName(QStringLiteral("Truth table"));
+  table_->setToolTip(
+      QStringLiteral("The truth table as CSV: variable names and a result column on the first "
+                     "line, then a row a line. The Answer list's copy or CSV file reads too."));
   table_->setPlaceholderText(QStringLiteral("A,B,Result\n0,0,1\n1,1,-"));
   table_->setLineWrapMode(QPlainTextEdit::NoWrap);
   table_->setTabChangesFocus(true);
@@ -42,6 +46,10 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   auto* open = new QPushButton(QStringLiteral("Open..."), this);
   auto* show = new QPushButton(QStringLiteral("Show formula"), this);
   show->setDefault(true);
+  open->setToolTip(
+      QStringLiteral("Opens a CSV file, such as one saved by a table's or the Answer list's "
+                     "Save as CSV."));
+  show->setToolTip(QStringLiteral("Reads the table and shows its minimal sum of products."));
   read_row->addWidget(open);
   read_row->addStretch();
   read_row->addWidget(show);
@@ -55,6 +63,8 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   formula_ = new QPlainTextEdit(this);
   formula_->setObjectName(QStringLiteral("formula"));
   formula_->setAccessibleName(QStringLiteral("Formula"));
+  formula_->setToolTip(
+      QStringLiteral("The table's formula in this program's syntax, ready to put into a field."));
   formula_->setReadOnly(true);
   formula_->setTabChangesFocus(true);
   layout->addWidget(formula_, 1);
@@ -63,6 +73,13 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   put_left_ = new QPushButton(QStringLiteral("Put into left side"), this);
   put_right_ = new QPushButton(QStringLiteral("Put into right side"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
+  put_left_->setToolTip(
+      QStringLiteral("Puts the whole formula into the left-hand field; Ctrl+Z there takes it "
+                     "back."));
+  put_right_->setToolTip(
+      QStringLiteral("Puts the whole formula into the right-hand field; Ctrl+Z there takes it "
+                     "back."));
+  close->setToolTip(CloseToolTip());
   put_row->addWidget(put_left_);
   put_row->addWidget(put_right_);
   put_row->addStretch();

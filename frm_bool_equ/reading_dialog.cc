@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "frm_bool_equ/qt_text.h"
+#include "frm_bool_equ/window_texts.h"
 
 namespace boolequ {
 namespace {
@@ -24,6 +25,10 @@ constexpr char kDetailsDescription[] =
 constexpr char kNoProblems[] = "The solver reads every part of this side.";
 constexpr char kChanged[] = "The side has changed since it was explained.";
 constexpr char kTooLong[] = "The rewrite is longer than the field can hold.";
+constexpr char kRewriteTip[] =
+    "Puts the rewrite into the field in place of its text; Ctrl+Z in the field brings the text "
+    "back.";
+constexpr char kDetailsTip[] = "Shows or hides the engine's stages and tokens for this side.";
 
 // The most characters of the reading and of the rewrite that the plain part shows; the
 // details and the rewrite itself are whole.
@@ -54,6 +59,7 @@ ReadingDialog::ReadingDialog(QLineEdit* field, const QString& text,
   Fill(explanation);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons->button(QDialogButtonBox::Close)->setToolTip(CloseToolTip());
   layout->addWidget(buttons);
   if (field_) connect(field_, &QLineEdit::textChanged, this, &ReadingDialog::FieldChanged);
   FieldChanged();
@@ -121,6 +127,7 @@ void ReadingDialog::Fill(const SideExplanation& explanation) {
   details_button_->setObjectName(QStringLiteral("detailsButton"));
   details_button_->setText(QString::fromUtf8(kDetails));
   details_button_->setAccessibleDescription(QString::fromUtf8(kDetailsDescription));
+  details_button_->setToolTip(QString::fromUtf8(kDetailsTip));
   details_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   details_button_->setArrowType(details_open_ ? Qt::DownArrow : Qt::RightArrow);
   details_button_->setCheckable(true);
@@ -132,6 +139,7 @@ void ReadingDialog::Fill(const SideExplanation& explanation) {
   details_ = new QPlainTextEdit(content);
   details_->setObjectName(QStringLiteral("details"));
   details_->setAccessibleName(QString::fromUtf8(kDetails));
+  details_->setToolTip(QString::fromUtf8(kDetailsDescription));
   details_->setReadOnly(true);
   details_->setLineWrapMode(QPlainTextEdit::NoWrap);
   details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -161,7 +169,7 @@ void ReadingDialog::FieldChanged() {
   rewrite_button_->setEnabled(same && fits);
   rewrite_button_->setToolTip(!same   ? QString::fromUtf8(kChanged)
                               : !fits ? QString::fromUtf8(kTooLong)
-                                      : QString());
+                                      : QString::fromUtf8(kRewriteTip));
 }
 
 void ReadingDialog::Rewrite() {

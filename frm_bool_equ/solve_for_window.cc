@@ -20,6 +20,7 @@
 
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/qt_text.h"
+#include "frm_bool_equ/window_texts.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "overview/unknowns.h"
@@ -83,6 +84,9 @@ SolveForWindow::SolveForWindow(BackgroundWork& work, QWidget* parent)
   layout->addWidget(further_label);
   further_ = new QPlainTextEdit(this);
   further_->setAccessibleName(QStringLiteral("Further equations"));
+  further_->setToolTip(
+      QStringLiteral("Equations solved together with the fields' one: one LEFT = RIGHT a line, "
+                     "such as a*x = b; # starts a comment."));
   further_->setMaximumHeight(further_->fontMetrics().lineSpacing() * 6);
   further_label->setBuddy(further_);
   layout->addWidget(further_);
@@ -107,6 +111,9 @@ SolveForWindow::SolveForWindow(BackgroundWork& work, QWidget* parent)
   });
 
   solve_ = new QPushButton(QStringLiteral("Solve for the unknowns"), this);
+  solve_->setToolTip(
+      QStringLiteral("Solves the equations for the checked unknowns: when they can hold, the "
+                     "bounds of each unknown and a general solution."));
   layout->addWidget(solve_, 0, Qt::AlignLeft);
   connect(solve_, &QPushButton::clicked, this, &SolveForWindow::Solve);
 
@@ -130,6 +137,7 @@ SolveForWindow::SolveForWindow(BackgroundWork& work, QWidget* parent)
 
   // Closed by its button or by Escape, as a dialog is.
   close_ = new QPushButton(QStringLiteral("Close"), this);
+  close_->setToolTip(CloseToolTip());
   layout->addWidget(close_, 0, Qt::AlignRight);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -183,6 +191,9 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
         for (const std::string& name : *names) {
           auto* box = new QCheckBox(FromBytes(name), unknowns_box_);
           box->setChecked(checked.count(box->text()) > 0);
+          box->setToolTip(QStringLiteral("Checked, %1 is an unknown to solve for; unchecked, a "
+                                         "parameter that the solution may use.")
+                              .arg(box->text()));
           const int at = static_cast<int>(unknowns_.size());
           unknowns_layout_->addWidget(box, at / kUnknownColumns, at % kUnknownColumns);
           unknowns_.push_back(box);

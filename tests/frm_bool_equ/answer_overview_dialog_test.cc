@@ -64,7 +64,7 @@ TEST(AnswerOverviewDialog, OpensFromTheWindowWithTheDefaultEquationsTexts) {
   EXPECT_FALSE(action->isEnabled());  // nothing solved yet
   form.Button1Click();
   EXPECT_TRUE(action->isEnabled());
-  EXPECT_EQ(form.RET->toolTip(), "The sides agree for 6 of 8 assignments");
+  EXPECT_TRUE(form.RET->toolTip().endsWith("\n\nThe sides agree for 6 of 8 assignments"));
   action->trigger();
   AnswerOverviewDialog* dialog = form.OverviewWindow();
   ASSERT_NE(dialog, nullptr);

@@ -231,7 +231,8 @@ TEST_F(WindowTest, SolveOfTheDefaultTextsFillsBothTablesAndTheAnswer) {
                               "A=0  B=1  C=1  ", "A=1  B=0  C=1  ", "A=1  B=1  C=0  ",
                               "A=1  B=1  C=1  "};
   EXPECT_EQ(AnswerLines(form_.AnswerModel()), answer);
-  EXPECT_EQ(form_.RET->toolTip(), "The sides agree for 6 of 8 assignments");
+  // The tooltip ends with the verdict, after what the list shows and its keys.
+  EXPECT_TRUE(form_.RET->toolTip().endsWith("\n\nThe sides agree for 6 of 8 assignments"));
   EXPECT_TRUE(errors_.isEmpty());
 
   // Enter in either field solves too; a second solve replaces the first entirely.
@@ -483,9 +484,9 @@ TEST_F(WindowTest, ResultOfSixtyFourVariables) {
   QTest::keyClick(answers, Qt::Key_Up);
   EXPECT_EQ(answers->CurrentRow(), last - 1);
   EXPECT_TRUE(answers->CellText(last - 1, 0).endsWith("X72=0  X73=0  "));
-  EXPECT_EQ(
-      answers->toolTip(),
-      "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");
+  EXPECT_TRUE(answers->toolTip().endsWith(
+      "\n\nThe sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 "
+      "assignments"));
 
   // Copy of every row offers the save; the save asks first, naming 2^64 rows of 64 digits
   // and 64 commas, a value and CR LF each, after the header line.
