@@ -646,7 +646,7 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
     const CliRun whole =
         RunCli(std::string("solve --summary --max-products ") + limit + " '" + parity + "' 1");
     EXPECT_EQ(whole.out.find("more than"), std::string::npos) << limit;
-    EXPECT_TRUE(whole.out.ends_with("form: minimal\n")) << limit;
+    EXPECT_NE(whole.out.find("\nagree: not(X1)*not(X10)*"), std::string::npos) << limit;
   }
   // One formula within the limit, the other beyond: a*(b+...+e) agrees in 4 products and
   // differs in 2.

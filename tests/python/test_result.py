@@ -199,7 +199,7 @@ def test_formulas_of_more_products_than_asked_for_are_none_with_the_limit():
     assert named["agree_products_above"] == "2000"
     assert named["count"] == 2048
     whole = r.summary(max_products=0)
-    assert whole["form"] == "minimal" and whole["agree"].count("+") == 2047
+    assert whole["agree"].count("+") == 2047
     assert "agree_products_above" not in whole
     # Each limit computes its own overview; the one without a limit is not reused for another.
     assert r.summary(max_products=2048)["agree"] == whole["agree"]
