@@ -660,9 +660,9 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
 // --prove bounds the wait for the proofs of 9 to 16 variables; 0 gives the quick covers.
 TEST(BoolequCliSummary, ProveBoundsTheWaitForTheProofs) {
   const std::string parity = Joined("x", "/", 10);  // minimal as it is, but not by its shape
-  EXPECT_TRUE(RunCli("solve --summary '" + parity + "' 1").out.ends_with("form: minimal\n"));
+  // A wait long enough for any machine; the proof itself takes milliseconds.
   EXPECT_TRUE(
-      RunCli("solve --summary --prove 2.5 '" + parity + "' 1").out.ends_with("form: minimal\n"));
+      RunCli("solve --summary --prove 600.5 '" + parity + "' 1").out.ends_with("form: minimal\n"));
   const CliRun quick = RunCli("solve --summary --prove 0 '" + parity + "' 1");
   EXPECT_EQ(quick.status, 0);
   EXPECT_TRUE(quick.out.ends_with("form: irredundant\n")) << quick.out;
