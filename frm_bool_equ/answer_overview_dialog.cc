@@ -51,7 +51,8 @@ namespace boolequ {
 namespace {
 
 // Sizes of the map in pixels.
-constexpr int kCell = 34;
+constexpr int kMinCell = 34;      // a cell is at least this wide, more where its badges need it
+constexpr int kBadgeInset = 2;    // between a cell's edge and a loop number in its corner
 constexpr int kLabelWidth = 44;   // the row labels left of a map
 constexpr int kLabelHeight = 36;  // the map label and the column labels above a map
 constexpr int kGap = 24;          // between maps
@@ -439,8 +440,9 @@ bool KarnaughMapWidget::Agrees(std::uint64_t row) const {
 }
 
 QRect KarnaughMapWidget::MapRect(std::size_t map) const {
-  const int width = static_cast<int>(layout_.columns) * kCell;
-  const int height = static_cast<int>(layout_.rows) * kCell;
+  const int cell = CellSize();
+  const int width = static_cast<int>(layout_.columns) * cell;
+  const int height = static_cast<int>(layout_.rows) * cell;
   const int x = kMargin + kLabelWidth +
                 static_cast<int>(layout_.MapGridColumn(map)) * (width + kLabelWidth + kGap);
   const int y = kMargin + kLabelHeight +
@@ -450,8 +452,9 @@ QRect KarnaughMapWidget::MapRect(std::size_t map) const {
 
 QRect KarnaughMapWidget::CellRect(std::size_t map, std::size_t row, std::size_t column) const {
   const QRect area = MapRect(map);
-  return QRect(area.left() + static_cast<int>(column) * kCell,
-               area.top() + static_cast<int>(row) * kCell, kCell, kCell);
+  const int cell = CellSize();
+  return QRect(area.left() + static_cast<int>(column) * cell,
+               area.top() + static_cast<int>(row) * cell, cell, cell);
 }
 
 QString KarnaughMapWidget::CellName(std::size_t map, std::size_t row, std::size_t column) const {
@@ -481,17 +484,18 @@ std::vector<std::pair<std::size_t, QRect>> KarnaughMapWidget::LoopShapes(std::si
   // Each loop is inset a little more than the one before so that they stay apart; an open
   // side runs on past the map's edge, where the map's clip cuts it.
   const int inset = 3 + static_cast<int>(i % 4) * 2;
+  const int cell = CellSize();
   std::vector<std::pair<std::size_t, QRect>> shapes;
   for (const KarnaughRect& piece : LoopRects(layout_, products_[i])) {
     const QRect area = MapRect(piece.map);
-    QRect loop(area.left() + static_cast<int>(piece.left) * kCell,
-               area.top() + static_cast<int>(piece.top) * kCell,
-               static_cast<int>(piece.width) * kCell, static_cast<int>(piece.height) * kCell);
+    QRect loop(area.left() + static_cast<int>(piece.left) * cell,
+               area.top() + static_cast<int>(piece.top) * cell,
+               static_cast<int>(piece.width) * cell, static_cast<int>(piece.height) * cell);
     loop.adjust(inset, inset, -inset, -inset);
-    if (piece.open_left) loop.setLeft(area.left() - kCell);
-    if (piece.open_right) loop.setRight(area.right() + kCell);
-    if (piece.open_top) loop.setTop(area.top() - kCell);
-    if (piece.open_bottom) loop.setBottom(area.bottom() + kCell);
+    if (piece.open_left) loop.setLeft(area.left() - cell);
+    if (piece.open_right) loop.setRight(area.right() + cell);
+    if (piece.open_top) loop.setTop(area.top() - cell);
+    if (piece.open_bottom) loop.setBottom(area.bottom() + cell);
     shapes.emplace_back(piece.map, loop);
   }
   return shapes;
@@ -544,6 +548,7 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const KarnaughColors colors = Colors();
+  const int cell = CellSize();
   painter.fillRect(rect(), colors.ground);
   for (std::size_t m = 0; m < layout_.map_count; ++m) {
     const QRect area = MapRect(m);
@@ -558,13 +563,13 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
                            area.width() + kLabelWidth, kLabelHeight / 2),
                      Qt::AlignLeft | Qt::AlignVCenter, head);
     for (std::size_t c = 0; c < layout_.columns; ++c) {
-      painter.drawText(QRect(area.left() + static_cast<int>(c) * kCell,
-                             area.top() - kLabelHeight / 2, kCell, kLabelHeight / 2),
+      painter.drawText(QRect(area.left() + static_cast<int>(c) * cell,
+                             area.top() - kLabelHeight / 2, cell, kLabelHeight / 2),
                        Qt::AlignCenter, QString::fromStdString(layout_.column_labels[c]));
     }
     for (std::size_t r = 0; r < layout_.rows; ++r) {
-      painter.drawText(QRect(area.left() - kLabelWidth, area.top() + static_cast<int>(r) * kCell,
-                             kLabelWidth - 6, kCell),
+      painter.drawText(QRect(area.left() - kLabelWidth, area.top() + static_cast<int>(r) * cell,
+                             kLabelWidth - 6, cell),
                        Qt::AlignRight | Qt::AlignVCenter,
                        QString::fromStdString(layout_.row_labels[r]));
     }
@@ -593,8 +598,6 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     if (i != highlighted_) order.push_back(i);
   }
   if (highlighted_) order.push_back(*highlighted_);
-  QFont number_font = font();
-  number_font.setPointSizeF(std::max(6.0, number_font.pointSizeF() * 0.8));
   for (const std::size_t i : order) {
     QColor color = colors.loops[i];
     const bool bold = highlighted_ == i;
@@ -602,29 +605,115 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     QPen pen(color, bold ? 4.0 : 2.2);
     pen.setStyle(bold ? Qt::SolidLine : LoopStyle(i));
     painter.setBrush(Qt::NoBrush);
-    const auto shapes = LoopShapes(i);
-    for (const auto& [map, loop] : shapes) {
+    for (const auto& [map, loop] : LoopShapes(i)) {
       painter.save();
       painter.setPen(pen);
       painter.setClipRect(MapRect(map).adjusted(-1, -1, 1, 1));
       painter.drawRoundedRect(loop, 9, 9);
       painter.restore();
     }
-    // The product's number at the top left of its first piece, where the list shows it too.
-    if (!shapes.empty()) {
-      const QRect area = MapRect(shapes.front().first);
-      const QRect loop = shapes.front().second.intersected(area);
-      const QString number = QString::number(i + 1);
-      painter.setFont(number_font);
-      const QRect label(loop.left() + 1, loop.top() + 1,
-                        painter.fontMetrics().horizontalAdvance(number) + 4,
-                        painter.fontMetrics().height());
-      painter.fillRect(label, color);
-      painter.setPen(Legible(colors.loops[i]));
-      painter.drawText(label, Qt::AlignCenter, number);
-      painter.setFont(font());
+  }
+  // The numbers last, over every line, each in a corner of a cell of its loop, where the
+  // list shows it too.
+  const std::vector<QRect> badges = BadgeRects();
+  painter.setFont(BadgeFont());
+  for (const std::size_t i : order) {
+    if (badges[i].isNull()) continue;
+    QColor color = colors.loops[i];
+    if (highlighted_ && highlighted_ != i) color.setAlphaF(0.35f);
+    painter.fillRect(badges[i], color);
+    painter.setPen(Legible(colors.loops[i]));
+    painter.drawText(badges[i], Qt::AlignCenter, QString::number(i + 1));
+  }
+  painter.setFont(font());
+}
+
+QFont KarnaughMapWidget::BadgeFont() const {
+  QFont small = font();
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
+  return small;
+}
+
+QSize KarnaughMapWidget::BadgeSize(std::size_t product) const {
+  const QFontMetrics metrics(BadgeFont());
+  return QSize(metrics.horizontalAdvance(QString::number(product + 1)) + 4, metrics.height());
+}
+
+int KarnaughMapWidget::CellSize() const {
+  // A cell holds its digit in the middle and a number in each corner beside it, clear of the
+  // digit to its left and right and clear of each other above and below.
+  const QFontMetrics digits(font());
+  int digit = 0;
+  for (const char* text : {"0", "1", "-"}) digit = std::max(digit, digits.horizontalAdvance(text));
+  const QSize badge = BadgeSize(products_.empty() ? 0 : products_.size() - 1);
+  return std::max({kMinCell, digit + 2 * (badge.width() + kBadgeInset) + 2,
+                   2 * (badge.height() + kBadgeInset) + 2});
+}
+
+QRect KarnaughMapWidget::DigitRect(std::size_t map, std::size_t row, std::size_t column) const {
+  return QFontMetrics(font()).boundingRect(CellRect(map, row, column), Qt::AlignCenter,
+                                           FromBytes(CellText(Cell(map, row, column))));
+}
+
+std::vector<QRect> KarnaughMapWidget::BadgeRects() const {
+  // How many loops cover each cell: a number goes preferably into a cell that its loop alone
+  // covers (an irredundant cover has one for each loop), at a corner of the loop itself, and
+  // never into a corner that another number took.
+  std::vector<int> covering(cells_.size(), 0);
+  std::vector<std::vector<KarnaughRect>> pieces;
+  const auto index = [this](std::size_t map, std::size_t row, std::size_t column) {
+    return (map * layout_.rows + row) * layout_.columns + column;
+  };
+  for (const Cube& product : products_) {
+    pieces.push_back(LoopRects(layout_, product));
+    for (const KarnaughRect& piece : pieces.back()) {
+      for (std::size_t r = piece.top; r < piece.top + piece.height; ++r) {
+        for (std::size_t c = piece.left; c < piece.left + piece.width; ++c) {
+          ++covering[index(piece.map, r, c)];
+        }
+      }
     }
   }
+  std::vector<bool> taken(cells_.size() * 4, false);  // a cell's corners, clockwise from top left
+  std::vector<QRect> badges(products_.size());
+  for (std::size_t i = 0; i < products_.size(); ++i) {
+    std::optional<std::size_t> best;
+    int best_score = 0;
+    QRect best_rect;
+    for (const KarnaughRect& piece : pieces[i]) {
+      for (std::size_t r = piece.top; r < piece.top + piece.height; ++r) {
+        for (std::size_t c = piece.left; c < piece.left + piece.width; ++c) {
+          const std::size_t cell = index(piece.map, r, c);
+          const bool top = r == piece.top && !piece.open_top;
+          const bool bottom = r + 1 == piece.top + piece.height && !piece.open_bottom;
+          const bool left = c == piece.left && !piece.open_left;
+          const bool right = c + 1 == piece.left + piece.width && !piece.open_right;
+          const bool loop_corner[4] = {top && left, top && right, bottom && right, bottom && left};
+          for (int corner = 0; corner < 4; ++corner) {
+            const std::size_t spot = cell * 4 + static_cast<std::size_t>(corner);
+            if (taken[spot]) continue;
+            const int score = (covering[cell] - 1) * 16 + (loop_corner[corner] ? 0 : 8) + corner;
+            if (best && score >= best_score) continue;
+            best = spot;
+            best_score = score;
+            const QRect area = CellRect(piece.map, r, c);
+            const QSize size = BadgeSize(i);
+            const int x = corner == 0 || corner == 3
+                              ? area.left() + kBadgeInset
+                              : area.right() + 1 - kBadgeInset - size.width();
+            const int y = corner < 2 ? area.top() + kBadgeInset
+                                     : area.bottom() + 1 - kBadgeInset - size.height();
+            best_rect = QRect(QPoint(x, y), size);
+          }
+        }
+      }
+    }
+    // Every corner of the loop's cells taken (never so in an irredundant cover): no number.
+    if (!best) continue;
+    taken[*best] = true;
+    badges[i] = best_rect;
+  }
+  return badges;
 }
 
 AnswerOverviewDialog::AnswerOverviewDialog(QWidget* parent, BackgroundWork* work)

@@ -92,6 +92,13 @@ class KarnaughMapWidget : public QWidget {
   std::optional<std::size_t> ProductAt(const QPoint& point) const;
   // Where a cell of a map stands in the widget.
   QRect CellRect(std::size_t map, std::size_t row, std::size_t column) const;
+  // Where a cell's digit is drawn (the digit's whole line box, centred in the cell).
+  QRect DigitRect(std::size_t map, std::size_t row, std::size_t column) const;
+  // Where each product's number is drawn: in a corner of a cell of its loop, clear of the
+  // cell's digit and of every other number; null for a number with no free corner.
+  std::vector<QRect> BadgeRects() const;
+  // The side of a cell: wide enough for its digit with a number in each corner.
+  int CellSize() const;
   // "A=0 B=1 C=1: 1", the accessible name of a cell; a free cell ends in ": free".
   QString CellName(std::size_t map, std::size_t row, std::size_t column) const;
 
@@ -109,6 +116,8 @@ class KarnaughMapWidget : public QWidget {
 
  private:
   QRect MapRect(std::size_t map) const;  // the cells of one map
+  QFont BadgeFont() const;               // of the products' numbers
+  QSize BadgeSize(std::size_t product) const;
   // The drawn rectangles of a product's loop, with the map each belongs to.
   std::vector<std::pair<std::size_t, QRect>> LoopShapes(std::size_t product) const;
 

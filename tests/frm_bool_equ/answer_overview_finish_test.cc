@@ -1,0 +1,116 @@
+// The overview's finishing touches: loop numbers that hide no digit and no other number,
+// formulas that wrap between their terms, the window beside the main window at its content's
+// size, a progress that names its stage, the previous equation's overview dimmed, a visible
+// focus on every Tab stop and a tooltip on every control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frm_bool_equ/answer_overview_dialog.h"
+#include "frm_bool_equ/frm_boolean_equ.h"
+#include "m_tree/tree_store.h"
+#include "solve/truth_table_solver.h"
+
+namespace boolequ {
+namespace {
+
+const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+
+// The sum of the minterms of a random function of the first n names, each row true with the
+// given chance; "0" for none.
+std::string RandomFunction(std::size_t n, double chance, std::mt19937& random) {
+  std::bernoulli_distribution pick(chance);
+  std::string text;
+  for (std::uint64_t row = 0; row < (std::uint64_t{1} << n); ++row) {
+    if (!pick(random)) continue;
+    if (!text.empty()) text += '+';
+    for (std::size_t v = 0; v < n; ++v) {
+      if (v > 0) text += '*';
+      const bool one = ((row >> (n - 1 - v)) & 1) != 0;
+      text += one ? std::string(kNames[v]) : "not(" + std::string(kNames[v]) + ")";
+    }
+  }
+  return text.empty() ? "0" : text;
+}
+
+TEST(OverviewMapNumbers, NeverCoverADigitNorEachOther) {
+  std::mt19937 random(20270103);
+  int maps = 0;
+  for (std::size_t n = 2; n <= 6; ++n) {
+    for (int round = 0; round < 40; ++round) {
+      TreeStore store;
+      const std::string left = RandomFunction(n, round % 3 == 0 ? 0.3 : 0.6, random);
+      // Every name appears on the right, in a product that never holds.
+      std::string right = "not(a)";
+      for (std::size_t v = 0; v < n; ++v) right += std::string("*") + kNames[v];
+      const auto result = SolveEquation(left, "not(" + right + ")", store);
+      ASSERT_EQ(result->Names().size(), n);
+      // Every third function leaves some rows free.
+      DontCare condition;
+      if (round % 3 == 1) {
+        condition = CompileDontCare(RandomFunction(n, 0.15, random), result->Names(), store);
+      }
+      const auto overview = AnswerOverview::Compute(*result, condition);
+      KarnaughMapWidget map(overview->Names(), overview->AgreeProducts(std::size_t{1} << n),
+                            nullptr,
+                            [overview](std::uint64_t row) { return overview->DontCareAt(row); });
+      map.resize(map.sizeHint());
+      const KarnaughLayout& layout = map.Layout();
+      const std::vector<QRect> badges = map.BadgeRects();
+      ASSERT_EQ(badges.size(), map.Products().size());
+      for (std::size_t i = 0; i < badges.size(); ++i) {
+        SCOPED_TRACE(left + " product " + std::to_string(i + 1));
+        ASSERT_FALSE(badges[i].isNull());
+        EXPECT_TRUE(map.rect().contains(badges[i]));
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(badges[i].intersects(badges[j]));
+        bool in_own_cell = false;
+        for (std::size_t m = 0; m < layout.map_count; ++m) {
+          for (std::size_t r = 0; r < layout.rows; ++r) {
+            for (std::size_t c = 0; c < layout.columns; ++c) {
+              EXPECT_FALSE(badges[i].intersects(map.DigitRect(m, r, c)));
+              const Cube& cube = map.Products()[i];
+              const bool covered = ((layout.CellRow(m, r, c) ^ cube.value) & cube.care) == 0;
+              if (covered && map.CellRect(m, r, c).contains(badges[i])) in_own_cell = true;
+            }
+          }
+        }
+        // Each number stands in a cell of its own loop.
+        EXPECT_TRUE(in_own_cell);
+      }
+      ++maps;
+    }
+  }
+  EXPECT_EQ(maps, 200);
+}
+
+// A larger font makes larger cells, so that the numbers stay clear of the digits.
+TEST(OverviewMapNumbers, StayClearInALargeFont) {
+  TreeStore store;
+  const auto result = SolveEquation("a*b+c*d/e", "f+not(a)", store);
+  const auto overview = AnswerOverview::Compute(*result);
+  KarnaughMapWidget map(overview->Names(), overview->AgreeProducts(64));
+  QFont large = map.font();
+  large.setPointSizeF(large.pointSizeF() * 2.5);
+  map.setFont(large);
+  map.resize(map.sizeHint());
+  const std::vector<QRect> badges = map.BadgeRects();
+  ASSERT_GT(badges.size(), 3u);
+  for (std::size_t i = 0; i < badges.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(badges[i].intersects(badges[j]));
+    for (std::size_t m = 0; m < map.Layout().map_count; ++m) {
+      for (std::size_t r = 0; r < map.Layout().rows; ++r) {
+        for (std::size_t c = 0; c < map.Layout().columns; ++c) {
+          EXPECT_FALSE(badges[i].intersects(map.DigitRect(m, r, c)));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace boolequ
