@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +68,8 @@ constexpr int kFormulaWidthGuess = 360;
 constexpr int kMeasuredFormulaChars = 20'000;
 // Marks the places where a formula may wrap: between products (between sums).
 constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
+// Joins the characters around it where the text's own characters would let a line break.
+constexpr QChar kJoin(0x2060);  // WORD JOINER
 // A note under the verdict longer than this many characters wraps.
 constexpr int kUnwrappedNote = 100;
 constexpr int kProgressSteps = 1000;
@@ -102,47 +105,122 @@ Qt::PenStyle LoopStyle(std::size_t i) {
   return kStyles[i % std::size(kStyles)];
 }
 
-// The formula with a break opportunity after every "+" (in a product of sums: every "*")
-// outside parentheses, so that it wraps between products and never inside a name or not(X).
-QString WithBreaks(const QString& formula, AnswerFormula kind) {
-  const QChar joint =
-      kind == AnswerFormula::kAgreeProductOfSums ? QLatin1Char('*') : QLatin1Char('+');
-  QString text;
-  text.reserve(formula.size() + formula.size() / 8);
-  int depth = 0;
-  for (const QChar c : formula) {
-    text += c;
-    if (c == QLatin1Char('(')) ++depth;
-    if (c == QLatin1Char(')')) --depth;
-    if (c == joint && depth == 0) text += kBreak;
+// Where a formula may wrap: after the operator that joins its terms ("+" between products,
+// "*" between the sums of a product of sums), outside parentheses. A term longer than a line
+// may also wrap after the operators that join its own parts (the "*" of a product, the "+"
+// inside a sum), and a part longer than a line anywhere. Nothing else breaks: the break
+// opportunities that the text's own characters give (after ")" before "+", say) are joined.
+class FormulaBreaks {
+ public:
+  FormulaBreaks(QString formula, AnswerFormula kind)
+      : formula_(std::move(formula)), product_of_sums_(kind == AnswerFormula::kAgreeProductOfSums) {
+    // The terms: each ends after its joint (the last at the end).
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < formula_.size(); ++i) {
+      const QChar c = formula_[i];
+      if (c == QLatin1Char('(')) ++depth;
+      if (c == QLatin1Char(')')) --depth;
+      if (c == TermJoint() && depth == 0) {
+        terms_.push_back({start, i + 1 - start});
+        start = i + 1;
+      }
+    }
+    terms_.push_back({start, formula_.size() - start});
   }
-  return text;
-}
+
+  const QString& Formula() const { return formula_; }
+
+  // The terms wider than `width` pixels in `metrics`.
+  std::vector<bool> LongTerms(const QFontMetricsF& metrics, qreal width) const {
+    std::vector<bool> long_terms(terms_.size(), false);
+    const qreal widest_char = metrics.maxWidth();
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+      const auto [start, length] = terms_[t];
+      // A term of few characters fits without being measured.
+      if (static_cast<qreal>(length) * widest_char <= width) continue;
+      long_terms[t] = metrics.horizontalAdvance(formula_.mid(start, length)) > width;
+    }
+    return long_terms;
+  }
+
+  // The formula with its break marks: after each term, and inside the long terms after
+  // each of their parts; every other break opportunity joined.
+  QString Marked(const std::vector<bool>& long_terms) const {
+    QString marked;
+    marked.reserve(formula_.size() + formula_.size() / 8);
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+      const auto [start, length] = terms_[t];
+      const bool split = t < long_terms.size() && long_terms[t];
+      int depth = 0;
+      for (qsizetype i = start; i < start + length; ++i) {
+        const QChar c = formula_[i];
+        marked += c;
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')')) --depth;
+        if (depth == 0 && c == TermJoint()) {
+          marked += kBreak;
+        } else if (split && c == PartJoint() && depth == (product_of_sums_ ? 1 : 0)) {
+          marked += kBreak;
+        }
+      }
+    }
+    // The text's own break opportunities (Unicode's line breaking) that are not marks.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, marked);
+    QString joined;
+    joined.reserve(marked.size() + marked.size() / 8);
+    qsizetype done = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < marked.size();
+         at = finder.toNextBoundary()) {
+      joined += QStringView(marked).mid(done, at - done);
+      done = at;
+      if (marked[at - 1] != kBreak) joined += kJoin;
+    }
+    joined += QStringView(marked).mid(done);
+    return joined;
+  }
+
+ private:
+  QChar TermJoint() const { return product_of_sums_ ? QLatin1Char('*') : QLatin1Char('+'); }
+  QChar PartJoint() const { return product_of_sums_ ? QLatin1Char('+') : QLatin1Char('*'); }
+
+  QString formula_;
+  bool product_of_sums_;
+  std::vector<std::pair<qsizetype, qsizetype>> terms_;  // start and length
+};
 
 QString WithoutBreaks(QString text) {
-  return text.remove(kBreak);
+  return text.remove(kBreak).remove(kJoin);
 }
 
-// A read-only formula that wraps between products and grows with its text up to
-// kMaxFormulaLines lines; copies leave the break marks out.
+// A read-only formula that wraps between its terms (FormulaBreaks) and grows with its text up
+// to kMaxFormulaLines lines; copies leave the break marks out.
 class FormulaBox : public QPlainTextEdit {
  public:
   FormulaBox(const QString& formula, AnswerFormula kind, QWidget* parent)
-      : QPlainTextEdit(WithBreaks(formula, kind), parent) {
+      : QPlainTextEdit(parent), breaks_(formula, kind) {
+    setPlainText(breaks_.Marked(long_terms_));
     setReadOnly(true);
     setTabChangesFocus(true);
-    setWordWrapMode(QTextOption::WordWrap);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FitHeight(kFormulaWidthGuess);  // until the box has its width
   }
 
-  QString Formula() const { return WithoutBreaks(toPlainText()); }
+  QString Formula() const { return breaks_.Formula(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QPlainTextEdit::resizeEvent(event);
-    FitHeight(viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+    const int width = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+    // A term that no longer fits a line (or fits again) changes where the text may wrap.
+    std::vector<bool> long_terms = breaks_.LongTerms(QFontMetricsF(font()), width);
+    if (long_terms != long_terms_) {
+      long_terms_ = std::move(long_terms);
+      setPlainText(breaks_.Marked(long_terms_));
+    }
+    FitHeight(width);
   }
   QMimeData* createMimeDataFromSelection() const override {
     auto* data = new QMimeData;
@@ -156,7 +234,7 @@ class FormulaBox : public QPlainTextEdit {
     const int width = std::max(80, text_width);
     QTextLayout layout(toPlainText().left(kMeasuredFormulaChars), font());
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(wordWrapMode());
     layout.setTextOption(option);
     int lines = 0;
     layout.beginLayout();
@@ -172,6 +250,9 @@ class FormulaBox : public QPlainTextEdit {
                        2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth() + 2;
     if (height != this->height()) setFixedHeight(height);
   }
+
+  FormulaBreaks breaks_;
+  std::vector<bool> long_terms_;  // the terms that wrap inside, as the text is marked now
 };
 
 // The "Don't care where:" field: Enter applies the condition and goes no further, to the

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +114,103 @@ TEST(OverviewMapNumbers, StayClearInALargeFont) {
       }
     }
   }
+}
+
+// Where each line of a formula box ends, as positions in the formula without its marks.
+struct Wrap {
+  QString formula;
+  std::vector<qsizetype> line_ends;  // all lines but the last
+  int width = 0;                     // of a line, in pixels
+};
+
+Wrap WrapOf(QPlainTextEdit* box) {
+  Wrap wrap;
+  QTextBlock block = box->document()->firstBlock();
+  const QString text = block.text();
+  QTextLayout* layout = block.layout();
+  const auto is_mark = [](QChar c) { return c == QChar(0x200B) || c == QChar(0x2060); };
+  for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+    const QTextLine line = layout->lineAt(i);
+    const qsizetype end = line.textStart() + line.textLength();
+    qsizetype plain = 0;
+    for (qsizetype k = 0; k < end; ++k) plain += is_mark(text[k]) ? 0 : 1;
+    wrap.line_ends.push_back(plain);
+  }
+  for (const QChar c : text) {
+    if (!is_mark(c)) wrap.formula += c;
+  }
+  wrap.width = box->viewport()->width() - 2 * static_cast<int>(box->document()->documentMargin());
+  return wrap;
+}
+
+// The positions after which a formula may wrap: after each joint of its terms; inside a term
+// wider than `width`, after each joint of its parts.
+std::set<qsizetype> AllowedBreaks(const QString& formula, bool product_of_sums,
+                                  const QFontMetricsF& metrics, int width) {
+  const QChar term_joint = product_of_sums ? '*' : '+';
+  const QChar part_joint = product_of_sums ? '+' : '*';
+  std::set<qsizetype> allowed;
+  std::vector<qsizetype> inner;
+  int depth = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= formula.size(); ++i) {
+    const QChar c = i < formula.size() ? formula[i] : QChar('\0');
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    const bool end = i == formula.size() || (depth == 0 && c == term_joint);
+    if (!end) {
+      if (c == part_joint && depth == (product_of_sums ? 1 : 0)) inner.push_back(i + 1);
+      continue;
+    }
+    const qsizetype stop = std::min(i + 1, formula.size());
+    allowed.insert(stop);
+    if (metrics.horizontalAdvance(formula.mid(start, stop - start)) > width) {
+      allowed.insert(inner.begin(), inner.end());
+    }
+    inner.clear();
+    start = stop;
+  }
+  return allowed;
+}
+
+TEST(OverviewFormulaWrap, EveryBoxWrapsOnlyBetweenItsTerms) {
+  std::mt19937 random(3001);
+  int wraps = 0;
+  int inner_wraps = 0;
+  for (int round = 0; round < 12; ++round) {
+    const std::size_t n = 5 + static_cast<std::size_t>(round % 3);
+    TreeStore store;
+    const std::string left = RandomFunction(n, 0.5, random);
+    const auto overview = AnswerOverview::Compute(*SolveEquation(left, "1", store));
+    AnswerOverviewDialog dialog(overview);
+    // Wide and narrow boxes; in the narrowest the sums of the product of sums pass a line.
+    dialog.resize(round % 4 == 3 ? 260 : 380 + 90 * (round % 4), 500);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const AnswerFormula kind :
+         {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+      auto* box = dialog.findChild<QPlainTextEdit*>(
+          QStringLiteral("formula%1").arg(static_cast<int>(kind)));
+      ASSERT_NE(box, nullptr);
+      const Wrap wrap = WrapOf(box);
+      EXPECT_EQ(wrap.formula, dialog.Formula(kind));
+      const std::set<qsizetype> allowed =
+          AllowedBreaks(wrap.formula, kind == AnswerFormula::kAgreeProductOfSums,
+                        QFontMetricsF(box->font()), wrap.width);
+      const std::set<qsizetype> between =
+          AllowedBreaks(wrap.formula, kind == AnswerFormula::kAgreeProductOfSums,
+                        QFontMetricsF(box->font()), 1 << 30);
+      for (const qsizetype end : wrap.line_ends) {
+        EXPECT_TRUE(allowed.count(end) != 0)
+            << wrap.formula.left(end).toStdString() << " / " << wrap.formula.mid(end).toStdString();
+        ++wraps;
+        if (between.count(end) == 0) ++inner_wraps;
+      }
+    }
+  }
+  // The formulas did wrap, some inside a term too long for its line.
+  EXPECT_GT(wraps, 50);
+  EXPECT_GT(inner_wraps, 0);
 }
 
 }  // namespace
