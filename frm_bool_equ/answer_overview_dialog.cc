@@ -74,6 +74,10 @@ constexpr QChar kJoin(0x2060);  // WORD JOINER
 constexpr int kUnwrappedNote = 100;
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 100;
+// Between the main window and the overview beside it.
+constexpr int kBesideGap = 8;
+// Beside a main window that leaves less room on both sides, the overview is this wide.
+constexpr int kNarrowestBeside = 240;
 
 double Luminance(const QColor& color) {
   const auto channel = [](double c) {
@@ -1275,8 +1279,41 @@ void AnswerOverviewDialog::BuildContent() {
           this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
     wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
   }
-  // A later overview keeps the size that the user may have given the window.
-  resize(first ? wanted : wanted.expandedTo(size()));
+  // Each overview takes the size its content needs, unless the user gave the window another.
+  if (first || size() == fitted_) resize(wanted);
+  // Beside the main window it stays there as it grows, unless the user moved it.
+  if (beside_ && pos() == placed_at_) PlaceBeside(beside_);
+  fitted_ = size();
+}
+
+void AnswerOverviewDialog::PlaceBeside(QWidget* window) {
+  beside_ = window;
+  if (window == nullptr || window->screen() == nullptr) return;
+  const QRect room = window->screen()->availableGeometry();
+  const QRect main = window->frameGeometry();
+  // A window never shown has no frame yet; the main window's is the same.
+  const QWidget* framed = isVisible() ? static_cast<const QWidget*>(this) : window;
+  const QRect inner = framed->geometry();
+  const QRect outer = framed->frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  QSize size = this->size().grownBy(frame);
+  const int right_room = room.right() - main.right() - kBesideGap;
+  const int left_room = main.left() - room.left() - kBesideGap;
+  // To the right; to the left where only that side has room; else on the roomier side.
+  const bool right =
+      size.width() <= right_room || (size.width() > left_room && right_room >= left_room);
+  const int side_room = right ? right_room : left_room;
+  if (size.width() > side_room) {
+    // Narrower, so that the main window's tables stay in view; the content scrolls.
+    size.setWidth(std::max(side_room, kNarrowestBeside));
+    resize(size.shrunkBy(frame));
+  }
+  const int x = right ? main.right() + 1 + kBesideGap : main.left() - kBesideGap - size.width();
+  const int y =
+      std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  move(x, y);
+  placed_at_ = pos();
 }
 
 QString AnswerOverviewDialog::Verdict() const {

@@ -176,6 +176,11 @@ class AnswerOverviewDialog : public QDialog {
   // Shows a computed overview of `equation`.
   void ShowOverview(std::shared_ptr<const AnswerOverview> overview, const QString& equation);
 
+  // Puts the window beside `window`: to its right, or to its left where only that side has
+  // room, narrower where neither side has room for its width (the content scrolls). As
+  // later overviews change its size it stays beside, until the user moves it.
+  void PlaceBeside(QWidget* window);
+
   // The equation whose overview is shown (empty before the first), and the one being
   // computed or that failed (empty when the shown one is the last solved).
   QString Equation() const { return equation_; }
@@ -262,6 +267,9 @@ class AnswerOverviewDialog : public QDialog {
   QScrollArea* scroll_;
   QPushButton* picture_;
   QWidget* content_ = nullptr;
+  QSize fitted_;              // the size the last overview gave the window
+  QPointer<QWidget> beside_;  // the window this one was placed beside
+  QPoint placed_at_;
   QLabel* verdict_ = nullptr;
   QLabel* form_ = nullptr;
   QLabel* free_rows_ = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -211,6 +212,88 @@ TEST(OverviewFormulaWrap, EveryBoxWrapsOnlyBetweenItsTerms) {
   // The formulas did wrap, some inside a term too long for its line.
   EXPECT_GT(wraps, 50);
   EXPECT_GT(inner_wraps, 0);
+}
+
+// Waits until the window's overview computation has ended.
+bool WaitForOverview(AnswerOverviewDialog* dialog) {
+  return QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 20000);
+}
+
+// The main window's tables, in screen coordinates.
+std::vector<QRect> Tables(const Tfrm_boolean_equ& form) {
+  std::vector<QRect> tables;
+  for (const QWidget* table :
+       {static_cast<const QWidget*>(form.LV), static_cast<const QWidget*>(form.LW),
+        static_cast<const QWidget*>(form.RET)}) {
+    tables.emplace_back(table->mapToGlobal(QPoint(0, 0)), table->size());
+  }
+  return tables;
+}
+
+TEST(OverviewPlacement, OpensBesideTheMainWindowNeverOverItsTables) {
+  struct Case {
+    const char* name;
+    int x;       // of the main window, from the screen's left (negative: from its right)
+    bool right;  // whether the overview opens on the right
+  };
+  for (const Case& place :
+       {Case{"left of the screen", 0, true}, Case{"right of the screen", -1, false}}) {
+    SCOPED_TRACE(place.name);
+    Tfrm_boolean_equ form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(
+        place.x >= 0 ? screen.left() + place.x : screen.right() + 1 - form.frameGeometry().width(),
+        screen.top() + 20);
+    form.Button1Click();
+    form.ShowAnswerOverview();
+    AnswerOverviewDialog* dialog = form.OverviewWindow();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitForOverview(dialog));
+    QApplication::processEvents();
+    const QRect main = form.frameGeometry();
+    const QRect overview = dialog->frameGeometry();
+    EXPECT_FALSE(overview.intersects(main));
+    for (const QRect& table : Tables(form)) EXPECT_FALSE(overview.intersects(table));
+    EXPECT_TRUE(screen.contains(overview));
+    if (place.right) {
+      EXPECT_GT(overview.left(), main.right());
+    } else {
+      EXPECT_LT(overview.right(), main.left());
+    }
+    EXPECT_EQ(overview.top(), main.top());
+    dialog->close();
+  }
+}
+
+TEST(OverviewPlacement, EachOverviewTakesTheSizeItsContentNeeds) {
+  Tfrm_boolean_equ form;
+  form.show();
+  form.move(0, 0);
+  form.e1->setText("a*b+c*d/e");
+  form.e2->setText("f+not(a)");
+  form.Button1Click();
+  form.ShowAnswerOverview();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  const QSize six = dialog->size();
+  // A small overview after a large one: the window shrinks to it.
+  form.e1->setText("a");
+  form.e2->setText("b");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  ASSERT_EQ(dialog->Equation(), "a = b");
+  EXPECT_LT(dialog->height(), six.height() - 100);
+  // A size the user gave the window stays.
+  const QSize chosen = dialog->size() + QSize(-30, 40);
+  dialog->resize(chosen);
+  form.e2->setText("not(b)");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  ASSERT_EQ(dialog->Equation(), "a = not(b)");
+  EXPECT_EQ(dialog->size(), chosen);
+  dialog->close();
 }
 
 }  // namespace
