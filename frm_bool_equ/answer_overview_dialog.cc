@@ -72,7 +72,6 @@ constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
 constexpr QChar kJoin(0x2060);  // WORD JOINER
 // A note under the verdict longer than this many characters wraps.
 constexpr int kUnwrappedNote = 100;
-constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 100;
 // Between the main window and the overview beside it.
 constexpr int kBesideGap = 8;
@@ -829,6 +828,10 @@ void AnswerOverviewDialog::BuildFrame() {
   setObjectName(QStringLiteral("answerOverview"));
   setWindowTitle(QStringLiteral("Answer overview"));
   setModal(false);
+  compute_overview = [](const SolveResult& result, const DontCare& condition,
+                        const OverviewControl& control) {
+    return AnswerOverview::Compute(result, condition, control);
+  };
   ask_file = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(this, caption, QString(), filter);
   };
@@ -862,8 +865,12 @@ void AnswerOverviewDialog::BuildFrame() {
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   status_line->addWidget(status_, 1);
+  // The stages of the covers tell no fraction: the bar is busy, with the stage named beside it.
+  stage_ = new QLabel(this);
+  stage_->setObjectName(QStringLiteral("stage"));
+  status_line->addWidget(stage_);
   progress_ = new QProgressBar(this);
-  progress_->setRange(0, kProgressSteps);
+  progress_->setRange(0, 0);
   progress_->setAccessibleName(QStringLiteral("Progress of the overview"));
   progress_->setMaximumWidth(160);
   status_line->addWidget(progress_);
@@ -921,7 +928,12 @@ void AnswerOverviewDialog::BuildFrame() {
   poll_ = new QTimer(this);
   poll_->setInterval(kPollMs);
   connect(poll_, &QTimer::timeout, this, [this] {
-    progress_->setValue(static_cast<int>(work_->BesideProgress() * kProgressSteps));
+    const int reached = stage_reached_ ? stage_reached_->load() : -1;
+    const QString text = reached < 0
+                             ? QStringLiteral("Starting")
+                             : FromBytes(OverviewStageText(static_cast<OverviewStage>(reached)));
+    stage_->setText(text);
+    progress_->setAccessibleDescription(text);
   });
 }
 
@@ -1025,18 +1037,20 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   pending_ = equation;
   failure_.clear();
   computing_ = true;
-  progress_->setValue(0);
+  stage_reached_ = std::make_shared<std::atomic<int>>(-1);
+  stage_->setText(QStringLiteral("Starting"));
   poll_->start();
   UpdateStatus();
   auto computed = std::make_shared<std::shared_ptr<const AnswerOverview>>();
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
-      [result, computed, condition = std::move(condition),
-       max_products = max_products_](const WorkControl& work) {
+      [result, computed, condition = std::move(condition), max_products = max_products_,
+       reached = stage_reached_, compute = compute_overview](const WorkControl& work) {
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         control.max_products = max_products;
-        *computed = AnswerOverview::Compute(*result, condition, control);
+        control.stage = [reached](OverviewStage stage) { reached->store(static_cast<int>(stage)); };
+        *computed = compute(*result, condition, control);
       },
       [self, computed, equation](const QString& error) {
         if (!self) return;
@@ -1076,6 +1090,10 @@ QString AnswerOverviewDialog::Status() const {
   return status_->text();
 }
 
+QString AnswerOverviewDialog::Stage() const {
+  return stage_->text();
+}
+
 void AnswerOverviewDialog::UpdateStatus() {
   QString shown = equation_;
   if (shown.isEmpty() && overview_) shown = QStringLiteral("(unnamed)");
@@ -1084,6 +1102,7 @@ void AnswerOverviewDialog::UpdateStatus() {
   } else {
     status_->setText(StatusText(shown, pending_, computing_, failure_));
   }
+  stage_->setVisible(computing_);
   progress_->setVisible(computing_);
   cancel_->setVisible(computing_);
 }

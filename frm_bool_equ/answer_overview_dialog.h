@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -158,6 +159,10 @@ class AnswerOverviewDialog : public QDialog {
   std::function<QString(const QString&, const QString&)> ask_file;
   // Asks where and how to save the map's picture. Tests replace it.
   std::function<PictureChoice()> ask_picture;
+  // Computes an overview on the working thread (AnswerOverview::Compute). Tests replace it.
+  std::function<std::shared_ptr<const AnswerOverview>(const SolveResult&, const DontCare&,
+                                                      const OverviewControl&)>
+      compute_overview;
 
   // Computes the overview of `result`, solved from `equation`, beside the window's work; the
   // overview shown stays, marked as the previous equation's, until the new one is there. A
@@ -188,6 +193,9 @@ class AnswerOverviewDialog : public QDialog {
   bool Computing() const { return computing_; }
   // The line above the overview: which equation it belongs to, what is being computed.
   QString Status() const;
+  // What the computation does now, beside its busy bar ("Finding the products of agree").
+  QString Stage() const;
+  QProgressBar* Progress() const { return progress_; }
   std::shared_ptr<const AnswerOverview> Overview() const { return overview_; }
 
   QString Verdict() const;
@@ -262,6 +270,9 @@ class AnswerOverviewDialog : public QDialog {
   FieldReading* dont_care_reading_;
   QPointer<QDialog> reading_dialog_;
   QProgressBar* progress_;
+  QLabel* stage_;
+  // The stage that the running computation reached (an OverviewStage; -1 before the first).
+  std::shared_ptr<std::atomic<int>> stage_reached_;
   QPushButton* cancel_;
   QTimer* poll_;
   QScrollArea* scroll_;

@@ -37,6 +37,20 @@ std::string_view FormulaCaption(AnswerFormula formula) {
   return "";
 }
 
+std::string_view OverviewStageText(OverviewStage stage) {
+  switch (stage) {
+    case OverviewStage::kAgreement:
+      return "Reading where the sides agree";
+    case OverviewStage::kAgreeCover:
+      return "Finding the products of agree";
+    case OverviewStage::kDifferCover:
+      return "Finding the products of differ";
+    case OverviewStage::kMinimum:
+      return "Proving the formulas minimal";
+  }
+  return "";
+}
+
 namespace {
 
 // A cover whose products are all single literals of distinct variables is the only minimum
@@ -92,7 +106,11 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
     const SolveResult& result, const DontCare& dont_care, const OverviewControl& control) {
   const std::size_t n = result.VariableCount();
   auto progress = [&](double done) { control.Report(done); };
+  const auto stage = [&](OverviewStage reached) {
+    if (control.stage) control.stage(reached);
+  };
   control.CheckCancel();
+  stage(OverviewStage::kAgreement);
   const EquationDiagrams* diagrams = DiagramsOf(result);
   // Many variables: the covers in the order of the solve's diagram, which copies in as it is
   // (in name order it may take far more nodes). Up to the minimum's range name order, so the
@@ -140,9 +158,11 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
     over_limit = !within.has_value();
     return within.value_or(kNoProducts);
   };
+  stage(OverviewStage::kAgreeCover);
   overview->agree_ =
       cover(diagram.And(agree, fixed), diagram.Or(agree, free), overview->agree_over_limit_);
   progress(0.5);
+  stage(OverviewStage::kDifferCover);
   overview->differ_ =
       cover(diagram.And(differ, fixed), diagram.Or(differ, free), overview->differ_over_limit_);
   progress(0.7);
@@ -160,6 +180,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   }
 
   if (n <= kMaxMinimisedVariables) {
+    stage(OverviewStage::kMinimum);
     // The proofs share the overview's cancel flag; above 8 variables they have a deadline.
     WorkControl proof;
     proof.cancel = control.cancel;

@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
@@ -294,6 +298,38 @@ TEST(OverviewPlacement, EachOverviewTakesTheSizeItsContentNeeds) {
   ASSERT_EQ(dialog->Equation(), "a = not(b)");
   EXPECT_EQ(dialog->size(), chosen);
   dialog->close();
+}
+
+// The overview's progress sat at one figure through its longest stages: now the bar is busy
+// and names the stage. The computation is held in a stage on a latch that the test releases.
+TEST(OverviewProgress, TheBusyBarNamesTheStageReached) {
+  AnswerOverviewDialog dialog;
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  dialog.compute_overview = [release](const SolveResult& result, const DontCare& condition,
+                                      const OverviewControl& control) {
+    control.stage(OverviewStage::kAgreeCover);
+    while (!release->load()) {
+      control.CheckCancel();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return AnswerOverview::Compute(result, condition, control);
+  };
+  dialog.show();
+  TreeStore store;
+  dialog.Follow(SolveEquation("a+b*c", "b+a*c", store), "a+b*c = b+a*c");
+  ASSERT_TRUE(dialog.Computing());
+  EXPECT_TRUE(dialog.Progress()->isVisible());
+  // Busy: no fraction.
+  EXPECT_EQ(dialog.Progress()->minimum(), 0);
+  EXPECT_EQ(dialog.Progress()->maximum(), 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&dialog] { return dialog.Stage() == "Finding the products of agree"; }, 20000));
+  EXPECT_TRUE(dialog.Computing());
+  EXPECT_EQ(dialog.Progress()->accessibleDescription(), "Finding the products of agree");
+  release->store(true);
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_FALSE(dialog.Progress()->isVisible());
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B+C");
 }
 
 }  // namespace
