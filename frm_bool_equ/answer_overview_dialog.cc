@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -73,6 +74,8 @@ constexpr QChar kJoin(0x2060);  // WORD JOINER
 // A note under the verdict longer than this many characters wraps.
 constexpr int kUnwrappedNote = 100;
 constexpr int kPollMs = 100;
+// How strongly the previous equation's overview is drawn.
+constexpr qreal kPreviousOpacity = 0.35;
 // Between the main window and the overview beside it.
 constexpr int kBesideGap = 8;
 // Beside a main window that leaves less room on both sides, the overview is this wide.
@@ -391,14 +394,19 @@ QAccessibleInterface* KarnaughMapAccessibleFactory(const QString& class_name, QO
   return map != nullptr ? new KarnaughMapAccessible(map) : nullptr;
 }
 
+// Whether the overview shown belongs to the previous equation: another one is being computed
+// or failed. The same equation again (with another don't-care condition) is no previous one.
+bool BelongsToPrevious(const QString& shown, const QString& pending) {
+  return !pending.isEmpty() && !shown.isEmpty() && shown != pending;
+}
+
 // The text above the overview: its equation and, while another is computed or when that
 // failed, that the overview is the previous equation's.
 QString StatusText(const QString& shown, const QString& pending, bool computing,
                    const QString& failure) {
   if (pending.isEmpty()) return QStringLiteral("Equation: %1").arg(shown);
   QString text;
-  // The same equation again (with another don't-care condition) is no previous one.
-  if (!shown.isEmpty() && shown != pending) {
+  if (BelongsToPrevious(shown, pending)) {
     text = QStringLiteral("This overview belongs to the previous equation, %1. ").arg(shown);
   }
   if (computing) return text + QStringLiteral("Computing the overview of %1...").arg(pending);
@@ -1102,6 +1110,17 @@ void AnswerOverviewDialog::UpdateStatus() {
   } else {
     status_->setText(StatusText(shown, pending_, computing_, failure_));
   }
+  // The previous equation's formulas and map are drawn faint under the line that says so.
+  if (content_ != nullptr) {
+    const bool previous = BelongsToPrevious(shown, pending_);
+    if (previous && content_->graphicsEffect() == nullptr) {
+      auto* faint = new QGraphicsOpacityEffect(content_);
+      faint->setOpacity(kPreviousOpacity);
+      content_->setGraphicsEffect(faint);
+    } else if (!previous) {
+      content_->setGraphicsEffect(nullptr);
+    }
+  }
   stage_->setVisible(computing_);
   progress_->setVisible(computing_);
   cancel_->setVisible(computing_);
@@ -1110,6 +1129,7 @@ void AnswerOverviewDialog::UpdateStatus() {
 void AnswerOverviewDialog::BuildContent() {
   const bool first = content_ == nullptr;
   content_ = new QWidget();
+  content_->setObjectName(QStringLiteral("overviewContent"));
   verdict_ = nullptr;
   form_ = nullptr;
   free_rows_ = nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsEffect>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -302,8 +304,8 @@ TEST(OverviewPlacement, EachOverviewTakesTheSizeItsContentNeeds) {
 
 // The overview's progress sat at one figure through its longest stages: now the bar is busy
 // and names the stage. The computation is held in a stage on a latch that the test releases.
-TEST(OverviewProgress, TheBusyBarNamesTheStageReached) {
-  AnswerOverviewDialog dialog;
+// Holds the dialog's next computations in their agree cover until the flag returned is raised.
+std::shared_ptr<std::atomic<bool>> HoldComputations(AnswerOverviewDialog& dialog) {
   auto release = std::make_shared<std::atomic<bool>>(false);
   dialog.compute_overview = [release](const SolveResult& result, const DontCare& condition,
                                       const OverviewControl& control) {
@@ -314,6 +316,12 @@ TEST(OverviewProgress, TheBusyBarNamesTheStageReached) {
     }
     return AnswerOverview::Compute(result, condition, control);
   };
+  return release;
+}
+
+TEST(OverviewProgress, TheBusyBarNamesTheStageReached) {
+  AnswerOverviewDialog dialog;
+  const auto release = HoldComputations(dialog);
   dialog.show();
   TreeStore store;
   dialog.Follow(SolveEquation("a+b*c", "b+a*c", store), "a+b*c = b+a*c");
@@ -330,6 +338,53 @@ TEST(OverviewProgress, TheBusyBarNamesTheStageReached) {
   ASSERT_TRUE(WaitForOverview(&dialog));
   EXPECT_FALSE(dialog.Progress()->isVisible());
   EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B+C");
+}
+
+// The darkest grey of the window's picture where the map stands (0 black to 255 white).
+int DarkestOfMap(AnswerOverviewDialog& dialog) {
+  KarnaughMapWidget* map = dialog.Map();
+  const QImage picture =
+      dialog.grab(QRect(map->mapTo(&dialog, QPoint(0, 0)), map->size())).toImage();
+  int darkest = 255;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+    }
+  }
+  return darkest;
+}
+
+TEST(OverviewDimming, ThePreviousEquationsOverviewIsFaintUnderItsBanner) {
+  AnswerOverviewDialog dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  TreeStore store;
+  dialog.Follow(SolveEquation("a+b*c", "b+a*c", store), "a+b*c = b+a*c");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  ASSERT_NE(dialog.Map(), nullptr);
+  auto* content = dialog.findChild<QWidget*>("overviewContent");
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->graphicsEffect(), nullptr);
+  const int current = DarkestOfMap(dialog);
+  EXPECT_LT(current, 60);  // the digits in the text's colour
+
+  const auto release = HoldComputations(dialog);
+  dialog.Follow(SolveEquation("a*b", "c", store), "a*b = c");
+  ASSERT_TRUE(dialog.Computing());
+  EXPECT_TRUE(dialog.Status().startsWith("This overview belongs to the previous equation"));
+  EXPECT_GT(DarkestOfMap(dialog), current + 80);
+  // Cancelled, the banner stays and so does the faint overview.
+  dialog.CancelFollow();
+  EXPECT_TRUE(dialog.Status().startsWith("This overview belongs to the previous equation"));
+  EXPECT_GT(DarkestOfMap(dialog), current + 80);
+
+  // The new equation's overview, once there, is drawn at full strength.
+  release->store(true);
+  dialog.Follow(SolveEquation("a*b", "c", store), "a*b = c");
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Status(), "Equation: a*b = c");
+  EXPECT_EQ(dialog.findChild<QWidget*>("overviewContent")->graphicsEffect(), nullptr);
+  EXPECT_EQ(DarkestOfMap(dialog), current);
 }
 
 }  // namespace
