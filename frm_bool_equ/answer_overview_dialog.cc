@@ -425,6 +425,25 @@ QString FreeRowsText(const QString& condition, bool frees_rows) {
   return QStringLiteral("The formulas treat the rows where %1 holds as free.").arg(condition);
 }
 
+// What a formula box shows, and its keys.
+QString FormulaToolTip(AnswerFormula formula) {
+  QString what;
+  switch (formula) {
+    case AnswerFormula::kAgree:
+      what = QStringLiteral("The assignments where the sides agree, as a sum of products.");
+      break;
+    case AnswerFormula::kAgreeProductOfSums:
+      what = QStringLiteral("The assignments where the sides agree, as a product of sums.");
+      break;
+    case AnswerFormula::kDiffer:
+      what = QStringLiteral("The assignments where the sides differ, as a sum of products.");
+      break;
+  }
+  return what + QStringLiteral(
+                    " Shift with the arrows selects, Ctrl+A selects all, Ctrl+C "
+                    "copies; Tab moves on.");
+}
+
 // A message of the library as a sentence.
 QString Sentence(const char* message) {
   QString text = QString::fromUtf8(message);
@@ -514,6 +533,10 @@ KarnaughMapWidget::KarnaughMapWidget(const std::vector<std::string>& names,
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setMouseTracking(true);
   setAccessibleName(QStringLiteral("Karnaugh map"));
+  setToolTip(QStringLiteral(
+      "One cell per assignment: 1 where the sides agree, 0 where they differ, - where the "
+      "don't-care condition leaves the row free. Each product of agree is a loop of its own "
+      "colour, numbered as in the list; the mouse over a loop highlights it."));
   setAccessibleDescription(
       QStringLiteral("One cell per assignment, 1 where the sides agree, free where the "
                      "don't-care condition holds; each product of agree is a loop around its "
@@ -822,6 +845,9 @@ AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview>
 }
 
 AnswerOverviewDialog::~AnswerOverviewDialog() {
+  // The field loses its focus as the window goes, after the members it would apply its
+  // condition with.
+  disconnect(dont_care_, nullptr, this, nullptr);
   if (computing_ && work_) work_->CancelBeside();
 }
 
@@ -872,18 +898,25 @@ void AnswerOverviewDialog::BuildFrame() {
   status_->setObjectName(QStringLiteral("equation"));
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  status_->setToolTip(
+      QStringLiteral("Which equation the overview belongs to, and what is being computed."));
   status_line->addWidget(status_, 1);
   // The stages of the covers tell no fraction: the bar is busy, with the stage named beside it.
   stage_ = new QLabel(this);
   stage_->setObjectName(QStringLiteral("stage"));
+  const QString computing_tip = QStringLiteral(
+      "The overview is computed beside the window's other work; this names its current stage.");
+  stage_->setToolTip(computing_tip);
   status_line->addWidget(stage_);
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 0);
   progress_->setAccessibleName(QStringLiteral("Progress of the overview"));
   progress_->setMaximumWidth(160);
+  progress_->setToolTip(computing_tip);
   status_line->addWidget(progress_);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setAccessibleName(QStringLiteral("Cancel the overview"));
+  cancel_->setToolTip(QStringLiteral("Stops computing the overview; the one shown stays."));
   connect(cancel_, &QPushButton::clicked, this, &AnswerOverviewDialog::CancelFollow);
   status_line->addWidget(cancel_);
   column->addLayout(status_line);
@@ -923,11 +956,17 @@ void AnswerOverviewDialog::BuildFrame() {
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own (it would show no focus): Tab goes through the controls inside,
+  // and the area scrolls to the one that has the focus.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   column->addWidget(scroll_, 1);
 
   auto* bottom = new QDialogButtonBox(QDialogButtonBox::Close, this);
   picture_ = bottom->addButton(QStringLiteral("Save picture..."), QDialogButtonBox::ActionRole);
   picture_->setAccessibleName(QStringLiteral("Save picture of the Karnaugh map"));
+  picture_->setToolTip(QStringLiteral("Saves the Karnaugh map as a PNG or SVG picture."));
+  bottom->button(QDialogButtonBox::Close)
+      ->setToolTip(QStringLiteral("Closes the overview and stops its computation (Escape)."));
   picture_->setEnabled(false);
   connect(picture_, &QPushButton::clicked, this, &AnswerOverviewDialog::SavePicture);
   connect(bottom, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -1143,6 +1182,8 @@ void AnswerOverviewDialog::BuildContent() {
   QFont bold = verdict_->font();
   bold.setBold(true);
   verdict_->setFont(bold);
+  verdict_->setToolTip(
+      QStringLiteral("For how many assignments of the variables the two sides agree."));
   column->addWidget(verdict_);
   if (overview_->HasDontCare()) {
     free_rows_ = new QLabel(
@@ -1152,6 +1193,9 @@ void AnswerOverviewDialog::BuildContent() {
     // A long condition wraps; a short one keeps one line, which the window's size allows for.
     free_rows_->setWordWrap(free_rows_->text().size() > kUnwrappedNote);
     free_rows_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    free_rows_->setToolTip(
+        QStringLiteral("The don't-care condition of the field above: the formulas may take "
+                       "either value in its rows."));
     column->addWidget(free_rows_);
   }
 
@@ -1172,17 +1216,26 @@ void AnswerOverviewDialog::BuildContent() {
     auto* edit = new FormulaBox(FromBytes(text), formula, content_);
     edit->setObjectName(QStringLiteral("formula%1").arg(index));
     edit->setAccessibleName(name);
+    edit->setToolTip(FormulaToolTip(formula));
     caption->setBuddy(edit);
     formulas_[index] = edit;
     // Our own syntax is the plain Copy; each other syntax is an entry of "Copy as".
     auto* copy = new QPushButton(QStringLiteral("Copy"), content_);
     copy->setAccessibleName(QStringLiteral("Copy %1").arg(name));
     copy->setEnabled(complete);
+    copy->setToolTip(QStringLiteral("Copies the whole formula in this program's syntax."));
     connect(copy, &QPushButton::clicked, this,
             [this, formula] { CopyFormula(formula, FormulaSyntax::kProgram); });
     auto* copy_as = new QPushButton(QStringLiteral("Copy as"), content_);
     copy_as->setAccessibleName(QStringLiteral("Copy %1 as").arg(name));
     copy_as->setEnabled(complete);
+    QStringList others;
+    for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
+      others << FromBytes(kFormulaSyntaxes[s].caption);
+    }
+    copy_as->setToolTip(QStringLiteral("Copies the whole formula in another syntax: %1. Space "
+                                       "opens the list.")
+                            .arg(others.join(QStringLiteral(", "))));
     auto* menu = new QMenu(copy_as);
     for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
       const FormulaSyntaxName& syntax = kFormulaSyntaxes[s];
@@ -1202,8 +1255,12 @@ void AnswerOverviewDialog::BuildContent() {
                              BigCountText(overview_->Length(formula, FormulaSyntax::kProgram)))),
                      content_);
       note->setWordWrap(true);
+      note->setToolTip(
+          QStringLiteral("Only the start of this formula is shown; Save whole "
+                         "formula... writes all of it."));
       auto* save = new QPushButton(QStringLiteral("Save whole formula..."), content_);
       save->setAccessibleName(QStringLiteral("Save whole %1 formula").arg(name));
+      save->setToolTip(QStringLiteral("Writes the whole formula to a text file."));
       connect(save, &QPushButton::clicked, this, [this, formula] { SaveFormula(formula); });
       buttons->addWidget(save);
       grid->addWidget(note, line + 2, 1);
@@ -1219,6 +1276,10 @@ void AnswerOverviewDialog::BuildContent() {
   if (!overview_->HasEveryFormula() && current_) {
     auto* whole = new QPushButton(QStringLiteral("Compute the whole formula"), content_);
     whole->setObjectName(QStringLiteral("computeWhole"));
+    whole->setToolTip(
+        QStringLiteral("Computes the formulas of more than %1 products too, beside the window's "
+                       "other work; this may take long.")
+            .arg(QString::fromStdString(GroupedCountText(kReadableProducts))));
     connect(whole, &QPushButton::clicked, this, &AnswerOverviewDialog::ComputeWhole);
     auto* row = new QHBoxLayout();
     row->addWidget(whole);
@@ -1230,6 +1291,10 @@ void AnswerOverviewDialog::BuildContent() {
                                       : QStringLiteral("Form: irredundant (not proven minimal)"),
                  content_);
   form_->setObjectName(QStringLiteral("form"));
+  form_->setToolTip(
+      QStringLiteral("Minimal: no formula of fewer products, then fewer literals, has the same "
+                     "rows. Irredundant: no product can be left out, but a shorter formula may "
+                     "exist."));
   column->addWidget(form_);
 
   const std::size_t n = overview_->Names().size();
@@ -1264,6 +1329,9 @@ void AnswerOverviewDialog::BuildContent() {
     products_->setAccessibleDescription(
         QStringLiteral("Selecting a product highlights its loop on the Karnaugh map."));
     products_->setMouseTracking(true);
+    products_->setToolTip(
+        QStringLiteral("The products of agree, numbered as their loops on the map. Up and Down "
+                       "select a product and highlight its loop, as hovering does."));
     const KarnaughColors colors = map_->Colors();
     for (std::size_t i = 0; i < map_->Products().size(); ++i) {
       QPixmap swatch(14, 14);
@@ -1292,12 +1360,24 @@ void AnswerOverviewDialog::BuildContent() {
     column->addLayout(pictures);
     products_->setMaximumHeight(std::max(map_->sizeHint().height(), 120));
   } else {
-    column->addWidget(
-        new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), content_));
+    auto* no_map =
+        new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), content_);
+    no_map->setToolTip(
+        QStringLiteral("The formulas above hold for any number of variables; the map is drawn "
+                       "for 2 to 6."));
+    column->addWidget(no_map);
   }
   column->addStretch();
   picture_->setEnabled(map_ != nullptr);
   scroll_->setWidget(content_);  // deletes the content before
+  // Tab goes from the condition's field down through the overview to the buttons below it.
+  QWidget* previous = dont_care_;
+  for (QWidget* child : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if ((child->focusPolicy() & Qt::TabFocus) == 0) continue;
+    QWidget::setTabOrder(previous, child);
+    previous = child;
+  }
+  QWidget::setTabOrder(previous, picture_);
   // As large as the content wants, within the screen.
   // The content whole, the line above it and the buttons below, within the screen.
   const QMargins margins = layout()->contentsMargins();

@@ -4,12 +4,17 @@
 // focus on every Tab stop and a tooltip on every control.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
@@ -385,6 +390,131 @@ TEST(OverviewDimming, ThePreviousEquationsOverviewIsFaintUnderItsBanner) {
   EXPECT_EQ(dialog.Status(), "Equation: a*b = c");
   EXPECT_EQ(dialog.findChild<QWidget*>("overviewContent")->graphicsEffect(), nullptr);
   EXPECT_EQ(DarkestOfMap(dialog), current);
+}
+
+// Walking the Tab chain met the scroll area around the overview, a stop that shows no focus.
+TEST(OverviewFocus, EveryTabStopIsAControlThatShowsItsFocus) {
+  Tfrm_boolean_equ form;
+  form.show();
+  form.e1->setText("a*b+c*d/e");
+  form.e2->setText("f+not(a)");
+  form.Button1Click();
+  form.ShowAnswerOverview();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  QApplication::setActiveWindow(dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  dialog->DontCareField()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), dialog->DontCareField());
+  std::vector<QWidget*> stops;
+  for (int i = 0; i < 40; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    if (!stops.empty() && focused == stops.front()) break;
+    stops.push_back(focused);
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  QStringList names;
+  for (QWidget* stop : stops) {
+    auto* button = qobject_cast<QAbstractButton*>(stop);
+    names << (!stop->accessibleName().isEmpty() ? stop->accessibleName()
+              : button != nullptr               ? button->text()
+                                                : stop->objectName());
+    // A standard control, which the style draws with its focus.
+    const bool standard = qobject_cast<QLineEdit*>(stop) != nullptr ||
+                          qobject_cast<QAbstractButton*>(stop) != nullptr ||
+                          qobject_cast<QPlainTextEdit*>(stop) != nullptr ||
+                          qobject_cast<QAbstractItemView*>(stop) != nullptr;
+    EXPECT_TRUE(standard) << stop->metaObject()->className();
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_TRUE(dialog->isAncestorOf(stop));
+  }
+  // Top to bottom: the field, each formula with its buttons, the products, the buttons below.
+  EXPECT_EQ(names.join(", ").toStdString(),
+            "Don't care where, agree, Copy agree, Copy agree as, agree as product of sums, Copy "
+            "agree as product of sums, Copy agree as product of sums as, differ, Copy differ, "
+            "Copy differ as, Products of agree, Save picture of the Karnaugh map, Close");
+}
+
+// The field lost its focus as the window went, and applied its condition with the members
+// already gone.
+TEST(OverviewFocus, TheWindowGoesWithAnEditedConditionInFocus) {
+  auto* dialog = new AnswerOverviewDialog;
+  dialog->show();
+  TreeStore store;
+  dialog->Follow(SolveEquation("a+b*c", "b+a*c", store), "a+b*c = b+a*c");
+  ASSERT_TRUE(WaitForOverview(dialog));
+  QApplication::setActiveWindow(dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  dialog->DontCareField()->setFocus();
+  QTest::keyClicks(dialog->DontCareField(), "a*b");
+  ASSERT_TRUE(dialog->DontCareField()->hasFocus());
+  delete dialog;
+  // The next window works as ever.
+  AnswerOverviewDialog next;
+  next.show();
+  next.Follow(SolveEquation("a", "b", store), "a = b");
+  ASSERT_TRUE(WaitForOverview(&next));
+  EXPECT_EQ(next.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B");
+}
+
+TEST(OverviewToolTips, EveryControlExplainsItself) {
+  // One overview with a condition, a map and its products; one whose formulas pass the
+  // limit of products, with "Compute the whole formula" and no map.
+  const struct {
+    const char* left;
+    const char* right;
+    const char* condition;
+    std::uint64_t max_products;
+  } cases[] = {{"a*b+c*d/e", "f+not(a)", "a*b*c*d", kReadableProducts},
+               {"a/b/c/d/e/f/g", "1", "", 12}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.left);
+    AnswerOverviewDialog dialog;
+    TreeStore store;
+    const auto result = SolveEquation(one.left, one.right, store);
+    dialog.show();
+    // Followed first, so that the window knows the result to compute whole.
+    dialog.Follow(result, "the equation");
+    ASSERT_TRUE(WaitForOverview(&dialog));
+    OverviewControl control;
+    control.max_products = one.max_products;
+    dialog.ShowOverview(
+        AnswerOverview::Compute(*result, CompileDontCare(one.condition, result->Names(), store),
+                                control),
+        "the equation");
+    dialog.DontCareField()->setText("a*");  // a message beside the field
+    dialog.ApplyDontCare();
+    int controls = 0;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+      if (widget->isHidden()) continue;
+      const bool control = qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                           qobject_cast<QLineEdit*>(widget) != nullptr ||
+                           qobject_cast<QPlainTextEdit*>(widget) != nullptr ||
+                           qobject_cast<QAbstractItemView*>(widget) != nullptr ||
+                           qobject_cast<QProgressBar*>(widget) != nullptr ||
+                           qobject_cast<KarnaughMapWidget*>(widget) != nullptr;
+      auto* label = qobject_cast<QLabel*>(widget);
+      // A caption names the control it stands for; every other label tells something.
+      const bool told = label != nullptr && label->buddy() == nullptr && !label->text().isEmpty();
+      if (!control && !told) continue;
+      // The field's own icon has its tooltip from the reading.
+      if (qobject_cast<QLineEdit*>(widget->parentWidget()) != nullptr) continue;
+      ++controls;
+      EXPECT_FALSE(widget->toolTip().isEmpty())
+          << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " "
+          << widget->accessibleName().toStdString() << " "
+          << (label != nullptr ? label->text().toStdString() : std::string());
+    }
+    EXPECT_GT(controls, 15);
+    // The keys are named where a control has its own.
+    EXPECT_TRUE(dialog.findChild<QPlainTextEdit*>("formula0")->toolTip().contains("Ctrl+C"));
+    if (dialog.ProductList() != nullptr) {
+      EXPECT_TRUE(dialog.ProductList()->toolTip().contains("Up and Down"));
+    } else {
+      EXPECT_NE(dialog.findChild<QPushButton*>("computeWhole"), nullptr);
+    }
+  }
 }
 
 }  // namespace
