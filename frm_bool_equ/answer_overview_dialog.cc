@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -259,6 +258,33 @@ class FormulaBox : public QPlainTextEdit {
 
   FormulaBreaks breaks_;
   std::vector<bool> long_terms_;  // the terms that wrap inside, as the text is marked now
+};
+
+// Lies over the overview of the previous equation and draws it faint: the window's ground over
+// all of it, partly transparent. Clicks and the focus go through to the controls under it.
+class FaintCover : public QWidget {
+ public:
+  explicit FaintCover(QWidget* content) : QWidget(content) {
+    setObjectName(QStringLiteral("faintCover"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    content->installEventFilter(this);
+    setGeometry(content->rect());
+    raise();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor ground = palette().color(QPalette::Window);
+    ground.setAlphaF(static_cast<float>(1 - kPreviousOpacity));
+    painter.fillRect(rect(), ground);
+  }
 };
 
 // The "Don't care where:" field: Enter applies the condition and goes no further, to the
@@ -901,25 +927,27 @@ void AnswerOverviewDialog::BuildFrame() {
   status_->setToolTip(
       QStringLiteral("Which equation the overview belongs to, and what is being computed."));
   status_line->addWidget(status_, 1);
+  column->addLayout(status_line);
+  // Under it while the overview is computed: its stage, a busy bar and Cancel.
+  auto* progress_line = new QHBoxLayout();
   // The stages of the covers tell no fraction: the bar is busy, with the stage named beside it.
   stage_ = new QLabel(this);
   stage_->setObjectName(QStringLiteral("stage"));
   const QString computing_tip = QStringLiteral(
       "The overview is computed beside the window's other work; this names its current stage.");
   stage_->setToolTip(computing_tip);
-  status_line->addWidget(stage_);
+  progress_line->addWidget(stage_);
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 0);
   progress_->setAccessibleName(QStringLiteral("Progress of the overview"));
-  progress_->setMaximumWidth(160);
   progress_->setToolTip(computing_tip);
-  status_line->addWidget(progress_);
+  progress_line->addWidget(progress_, 1);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setAccessibleName(QStringLiteral("Cancel the overview"));
   cancel_->setToolTip(QStringLiteral("Stops computing the overview; the one shown stays."));
   connect(cancel_, &QPushButton::clicked, this, &AnswerOverviewDialog::CancelFollow);
-  status_line->addWidget(cancel_);
-  column->addLayout(status_line);
+  progress_line->addWidget(cancel_);
+  column->addLayout(progress_line);
 
   // The condition is compiled on the window's thread: the field holds at most QLineEdit's
   // 32767 characters, which compile at once.
@@ -1152,12 +1180,10 @@ void AnswerOverviewDialog::UpdateStatus() {
   // The previous equation's formulas and map are drawn faint under the line that says so.
   if (content_ != nullptr) {
     const bool previous = BelongsToPrevious(shown, pending_);
-    if (previous && content_->graphicsEffect() == nullptr) {
-      auto* faint = new QGraphicsOpacityEffect(content_);
-      faint->setOpacity(kPreviousOpacity);
-      content_->setGraphicsEffect(faint);
+    if (previous && !faint_cover_) {
+      faint_cover_ = new FaintCover(content_);
     } else if (!previous) {
-      content_->setGraphicsEffect(nullptr);
+      delete faint_cover_.data();
     }
   }
   stage_->setVisible(computing_);

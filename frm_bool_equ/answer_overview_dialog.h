@@ -278,8 +278,9 @@ class AnswerOverviewDialog : public QDialog {
   QScrollArea* scroll_;
   QPushButton* picture_;
   QWidget* content_ = nullptr;
-  QSize fitted_;              // the size the last overview gave the window
-  QPointer<QWidget> beside_;  // the window this one was placed beside
+  QPointer<QWidget> faint_cover_;  // over the content while it is the previous equation's
+  QSize fitted_;                   // the size the last overview gave the window
+  QPointer<QWidget> beside_;       // the window this one was placed beside
   QPoint placed_at_;
   QLabel* verdict_ = nullptr;
   QLabel* form_ = nullptr;

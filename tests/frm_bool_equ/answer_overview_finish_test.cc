@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,7 +368,7 @@ TEST(OverviewDimming, ThePreviousEquationsOverviewIsFaintUnderItsBanner) {
   ASSERT_NE(dialog.Map(), nullptr);
   auto* content = dialog.findChild<QWidget*>("overviewContent");
   ASSERT_NE(content, nullptr);
-  EXPECT_EQ(content->graphicsEffect(), nullptr);
+  EXPECT_EQ(content->findChild<QWidget*>("faintCover"), nullptr);
   const int current = DarkestOfMap(dialog);
   EXPECT_LT(current, 60);  // the digits in the text's colour
 
@@ -388,7 +387,7 @@ TEST(OverviewDimming, ThePreviousEquationsOverviewIsFaintUnderItsBanner) {
   dialog.Follow(SolveEquation("a*b", "c", store), "a*b = c");
   ASSERT_TRUE(WaitForOverview(&dialog));
   EXPECT_EQ(dialog.Status(), "Equation: a*b = c");
-  EXPECT_EQ(dialog.findChild<QWidget*>("overviewContent")->graphicsEffect(), nullptr);
+  EXPECT_EQ(dialog.findChild<QWidget*>("faintCover"), nullptr);
   EXPECT_EQ(DarkestOfMap(dialog), current);
 }
 
