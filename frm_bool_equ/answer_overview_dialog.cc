@@ -1425,7 +1425,18 @@ void AnswerOverviewDialog::BuildContent() {
     wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
   }
   // Each overview takes the size its content needs, unless the user gave the window another.
-  if (first || size() == fitted_) resize(wanted);
+  if (!first && size() != fitted_) user_sized_ = true;
+  if (!user_sized_) {
+    // Moved by the user to the left of the main window, it grows no further than its edge.
+    if (beside_ && pos() != placed_at_ &&
+        frameGeometry().right() < beside_->frameGeometry().left()) {
+      const int frame = frameGeometry().width() - width();
+      const int room =
+          beside_->frameGeometry().left() - kBesideGap - frameGeometry().left() - frame;
+      wanted.setWidth(std::min(wanted.width(), std::max(room, kNarrowestBeside)));
+    }
+    resize(wanted);
+  }
   // Beside the main window it stays there as it grows, unless the user moved it.
   if (beside_ && pos() == placed_at_) PlaceBeside(beside_);
   fitted_ = size();

@@ -183,7 +183,8 @@ class AnswerOverviewDialog : public QDialog {
 
   // Puts the window beside `window`: to its right, or to its left where only that side has
   // room, narrower where neither side has room for its width (the content scrolls). As
-  // later overviews change its size it stays beside, until the user moves it.
+  // later overviews change its size it stays beside; moved by the user to the left of
+  // `window`, it grows no further than its edge.
   void PlaceBeside(QWidget* window);
 
   // The equation whose overview is shown (empty before the first), and the one being
@@ -280,6 +281,7 @@ class AnswerOverviewDialog : public QDialog {
   QWidget* content_ = nullptr;
   QPointer<QWidget> faint_cover_;  // over the content while it is the previous equation's
   QSize fitted_;                   // the size the last overview gave the window
+  bool user_sized_ = false;        // the user gave the window a size: later overviews keep it
   QPointer<QWidget> beside_;       // the window this one was placed beside
   QPoint placed_at_;
   QLabel* verdict_ = nullptr;

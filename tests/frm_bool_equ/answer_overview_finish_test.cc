@@ -277,6 +277,35 @@ TEST(OverviewPlacement, OpensBesideTheMainWindowNeverOverItsTables) {
   }
 }
 
+// Moved by the user, the window stays where it was put, and never grows over the main window.
+TEST(OverviewPlacement, AMovedWindowStaysAndGrowsNoFurtherThanTheMainWindow) {
+  Tfrm_boolean_equ form;
+  form.show();
+  const QRect screen = form.screen()->availableGeometry();
+  form.move(screen.right() + 1 - form.frameGeometry().width(), screen.top());
+  form.e1->setText("a");
+  form.e2->setText("b");
+  form.Button1Click();
+  form.ShowAnswerOverview();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  ASSERT_LT(dialog->frameGeometry().right(), form.frameGeometry().left());
+  const QPoint moved = dialog->pos() + QPoint(0, 30);
+  dialog->move(moved);
+  form.e2->setText("not(b)");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->pos(), moved);
+  // Six variables make it wider: grown to the right, it would cover the main window.
+  form.e1->setText("a*b+c*d/e");
+  form.e2->setText("f+not(a)");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
+  EXPECT_EQ(dialog->pos(), moved);
+  EXPECT_FALSE(dialog->frameGeometry().intersects(form.frameGeometry()));
+  dialog->close();
+}
+
 TEST(OverviewPlacement, EachOverviewTakesTheSizeItsContentNeeds) {
   Tfrm_boolean_equ form;
   form.show();
@@ -302,6 +331,11 @@ TEST(OverviewPlacement, EachOverviewTakesTheSizeItsContentNeeds) {
   form.Button1Click();
   ASSERT_TRUE(WaitForOverview(dialog));
   ASSERT_EQ(dialog->Equation(), "a = not(b)");
+  EXPECT_EQ(dialog->size(), chosen);
+  // It stays so for the overviews after.
+  form.e2->setText("b");
+  form.Button1Click();
+  ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_EQ(dialog->size(), chosen);
   dialog->close();
 }
