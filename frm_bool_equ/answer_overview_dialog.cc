@@ -466,8 +466,8 @@ QString FormulaToolTip(AnswerFormula formula) {
       break;
   }
   return what + QStringLiteral(
-                    " Shift with the arrows selects, Ctrl+A selects all, Ctrl+C "
-                    "copies; Tab moves on.");
+                    " Shift and the arrow keys select, Ctrl+A selects all, Ctrl+C copies the "
+                    "selection; Tab moves on.");
 }
 
 // A message of the library as a sentence.
@@ -747,11 +747,14 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     pen.setStyle(bold ? Qt::SolidLine : LoopStyle(i));
     painter.setBrush(Qt::NoBrush);
     for (const auto& [map, loop] : LoopShapes(i)) {
-      painter.save();
-      painter.setPen(pen);
-      painter.setClipRect(MapRect(map).adjusted(-1, -1, 1, 1));
-      painter.drawRoundedRect(loop, 9, 9);
-      painter.restore();
+      // The line's outline cut at the map's edge and filled, rather than a clip, which a
+      // saved SVG picture would not keep.
+      QPainterPath outline;
+      outline.addRoundedRect(loop, 9, 9);
+      QPainterPathStroker stroker(pen);
+      QPainterPath edge;
+      edge.addRect(MapRect(map).adjusted(-1, -1, 1, 1));
+      painter.fillPath(stroker.createStroke(outline).intersected(edge), color);
     }
   }
   // The numbers last, over every line, each in a corner of a cell of its loop, where the
@@ -1519,6 +1522,8 @@ void AnswerOverviewDialog::SavePicture() {
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    // Text as large against the cells as on screen, so that the numbers stay in their corners.
+    generator.setResolution(map_->logicalDpiY());
     generator.setTitle(QStringLiteral("Karnaugh map"));
     generator.setDescription(equation_);
     map_->render(&generator);

@@ -11,13 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -124,6 +128,52 @@ TEST(OverviewMapNumbers, StayClearInALargeFont) {
         }
       }
     }
+  }
+}
+
+// The loops that wrap around a map's edge were cut by a clip, which a saved SVG picture did not
+// keep: they ran on over the labels and the next map. Drawn from the saved file, every pixel
+// of a loop's colour lies inside a map.
+TEST(OverviewMapPicture, TheSavedSvgKeepsEachLoopInsideItsMap) {
+  QTemporaryDir dir;
+  for (const char* left : {"a*b+not(c)*d/b", "a*b+c*d/e+not(f)*not(b)"}) {
+    SCOPED_TRACE(left);
+    TreeStore store;
+    AnswerOverviewDialog dialog(AnswerOverview::Compute(*SolveEquation(left, "1", store)));
+    KarnaughMapWidget* map = dialog.Map();
+    ASSERT_NE(map, nullptr);
+    const QString path = dir.filePath("map.svg");
+    dialog.ask_picture = [&] { return PictureChoice{path, true, 1}; };
+    dialog.SavePicture();
+    QSvgRenderer svg(path);
+    ASSERT_TRUE(svg.isValid());
+    QImage drawn(map->sizeHint(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    const KarnaughLayout& layout = map->Layout();
+    std::vector<QRect> maps;
+    for (std::size_t m = 0; m < layout.map_count; ++m) {
+      maps.push_back(map->CellRect(m, 0, 0)
+                         .united(map->CellRect(m, layout.rows - 1, layout.columns - 1))
+                         .adjusted(-3, -3, 3, 3));
+    }
+    int coloured = 0;
+    int outside = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        // The loops' hues are strong; text, grid and cells are greys or a pale tint.
+        if (QColor(drawn.pixel(x, y)).hsvSaturation() < 120) continue;
+        ++coloured;
+        if (std::none_of(maps.begin(), maps.end(),
+                         [&](const QRect& area) { return area.contains(x, y); })) {
+          ++outside;
+        }
+      }
+    }
+    EXPECT_GT(coloured, 500);
+    EXPECT_EQ(outside, 0);
   }
 }
 
