@@ -135,6 +135,7 @@ class FormulaBreaks {
   }
 
   const QString& Formula() const { return formula_; }
+  std::size_t TermCount() const { return terms_.size(); }
 
   // The terms wider than `width` pixels in `metrics`.
   std::vector<bool> LongTerms(const QFontMetricsF& metrics, qreal width) const {
@@ -203,7 +204,7 @@ QString WithoutBreaks(QString text) {
 class FormulaBox : public QPlainTextEdit {
  public:
   FormulaBox(const QString& formula, AnswerFormula kind, QWidget* parent)
-      : QPlainTextEdit(parent), breaks_(formula, kind) {
+      : QPlainTextEdit(parent), breaks_(formula, kind), long_terms_(breaks_.TermCount(), false) {
     setPlainText(breaks_.Marked(long_terms_));
     setReadOnly(true);
     setTabChangesFocus(true);

@@ -1,7 +1,8 @@
-// The overview's finishing touches: loop numbers that hide no digit and no other number,
-// formulas that wrap between their terms, the window beside the main window at its content's
-// size, a progress that names its stage, the previous equation's overview dimmed, a visible
-// focus on every Tab stop and a tooltip on every control.
+// The overview's finishing touches: loop numbers that hide no digit and no other number, loops
+// that stay inside their maps in a saved SVG, formulas that wrap between their terms, the
+// window beside the main window at its content's size, a progress that names its stage, the
+// previous equation's overview faint, a visible focus on every Tab stop and a tooltip on every
+// control.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
