@@ -44,6 +44,7 @@
 
 #include "frm_bool_equ/accessible_table.h"
 #include "frm_bool_equ/field_reading.h"
+#include "frm_bool_equ/focus_frame.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/reading_dialog.h"
@@ -207,6 +208,8 @@ class FormulaBox : public QPlainTextEdit {
       : QPlainTextEdit(parent), breaks_(formula, kind), long_terms_(breaks_.TermCount(), false) {
     setPlainText(breaks_.Marked(long_terms_));
     setReadOnly(true);
+    // The keys select as in the other fields: the box shows a cursor and its focus frame.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabChangesFocus(true);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -227,6 +230,19 @@ class FormulaBox : public QPlainTextEdit {
       setPlainText(breaks_.Marked(long_terms_));
     }
     FitHeight(width);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    DrawFocusFrame(painter, *this, *viewport());
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
   }
   QMimeData* createMimeDataFromSelection() const override {
     auto* data = new QMimeData;

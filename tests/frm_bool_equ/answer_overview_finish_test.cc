@@ -476,7 +476,24 @@ TEST(OverviewDimming, ThePreviousEquationsOverviewIsFaintUnderItsBanner) {
   EXPECT_EQ(DarkestOfMap(dialog), current);
 }
 
-// Walking the Tab chain met the scroll area around the overview, a stop that shows no focus.
+// How many pixels of a widget's picture have the hue of the palette's highlight.
+int HighlightPixels(QWidget* widget) {
+  const QImage picture = widget->grab().toImage();
+  const QColor highlight = widget->palette().color(QPalette::Active, QPalette::Highlight);
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor pixel(picture.pixel(x, y));
+      if (pixel.hsvSaturation() > 60 && std::abs(pixel.hsvHue() - highlight.hsvHue()) < 25) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// Walking the Tab chain met the scroll area around the overview, a stop that shows no focus,
+// and the formula boxes, which the style draws without one.
 TEST(OverviewFocus, EveryTabStopIsAControlThatShowsItsFocus) {
   Tfrm_boolean_equ form;
   form.show();
@@ -496,7 +513,11 @@ TEST(OverviewFocus, EveryTabStopIsAControlThatShowsItsFocus) {
     ASSERT_NE(focused, nullptr);
     if (!stops.empty() && focused == stops.front()) break;
     stops.push_back(focused);
+    // Each stop looks different with the focus: a frame in the highlight's colour.
+    const int with_focus = HighlightPixels(focused);
     QTest::keyClick(focused, Qt::Key_Tab);
+    EXPECT_GT(with_focus, HighlightPixels(focused) + 20)
+        << focused->metaObject()->className() << " " << focused->accessibleName().toStdString();
   }
   QStringList names;
   for (QWidget* stop : stops) {
