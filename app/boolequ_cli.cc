@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +16,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "m_tree/compile_expression.h"
+#include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/parse_expression.h"
@@ -150,7 +154,27 @@ CLI::Validator CountCheck() {
                             value.find_first_not_of("0123456789") == std::string::npos;
         return digits && (value.size() < 20 || value <= "18446744073709551615")
                    ? std::string()
-                   : std::string("must be a whole number from 0 to 18446744073709551615");
+                   : "must be a whole number from 0 to " + boolequ::GroupedText(~0ull);
+      },
+      "");
+}
+
+// The seconds of --prove: a decimal number (digits with at most one point) up to an hour.
+std::optional<double> SecondsOf(const std::string& value) {
+  double seconds = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, seconds, std::chars_format::fixed);
+  if (value.empty() || error != std::errc() || stop != end || !(seconds >= 0) || seconds > 3600) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+CLI::Validator SecondsCheck() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        return SecondsOf(value) ? std::string()
+                                : std::string("must be a number of seconds from 0 to 3600");
       },
       "");
 }
@@ -217,6 +241,7 @@ struct Settings {
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
   std::string max_products = std::to_string(boolequ::kReadableProducts);
+  std::string prove = "1";  // seconds; the overview's own budget
   std::string syntax = std::string(boolequ::kFormulaSyntaxes[0].name);
   std::string text;  // compile's, explain's and rewrite's
   std::string left;
@@ -319,7 +344,7 @@ const std::vector<OptionDecl>& OptionDecls() {
       {.name = "--max-length",
        .commands = kSolve,
        .help = "With --summary or --json, write at most N bytes of each formula; a longer one is "
-               "cut and its length follows (default 1000000; 0: every formula whole)",
+               "cut and its length follows (default 1,000,000; 0: every formula whole)",
        .value = &Settings::max_length,
        .check = CountCheck(),
        .value_name = "N"},
@@ -331,6 +356,14 @@ const std::vector<OptionDecl>& OptionDecls() {
        .value = &Settings::max_products,
        .check = CountCheck(),
        .value_name = "N"},
+      {.name = "--prove",
+       .commands = kSolve,
+       .help = "With --summary or --json, wait at most SECONDS for the proofs that the "
+               "formulas of 9 to 16 variables are minimal (default 1; 0: the quick covers, "
+               "without a proof)",
+       .value = &Settings::prove,
+       .check = SecondsCheck(),
+       .value_name = "SECONDS"},
       {.name = "--syntax",
        .commands = kSolve,
        .help = SyntaxHelp(),
@@ -492,8 +525,15 @@ int RunSolve(const Settings& settings) {
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
   control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
-                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kOverview
+                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kSummary
                                                                 : boolequ::SolveNeed::kRows;
+  boolequ::OverviewControl overview_control;
+  overview_control.max_products = std::stoull(settings.max_products);
+  const double prove = SecondsOf(settings.prove).value_or(0);
+  overview_control.prove = prove > 0;
+  overview_control.minimum_time =
+      std::chrono::milliseconds(static_cast<std::int64_t>(prove * 1000 + 0.5));
+  control.overview_node_budget = boolequ::OverviewNodeBudget(overview_control);
   std::optional<boolequ::SystemSolve> system;
   std::shared_ptr<const boolequ::SolveResult> result;
   if (!settings.system.empty()) {
@@ -516,8 +556,6 @@ int RunSolve(const Settings& settings) {
       out.Flush();
       std::fflush(stdout);
     }
-    boolequ::OverviewControl overview_control;
-    overview_control.max_products = std::stoull(settings.max_products);
     const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care, overview_control);
     boolequ::SummaryOptions options;
     options.max_length = std::stoull(settings.max_length);

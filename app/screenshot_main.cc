@@ -75,9 +75,18 @@ int main(int argc, char** argv) {
     form.e1->setText(QStringLiteral("a*x+b"));
     form.e2->setText(QStringLiteral("c"));
     boolequ::SolveForWindow* window = form.ShowSolveFor();
+    // The window reads the equation and solves beside the main window.
+    const auto wait = [&settle, window] {
+      settle.restart();
+      while (window->Busy() && settle.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+      }
+    };
+    wait();
     for (QCheckBox* box : window->Unknowns()) box->setChecked(box->text() == "X");
     window->FurtherEquations()->setPlainText(QStringLiteral("# one LEFT = RIGHT a line"));
     window->Solve();
+    wait();
     settle.restart();
     while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!window->grab().save(QString::fromLocal8Bit(argv[4]), "PNG")) {

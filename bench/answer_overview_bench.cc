@@ -24,14 +24,20 @@ using boolequ::AnswerFormula;
 using boolequ::AnswerOverview;
 using boolequ::TokenList;
 
+// Counters of a formula left out (of more products than the overview computes) are 0, and
+// "left_out" counts such formulas.
 void Report(benchmark::State& state, const AnswerOverview& overview) {
   auto count = [](boolequ::BigCount value) { return static_cast<double>(value); };
+  state.counters["left_out"] = (overview.HasFormula(AnswerFormula::kAgree) ? 0 : 1) +
+                               (overview.HasFormula(AnswerFormula::kDiffer) ? 0 : 1);
   state.counters["agree_products"] = count(overview.Products(AnswerFormula::kAgree));
   state.counters["agree_literals"] = count(overview.Literals(AnswerFormula::kAgree));
   state.counters["differ_products"] = count(overview.Products(AnswerFormula::kDiffer));
   state.counters["differ_literals"] = count(overview.Literals(AnswerFormula::kDiffer));
   state.counters["agree_chars"] =
-      count(overview.Length(AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram));
+      overview.HasFormula(AnswerFormula::kAgree)
+          ? count(overview.Length(AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram))
+          : 0;
   state.counters["minimal"] = overview.Minimal() ? 1 : 0;
 }
 
@@ -48,9 +54,13 @@ void Overview(benchmark::State& state, const TokenList& left, const TokenList& r
 }
 
 // The overview of an equation solved for an overview (the solve's own diagram, in its own
-// order). Counters as above, and the solve's milliseconds (one solve, measured once) and the
-// overview's time in multiples of it.
-void OverviewOfSolve(benchmark::State& state, const TokenList& left, const TokenList& right) {
+// order), of formulas of a readable size or (whole) of every formula whole. Counters as
+// above, and the solve's milliseconds (one solve, measured once) and the overview's time in
+// multiples of it.
+void OverviewOfSolve(benchmark::State& state, const TokenList& left, const TokenList& right,
+                     bool whole = false) {
+  boolequ::OverviewControl overview_control;
+  if (whole) overview_control.max_products = 0;
   boolequ::SolveControl control;
   control.need = boolequ::SolveNeed::kOverview;
   const auto start = std::chrono::steady_clock::now();
@@ -61,7 +71,7 @@ void OverviewOfSolve(benchmark::State& state, const TokenList& left, const Token
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     try {
-      overview = AnswerOverview::Compute(*result);
+      overview = AnswerOverview::Compute(*result, overview_control);
     } catch (const std::exception& failure) {
       state.SkipWithError(failure.what());
       break;
@@ -76,16 +86,17 @@ void OverviewOfSolve(benchmark::State& state, const TokenList& left, const Token
   state.counters["times_solve"] = overview_ms / std::max(solve.count(), 1e-3);
 }
 
-// Two random trees (RandomEquation) of `tokens` tokens over n variables, by seed.
+// Two random trees (RandomEquation) of `tokens` tokens over n variables, by seed; whole 1
+// computes every formula whole, 0 those of at most kReadableProducts products.
 void BM_OverviewRandomEquation(benchmark::State& state) {
   const boolequ::bench::Sides sides = boolequ::bench::RandomEquation(
       static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)),
       static_cast<unsigned>(state.range(2)));
-  OverviewOfSolve(state, sides.left, sides.right);
+  OverviewOfSolve(state, sides.left, sides.right, state.range(3) != 0);
 }
 BENCHMARK(BM_OverviewRandomEquation)
-    ->ArgNames({"n", "tokens", "seed"})
-    ->ArgsProduct({{30}, {95}, {1, 2, 3, 4, 5, 6}})
+    ->ArgNames({"n", "tokens", "seed", "whole"})
+    ->ArgsProduct({{30}, {95}, {1, 2, 3, 4, 5, 6}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // A sum of `left` random products of 2 to 6 literals over n variables against a sum of

@@ -48,9 +48,14 @@
 #include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/reading_dialog.h"
+#include "frm_bool_equ/window_texts.h"
 
 namespace boolequ {
 namespace {
+
+// The formulas of the overview, in the order they are shown.
+constexpr AnswerFormula kShownFormulas[] = {
+    AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer};
 
 // Sizes of the map in pixels.
 constexpr int kMinCell = 34;      // a cell is at least this wide, more where its badges need it
@@ -73,7 +78,6 @@ constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
 constexpr QChar kJoin(0x2060);  // WORD JOINER
 // A note under the verdict longer than this many characters wraps.
 constexpr int kUnwrappedNote = 100;
-constexpr int kPollMs = 100;
 // How strongly the previous equation's overview is drawn.
 constexpr qreal kPreviousOpacity = 0.35;
 // Between the main window and the overview beside it.
@@ -468,6 +472,11 @@ QString FreeRowsText(const QString& condition, bool frees_rows) {
   return QStringLiteral("The formulas treat the rows where %1 holds as free.").arg(condition);
 }
 
+// Gives the control its tooltip, in lines that a tooltip shows whole.
+void Explain(QWidget* control, const QString& text) {
+  control->setToolTip(WrappedToolTip(text));
+}
+
 // What a formula box shows, and its keys.
 QString FormulaToolTip(AnswerFormula formula) {
   QString what;
@@ -576,10 +585,12 @@ KarnaughMapWidget::KarnaughMapWidget(const std::vector<std::string>& names,
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setMouseTracking(true);
   setAccessibleName(QStringLiteral("Karnaugh map"));
-  setToolTip(QStringLiteral(
-      "One cell per assignment: 1 where the sides agree, 0 where they differ, - where the "
-      "don't-care condition leaves the row free. Each product of agree is a loop of its own "
-      "colour, numbered as in the list; the mouse over a loop highlights it."));
+  Explain(
+      this,
+      QStringLiteral(
+          "One cell per assignment: 1 where the sides agree, 0 where they differ, - where the "
+          "don't-care condition leaves the row free. Each product of agree is a loop of its own "
+          "colour, numbered as in the list; the mouse over a loop highlights it."));
   setAccessibleDescription(
       QStringLiteral("One cell per assignment, 1 where the sides agree, free where the "
                      "don't-care condition holds; each product of agree is a loop around its "
@@ -944,8 +955,8 @@ void AnswerOverviewDialog::BuildFrame() {
   status_->setObjectName(QStringLiteral("equation"));
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  status_->setToolTip(
-      QStringLiteral("Which equation the overview belongs to, and what is being computed."));
+  Explain(status_,
+          QStringLiteral("Which equation the overview belongs to, and what is being computed."));
   status_line->addWidget(status_, 1);
   column->addLayout(status_line);
   // Under it while the overview is computed: its stage, a busy bar and Cancel.
@@ -955,16 +966,16 @@ void AnswerOverviewDialog::BuildFrame() {
   stage_->setObjectName(QStringLiteral("stage"));
   const QString computing_tip = QStringLiteral(
       "The overview is computed beside the window's other work; this names its current stage.");
-  stage_->setToolTip(computing_tip);
+  Explain(stage_, computing_tip);
   progress_line->addWidget(stage_);
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 0);
   progress_->setAccessibleName(QStringLiteral("Progress of the overview"));
-  progress_->setToolTip(computing_tip);
+  Explain(progress_, computing_tip);
   progress_line->addWidget(progress_, 1);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setAccessibleName(QStringLiteral("Cancel the overview"));
-  cancel_->setToolTip(QStringLiteral("Stops computing the overview; the one shown stays."));
+  Explain(cancel_, QStringLiteral("Stops computing the overview; the one shown stays."));
   connect(cancel_, &QPushButton::clicked, this, &AnswerOverviewDialog::CancelFollow);
   progress_line->addWidget(cancel_);
   column->addLayout(progress_line);
@@ -976,7 +987,8 @@ void AnswerOverviewDialog::BuildFrame() {
   dont_care_ = new ConditionField(this);
   dont_care_->setObjectName(QStringLiteral("dontCare"));
   dont_care_->setAccessibleName(QStringLiteral("Don't care where"));
-  dont_care_->setToolTip(
+  Explain(
+      dont_care_,
       QStringLiteral("An expression over the equation's variables: where it holds, the sides may "
                      "agree or differ freely and the formulas are the shortest that are right on "
                      "the other rows. Enter applies it; empty: no condition."));
@@ -1012,16 +1024,15 @@ void AnswerOverviewDialog::BuildFrame() {
   auto* bottom = new QDialogButtonBox(QDialogButtonBox::Close, this);
   picture_ = bottom->addButton(QStringLiteral("Save picture..."), QDialogButtonBox::ActionRole);
   picture_->setAccessibleName(QStringLiteral("Save picture of the Karnaugh map"));
-  picture_->setToolTip(QStringLiteral("Saves the Karnaugh map as a PNG or SVG picture."));
-  bottom->button(QDialogButtonBox::Close)
-      ->setToolTip(QStringLiteral("Closes the overview and stops its computation (Escape)."));
+  Explain(picture_, QStringLiteral("Saves the Karnaugh map as a PNG or SVG picture."));
+  bottom->button(QDialogButtonBox::Close)->setToolTip(CloseToolTip());
   picture_->setEnabled(false);
   connect(picture_, &QPushButton::clicked, this, &AnswerOverviewDialog::SavePicture);
   connect(bottom, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(bottom);
 
   poll_ = new QTimer(this);
-  poll_->setInterval(kPollMs);
+  poll_->setInterval(BackgroundWork::kProgressPollMs);
   connect(poll_, &QTimer::timeout, this, [this] {
     const int reached = stage_reached_ ? stage_reached_->load() : -1;
     const QString text = reached < 0
@@ -1228,8 +1239,8 @@ void AnswerOverviewDialog::BuildContent() {
   QFont bold = verdict_->font();
   bold.setBold(true);
   verdict_->setFont(bold);
-  verdict_->setToolTip(
-      QStringLiteral("For how many assignments of the variables the two sides agree."));
+  Explain(verdict_,
+          QStringLiteral("For how many assignments of the variables the two sides agree."));
   column->addWidget(verdict_);
   if (overview_->HasDontCare()) {
     free_rows_ = new QLabel(
@@ -1239,17 +1250,16 @@ void AnswerOverviewDialog::BuildContent() {
     // A long condition wraps; a short one keeps one line, which the window's size allows for.
     free_rows_->setWordWrap(free_rows_->text().size() > kUnwrappedNote);
     free_rows_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    free_rows_->setToolTip(
-        QStringLiteral("The don't-care condition of the field above: the formulas may take "
-                       "either value in its rows."));
+    Explain(free_rows_,
+            QStringLiteral("The don't-care condition of the field above: the formulas may take "
+                           "either value in its rows."));
     column->addWidget(free_rows_);
   }
 
   auto* grid = new QGridLayout();
   grid->setColumnStretch(1, 1);
   int line = 0;
-  for (const AnswerFormula formula :
-       {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+  for (const AnswerFormula formula : kShownFormulas) {
     const int index = static_cast<int>(formula);
     const QString name = FromBytes(FormulaCaption(formula));
     // A formula of more products than the overview computes is named in its place.
@@ -1257,19 +1267,19 @@ void AnswerOverviewDialog::BuildContent() {
     bool complete = known;
     const std::string text =
         known ? overview_->Text(formula, FormulaSyntax::kProgram, kMaxShownFormula, &complete)
-              : OverLimitText(overview_->MaxProducts());
+              : overview_->LeftOutText(formula);
     auto* caption = new QLabel(name + QStringLiteral(":"), content_);
     auto* edit = new FormulaBox(FromBytes(text), formula, content_);
     edit->setObjectName(QStringLiteral("formula%1").arg(index));
     edit->setAccessibleName(name);
-    edit->setToolTip(FormulaToolTip(formula));
+    Explain(edit, FormulaToolTip(formula));
     caption->setBuddy(edit);
     formulas_[index] = edit;
     // Our own syntax is the plain Copy; each other syntax is an entry of "Copy as".
     auto* copy = new QPushButton(QStringLiteral("Copy"), content_);
     copy->setAccessibleName(QStringLiteral("Copy %1").arg(name));
     copy->setEnabled(complete);
-    copy->setToolTip(QStringLiteral("Copies the whole formula in this program's syntax."));
+    Explain(copy, QStringLiteral("Copies the whole formula in this program's syntax."));
     connect(copy, &QPushButton::clicked, this,
             [this, formula] { CopyFormula(formula, FormulaSyntax::kProgram); });
     auto* copy_as = new QPushButton(QStringLiteral("Copy as"), content_);
@@ -1279,9 +1289,9 @@ void AnswerOverviewDialog::BuildContent() {
     for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
       others << FromBytes(kFormulaSyntaxes[s].caption);
     }
-    copy_as->setToolTip(QStringLiteral("Copies the whole formula in another syntax: %1. Space "
-                                       "opens the list.")
-                            .arg(others.join(QStringLiteral(", "))));
+    Explain(copy_as, QStringLiteral("Copies the whole formula in another syntax: %1. Space "
+                                    "opens the list.")
+                         .arg(others.join(QStringLiteral(", "))));
     auto* menu = new QMenu(copy_as);
     for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
       const FormulaSyntaxName& syntax = kFormulaSyntaxes[s];
@@ -1301,12 +1311,11 @@ void AnswerOverviewDialog::BuildContent() {
                              BigCountText(overview_->Length(formula, FormulaSyntax::kProgram)))),
                      content_);
       note->setWordWrap(true);
-      note->setToolTip(
-          QStringLiteral("Only the start of this formula is shown; Save whole "
-                         "formula... writes all of it."));
+      Explain(note, QStringLiteral("Only the start of this formula is shown; Save whole "
+                                   "formula... writes all of it."));
       auto* save = new QPushButton(QStringLiteral("Save whole formula..."), content_);
       save->setAccessibleName(QStringLiteral("Save whole %1 formula").arg(name));
-      save->setToolTip(QStringLiteral("Writes the whole formula to a text file."));
+      Explain(save, QStringLiteral("Writes the whole formula to a text file."));
       connect(save, &QPushButton::clicked, this, [this, formula] { SaveFormula(formula); });
       buttons->addWidget(save);
       grid->addWidget(note, line + 2, 1);
@@ -1318,14 +1327,19 @@ void AnswerOverviewDialog::BuildContent() {
     line += 3;
   }
   column->addLayout(grid);
-  // The formulas left out can be computed in the background, for the equation followed.
-  if (!overview_->HasEveryFormula() && current_) {
+  // The formulas left out for their size can be computed in the background, for the equation
+  // followed.
+  const bool too_many = std::any_of(
+      std::begin(kShownFormulas), std::end(kShownFormulas), [this](AnswerFormula formula) {
+        return overview_->LeftOut(formula) == FormulaLeftOut::kTooManyProducts;
+      });
+  if (too_many && current_) {
     auto* whole = new QPushButton(QStringLiteral("Compute the whole formula"), content_);
     whole->setObjectName(QStringLiteral("computeWhole"));
-    whole->setToolTip(
-        QStringLiteral("Computes the formulas of more than %1 products too, beside the window's "
+    Explain(whole, QStringLiteral(
+                       "Computes the formulas of more than %1 products too, beside the window's "
                        "other work; this may take long.")
-            .arg(QString::fromStdString(GroupedCountText(kReadableProducts))));
+                       .arg(QString::fromStdString(GroupedCountText(kReadableProducts))));
     connect(whole, &QPushButton::clicked, this, &AnswerOverviewDialog::ComputeWhole);
     auto* row = new QHBoxLayout();
     row->addWidget(whole);
@@ -1337,10 +1351,10 @@ void AnswerOverviewDialog::BuildContent() {
                                       : QStringLiteral("Form: irredundant (not proven minimal)"),
                  content_);
   form_->setObjectName(QStringLiteral("form"));
-  form_->setToolTip(
-      QStringLiteral("Minimal: no formula of fewer products, then fewer literals, has the same "
-                     "rows. Irredundant: no product can be left out, but a shorter formula may "
-                     "exist."));
+  Explain(form_,
+          QStringLiteral("Minimal: no formula of fewer products, then fewer literals, has the same "
+                         "rows. Irredundant: no product can be left out, but a shorter formula may "
+                         "exist."));
   column->addWidget(form_);
 
   const std::size_t n = overview_->Names().size();
@@ -1375,9 +1389,9 @@ void AnswerOverviewDialog::BuildContent() {
     products_->setAccessibleDescription(
         QStringLiteral("Selecting a product highlights its loop on the Karnaugh map."));
     products_->setMouseTracking(true);
-    products_->setToolTip(
-        QStringLiteral("The products of agree, numbered as their loops on the map. Up and Down "
-                       "select a product and highlight its loop, as hovering does."));
+    Explain(products_,
+            QStringLiteral("The products of agree, numbered as their loops on the map. Up and Down "
+                           "select a product and highlight its loop, as hovering does."));
     const KarnaughColors colors = map_->Colors();
     for (std::size_t i = 0; i < map_->Products().size(); ++i) {
       QPixmap swatch(14, 14);
@@ -1408,9 +1422,9 @@ void AnswerOverviewDialog::BuildContent() {
   } else {
     auto* no_map =
         new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), content_);
-    no_map->setToolTip(
-        QStringLiteral("The formulas above hold for any number of variables; the map is drawn "
-                       "for 2 to 6."));
+    Explain(no_map,
+            QStringLiteral("The formulas above hold for any number of variables; the map is drawn "
+                           "for 2 to 6."));
     column->addWidget(no_map);
   }
   column->addStretch();

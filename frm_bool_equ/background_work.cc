@@ -23,10 +23,6 @@
 namespace boolequ {
 namespace {
 
-constexpr int kProgressDelayMs = 500;
-constexpr int kProgressSteps = 1000;
-constexpr int kPollMs = 50;
-
 // Runs the work and returns the message of the exception that ended it, or nothing when it
 // ended well or was cancelled.
 QString RunCatching(const std::function<void(const WorkControl&)>& work,
@@ -142,8 +138,7 @@ void BackgroundWork::CancelBeside(Lane lane) {
 }
 
 QString CountText(BigCount count) {
-  if (count <= ~std::uint64_t{0}) return QLocale().toString(static_cast<qulonglong>(count));
-  return QString::fromStdString(BigCountText(count));
+  return QString::fromStdString(GroupedCountText(count));
 }
 
 QString SizeText(BigCount bytes) {
@@ -214,7 +209,7 @@ QString BackgroundWork::Run(const QString& label,
   elapsed.start();
   QPointer<QProgressDialog> dialog;
   QTimer poll;
-  poll.setInterval(kPollMs);
+  poll.setInterval(kProgressPollMs);
   connect(&poll, &QTimer::timeout, this, [&] {
     if (!dialog && elapsed.elapsed() >= kProgressDelayMs && !done.load()) {
       dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, kProgressSteps, window_);

@@ -1,6 +1,8 @@
 // The window's one background runner: every computation and every save of the window and its
-// dialogs runs through it on a worker thread, while the window's event loop goes on, with a
-// progress dialog and Cancel when it takes longer than half a second.
+// dialogs runs through it on a worker thread, while the window's event loop goes on. The
+// window's own work shows a progress dialog and Cancel when it takes longer than half a
+// second; a dialog's work runs beside it (DialogWork, dialog_work.h), with its progress
+// inside the dialog, so the main window takes typing all along.
 #pragma once
 
 #include <QObject>
@@ -30,6 +32,12 @@ class BackgroundWork : public QObject {
   Q_OBJECT
 
  public:
+  // Work shows its progress once it has taken this long, in steps of this many, read this
+  // often.
+  static constexpr int kProgressDelayMs = 500;
+  static constexpr int kProgressSteps = 1000;
+  static constexpr int kProgressPollMs = 50;
+
   // The dialogs of a save; the owner may replace them (tests do).
   struct SaveDialogs {
     // Shows the message of a failed save.
@@ -116,7 +124,8 @@ class BackgroundWork : public QObject {
 // The message of a failed save: "Cannot write the file 'PATH': REASON".
 QString CannotWriteFileMessage(const std::filesystem::path& path, const std::string& reason);
 
-// A count in the locale's digit grouping; beyond 2^64 - 1 in plain digits.
+// A count as the window's texts write it: grouped when it has more than four digits
+// (GroupedCountText).
 QString CountText(BigCount count);
 // A size in bytes with a binary unit and one decimal ("1.5 GiB").
 QString SizeText(BigCount bytes);

@@ -68,6 +68,7 @@ void FieldReading::Take(const QString& text, std::shared_ptr<const SideExplanati
   failure_ = explanation_ ? QString() : failure;
   if (Current()) Hold();
   Show();
+  emit Read();
 }
 
 void FieldReading::Hold() {
@@ -81,6 +82,12 @@ void FieldReading::Follow() {
   // An empty field is not read while typing: it waits for its text (an empty condition is
   // none).
   if (!Current() && !running_ && !field_->text().isEmpty()) pause_->start();
+}
+
+void FieldReading::ReadNow() {
+  if (Current() || running_) return;
+  pause_->stop();
+  Start();
 }
 
 void FieldReading::Edited() {
@@ -106,7 +113,6 @@ void FieldReading::Start() {
         if (!self) return;
         self->running_ = false;
         self->Take(text, *made, error);
-        emit self->Read();
       },
       lane_);
 }

@@ -65,9 +65,12 @@ class FieldReading : public QObject {
   // Reads the field's text after the pause, unless the reading at hand is of it or the field
   // is empty.
   void Follow();
+  // Reads the field's text at once (even when empty), unless the reading at hand is of it or
+  // is being made.
+  void ReadNow();
 
  signals:
-  // A reading made here has arrived; the icon shows it.
+  // A reading has arrived, made here or taken from elsewhere; the icon shows it.
   void Read();
 
  private:

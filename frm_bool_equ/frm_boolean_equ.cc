@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -16,19 +18,24 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStringList>
 #include <QStyle>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/from_table_dialog.h"
+#include "frm_bool_equ/guide_window.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_for_window.h"
 #include "frm_bool_equ/solve_models.h"
+#include "frm_bool_equ/window_texts.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "notation/program_syntax.h"
@@ -49,6 +56,8 @@ constexpr char kAnswerDescription[] =
 
 // A side longer than this many characters is cut in the texts that name the equation.
 constexpr qsizetype kMaxNamedSide = 60;
+// The widest entry of the history's list, in pixels; longer equations are cut in the middle.
+constexpr int kHistoryEntryWidth = 420;
 
 // Shows how the focused field's side is read, as a click on its warning icon does.
 const QKeySequence kReadingShortcut(Qt::CTRL | Qt::Key_R);
@@ -141,6 +150,7 @@ void Tfrm_boolean_equ::AddReading(QLineEdit* field) {
   reading.live = new FieldReading(field, work_);
   connect(reading.live->Action(), &QAction::triggered, this,
           [this, field] { ShowExplanation(field); });
+  connect(reading.live, &FieldReading::Read, this, [this, field] { ReadingArrived(field); });
   // The icon is no tab stop: the field's own shortcut does what a click does.
   auto* shortcut = new QAction(Title(), field);
   shortcut->setShortcut(kReadingShortcut);
@@ -187,30 +197,37 @@ void Tfrm_boolean_equ::SetTabOrder() {
 }
 
 void Tfrm_boolean_equ::SetAccessibleTexts() {
-  struct AccessibleText {
+  struct ControlText {
     QWidget* control;
     const char* name;
-    const char* description;
+    QString description;
+    WindowControl tooltip;
   };
-  const AccessibleText texts[] = {
+  const ControlText texts[] = {
       {e1, "Left-hand side",
-       "The left-hand expression of the equation. Enter solves; Ctrl+R shows how it is read."},
-      {M, "Operators", "+ is or, * is and, / is xor, not(...) is not."},
+       "The left-hand expression of the equation. Enter solves; Ctrl+R shows how it is read.",
+       WindowControl::kLeftField},
+      {M, "Operators", OperatorsSentence(), WindowControl::kLegend},
       {Button1, "Solve",
-       "Builds both truth tables and lists the assignments under which the sides agree."},
+       "Builds both truth tables and lists the assignments under which the sides agree.",
+       WindowControl::kSolve},
       {e2, "Right-hand side",
-       "The right-hand expression of the equation. Enter solves; Ctrl+R shows how it is read."},
+       "The right-hand expression of the equation. Enter solves; Ctrl+R shows how it is read.",
+       WindowControl::kRightField},
       {LV, "Truth table of the left-hand side",
        "One row per assignment of the variables, with the value of the left-hand side under "
-       "Result."},
+       "Result.",
+       WindowControl::kLeftTable},
       {LW, "Truth table of the right-hand side",
        "One row per assignment of the variables, with the value of the right-hand side under "
-       "Result."},
-      {RET, "Answer", kAnswerDescription},
+       "Result.",
+       WindowControl::kRightTable},
+      {RET, "Answer", kAnswerDescription, WindowControl::kAnswer},
   };
-  for (const AccessibleText& text : texts) {
+  for (const ControlText& text : texts) {
     text.control->setAccessibleName(QString::fromUtf8(text.name));
-    text.control->setAccessibleDescription(QString::fromUtf8(text.description));
+    text.control->setAccessibleDescription(text.description);
+    text.control->setToolTip(ToolTipOf(text.tooltip));
   }
 }
 
@@ -235,6 +252,18 @@ void Tfrm_boolean_equ::ConnectEvents() {
   solve_for_action_ = new QAction(QStringLiteral("Solve for..."), this);
   RET->AddContextAction(solve_for_action_);
   connect(solve_for_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowSolveFor);
+  // F1 opens the guide from every window of the program that is not blocked by a modal one.
+  help_action_ = new QAction(QStringLiteral("Help"), this);
+  help_action_->setShortcut(QKeySequence::HelpContents);
+  help_action_->setShortcutContext(Qt::ApplicationShortcut);
+  addAction(help_action_);
+  for (RowView* view : {LV, LW, RET}) view->AddContextAction(help_action_);
+  connect(help_action_, &QAction::triggered, this, &Tfrm_boolean_equ::ShowHelp);
+  for (QLineEdit* field : {e1, e2}) {
+    field->installEventFilter(this);
+    // The user's own edit ends a walk through the history.
+    connect(field, &QLineEdit::textEdited, this, [this] { history_.EndWalk(); });
+  }
 }
 
 void Tfrm_boolean_equ::InstallDefaultDialogs() {
@@ -374,6 +403,7 @@ void Tfrm_boolean_equ::Button1Click() {
   left_reading_.text = left;
   right_reading_.text = right;
   UpdateStaleNote();
+  Remember({left_text, right_text});
   if (overview_window_ && overview_window_->isVisible()) {
     overview_window_->Follow(result, SolvedEquation());
   }
@@ -400,42 +430,153 @@ QAction* Tfrm_boolean_equ::ReadingShortcut(QLineEdit* field) const {
 }
 
 void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
-  if (Busy()) return;
-  FieldReading& live = *ReadingOf(field).live;
-  const QString text = field->text();
-  std::shared_ptr<const SideExplanation> explanation;
-  QString error;
-  if (live.Current()) {
-    explanation = live.Explanation();
-    error = live.Failure();
-  } else {
-    const std::string bytes = text.toStdString();
-    error = work_->Run(QStringLiteral("Reading..."), [&](const WorkControl& work) {
-      explanation =
-          std::make_shared<const SideExplanation>(ExplainSide(bytes, defTV, ReadingOptions(work)));
-    });
-    if (work_->Cancelled()) return;
-    live.Take(text, explanation, error);
-  }
-  if (!error.isEmpty()) {
-    dialogs_.report_error(error);
+  SideReading& reading = ReadingOf(field);
+  if (reading.live->Current()) {
+    reading.show_when_read = false;
+    ShowReadingAtHand(field);
     return;
   }
-  if (explanation) dialogs_.show_explanation(field, text, explanation);
+  reading.show_when_read = true;
+  reading.asked = field->text();
+  reading.live->ReadNow();
+}
+
+void Tfrm_boolean_equ::ShowReadingAtHand(QLineEdit* field) {
+  const FieldReading& live = *ReadingOf(field).live;
+  if (!live.Failure().isEmpty()) {
+    dialogs_.report_error(live.Failure());
+  } else if (live.Explanation()) {
+    dialogs_.show_explanation(field, live.Text(), live.Explanation());
+  }
+}
+
+void Tfrm_boolean_equ::ReadingArrived(QLineEdit* field) {
+  SideReading& reading = ReadingOf(field);
+  const FieldReading& live = *reading.live;
+  if (!live.Current()) return;
+  if (reading.show_when_read) {
+    reading.show_when_read = false;
+    if (live.Text() == reading.asked) ShowReadingAtHand(field);
+    return;
+  }
+  auto* dialog = qobject_cast<ReadingDialog*>(reading.dialog.data());
+  if (dialog != nullptr && live.Explanation()) dialog->Follow(live.Text(), *live.Explanation());
 }
 
 QMenu* Tfrm_boolean_equ::NewFieldMenu(QLineEdit* field) {
   QMenu* menu = field->createStandardContextMenu();
+  menu->addSeparator();
+  menu->addAction(help_action_);
+  QMenu* history = NewHistoryMenu(menu);
+  history->setTitle(QStringLiteral("History"));
+  menu->addMenu(history);
   menu->addSeparator();
   QAction* from_table = menu->addAction(QStringLiteral("From a truth table..."));
   connect(from_table, &QAction::triggered, this,
           [this] { ShowFromTableDialog(this, e1, e2, *work_); });
   QAction* explain = menu->addAction(Title());
   explain->setShortcut(kReadingShortcut);
-  explain->setEnabled(!Busy());
   connect(explain, &QAction::triggered, this, [this, field] { ShowExplanation(field); });
   menu->insertAction(explain, solve_for_action_);
   return menu;
+}
+
+void Tfrm_boolean_equ::Remember(const Equation& equation) {
+  history_.Add(equation);
+  if (keep_history_) SaveHistory();
+}
+
+void Tfrm_boolean_equ::SaveHistory() {
+  QSettings settings(settings_file_, QSettings::IniFormat);
+  history_.Save(settings);
+}
+
+void Tfrm_boolean_equ::UseSettingsFile(const QString& path) {
+  settings_file_ = path;
+  QSettings settings(settings_file_, QSettings::IniFormat);
+  keep_history_ = EquationHistory::KeptIn(settings);
+  history_.Load(settings);
+}
+
+void Tfrm_boolean_equ::SetKeepHistory(bool keep) {
+  if (settings_file_.isEmpty() || keep == keep_history_) return;
+  keep_history_ = keep;
+  if (keep) {
+    SaveHistory();
+    return;
+  }
+  {
+    QSettings settings(settings_file_, QSettings::IniFormat);
+    EquationHistory::Forget(settings);
+    settings.sync();
+    if (!settings.allKeys().isEmpty()) return;
+  }
+  // Nothing else is kept there: the program leaves no file behind.
+  QFile::remove(settings_file_);
+}
+
+QMenu* Tfrm_boolean_equ::NewHistoryMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  const QFontMetrics metrics = menu->fontMetrics();
+  for (const Equation& equation : history_.Entries()) {
+    QString text = equation.left + QStringLiteral(" = ") + equation.right;
+    // A menu reads a tab as the start of the shortcut's column and "&" as the mark of its key.
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString shown = metrics.elidedText(text, Qt::ElideMiddle, kHistoryEntryWidth);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* entry = menu->addAction(shown);
+    connect(entry, &QAction::triggered, this, [this, equation] {
+      ShowEquation(equation);
+      history_.EndWalk();
+    });
+  }
+  if (history_.Entries().empty()) {
+    menu->addAction(QStringLiteral("No equations solved yet"))->setEnabled(false);
+  }
+  menu->addSeparator();
+  QAction* keep = menu->addAction(QStringLiteral("Keep the history after the program closes"));
+  keep->setCheckable(true);
+  keep->setChecked(keep_history_);
+  keep->setEnabled(!settings_file_.isEmpty());
+  connect(keep, &QAction::toggled, this, &Tfrm_boolean_equ::SetKeepHistory);
+  QAction* clear = menu->addAction(QStringLiteral("Clear the history"));
+  clear->setEnabled(!history_.Entries().empty());
+  connect(clear, &QAction::triggered, this, [this] {
+    history_.Clear();
+    if (keep_history_) SaveHistory();
+  });
+  return menu;
+}
+
+void Tfrm_boolean_equ::ShowEquation(const Equation& equation) {
+  e1->setText(equation.left);
+  e2->setText(equation.right);
+}
+
+bool Tfrm_boolean_equ::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched != e1 && watched != e2) || event->type() != QEvent::KeyPress) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  if (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) {
+    auto* field = static_cast<QLineEdit*>(watched);
+    const std::unique_ptr<QMenu> menu(NewHistoryMenu(field));
+    menu->exec(field->mapToGlobal(QPoint(0, field->height())));
+    return true;
+  }
+  if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || modifiers != Qt::NoModifier) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const Equation shown{e1->text(), e2->text()};
+  const std::optional<Equation> next =
+      key->key() == Qt::Key_Up ? history_.Older(shown) : history_.Newer(shown);
+  if (next) ShowEquation(*next);
+  return true;
+}
+
+void Tfrm_boolean_equ::ShowHelp() {
+  ShowGuide(this);
 }
 
 void Tfrm_boolean_equ::CancelWork() {
@@ -467,7 +608,9 @@ void Tfrm_boolean_equ::CopySelection(RowView* view) {
     dialogs_.report_error(error);
     return;
   }
-  if (!work_->Cancelled()) QGuiApplication::clipboard()->setText(copied);
+  if (work_->Cancelled()) return;
+  QGuiApplication::clipboard()->setText(copied);
+  view->ShowBriefNote(CopiedNote(chosen.Count(), text.List() != ShownList::kAnswerList));
 }
 
 void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
@@ -484,29 +627,34 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
   }
   const QString name = dialogs_.ask_csv_file();
   if (name.isEmpty()) return;
-  work_->Save(
-      WithDefaultExtension(std::filesystem::path(QFile::encodeName(name).toStdString()), "csv"),
-      bytes,
+  const std::filesystem::path path =
+      WithDefaultExtension(std::filesystem::path(QFile::encodeName(name).toStdString()), "csv");
+  const bool saved = work_->Save(
+      path, bytes,
       [&](const std::function<bool(std::string_view)>& sink) {
         return WriteCsv(text, chosen, sink);
       },
       /*confirmed=*/true);
+  if (saved) {
+    view->ShowBriefNote(SavedNote(chosen.Count(), QFile::decodeName(path.filename().c_str())));
+  }
 }
 
 void Tfrm_boolean_equ::UpdateAnswerToolTip() {
   const auto& result = answer_model_->Result();
   overview_action_->setEnabled(result != nullptr);
   const QString description = QString::fromUtf8(kAnswerDescription);
+  const QString tip = ToolTipOf(WindowControl::kAnswer);
   if (!result) {
-    RET->setToolTip(QString());
+    RET->setToolTip(tip);
     RET->setAccessibleDescription(description);
     return;
   }
   const QString verdict =
       QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount()));
   // Screen readers hear the note on another equation's rows from the view itself.
-  RET->setToolTip(RET->StaleNote().isEmpty() ? verdict
-                                             : verdict + QLatin1Char('\n') + RET->StaleNote());
+  RET->setToolTip(tip + QStringLiteral("\n\n") + verdict +
+                  (RET->StaleNote().isEmpty() ? QString() : QLatin1Char('\n') + RET->StaleNote()));
   RET->setAccessibleDescription(description + QLatin1Char(' ') + verdict);
 }
 
@@ -532,8 +680,12 @@ void Tfrm_boolean_equ::UpdateStaleNote() {
             : QString();
   if (note == RET->StaleNote()) return;
   for (RowView* view : {LV, LW, RET}) view->SetStaleNote(note);
-  LV->setToolTip(note);
-  LW->setToolTip(note);
+  // The note comes first: it says the most about the rows in sight.
+  const auto with_note = [&note](WindowControl control) {
+    return note.isEmpty() ? ToolTipOf(control) : note + QStringLiteral("\n\n") + ToolTipOf(control);
+  };
+  LV->setToolTip(with_note(WindowControl::kLeftTable));
+  LW->setToolTip(with_note(WindowControl::kRightTable));
   UpdateAnswerToolTip();
 }
 
@@ -559,7 +711,7 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
 }
 
 SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
-  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(this);
+  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(*work_, this);
   solve_for_window_->show();
   solve_for_window_->raise();
   solve_for_window_->activateWindow();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/equation_history.h"
 #include "frm_bool_equ/row_view.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
@@ -97,12 +98,34 @@ class Tfrm_boolean_equ : public QWidget {
   // The field's keyboard way to the same: Ctrl+R while the field has the focus.
   QAction* ReadingShortcut(QLineEdit* field) const;
   // Shows how the field's text is read: from the reading at hand when it is of the field's
-  // text, else explained now on a worker thread. A compile failure is reported instead.
+  // text, else once the field's reading, made now beside the window's work, has come (unless
+  // the field has changed by then). A compile failure is reported instead. An open reading
+  // window of the field follows each later reading of the field's text (after an edit, a
+  // rewrite or a solve).
   void ShowExplanation(QLineEdit* field);
-  // The field's context menu: the standard entries, then "From a truth table..." (the dialog
-  // that puts a table's formula into either field), "Solve for..." and "How this side is
-  // read". The caller owns it.
+  // The field's context menu: the standard entries, then "Help" and "History" (the menu of
+  // NewHistoryMenu), then "From a truth table..." (the dialog that puts a table's formula into
+  // either field), "Solve for..." and "How this side is read". The caller owns it.
   QMenu* NewFieldMenu(QLineEdit* field);
+
+  // The equations solved, newest first (the last kMaxHistory, each once).
+  const EquationHistory& History() const { return history_; }
+  // Keeps the window's settings in this INI file: only the history, and only once the user
+  // asks to keep it; reads the history kept there. Start-up gives the user's file; without one
+  // the history lasts for the run and cannot be kept.
+  void UseSettingsFile(const QString& path);
+  // Whether the history is kept after the program closes.
+  bool KeepsHistory() const { return keep_history_; }
+  // Keeps the history in the settings file from now on, or removes what was kept there.
+  void SetKeepHistory(bool keep);
+  // The list of the equations solved (Alt+Down in a field, and "History" in its context
+  // menu): picking one fills both fields; below them "Keep the history after the program
+  // closes" and "Clear the history". The caller owns it.
+  QMenu* NewHistoryMenu(QWidget* parent);
+  // Puts an equation into both fields.
+  void ShowEquation(const Equation& equation);
+  // "Help" (F1 anywhere in the program, and an entry of every context menu of the window).
+  QAction* HelpAction() const { return help_action_; }
 
   // The "Answer overview" window; null before it is first opened.
   AnswerOverviewDialog* OverviewWindow() const;
@@ -135,6 +158,8 @@ class Tfrm_boolean_equ : public QWidget {
   // Opens the one "Solve for" window (or brings it up) with the fields' equation; the fields'
   // and the Answer list's context menus.
   SolveForWindow* ShowSolveFor();
+  // Opens (or brings up) the guide.
+  void ShowHelp();
 
  signals:
   // The worker of a solve or save has started.
@@ -143,6 +168,8 @@ class Tfrm_boolean_equ : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Up and Down in a field walk through the history; Alt+Down lists it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The pieces of construction, in the order the constructor runs them.
@@ -164,6 +191,9 @@ class Tfrm_boolean_equ : public QWidget {
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
+  // Puts the solved equation first in the history, and into the settings file when kept.
+  void Remember(const Equation& equation);
+  void SaveHistory();
   // Marks the tables and the Answer list when they belong to another equation than the
   // fields show (after a failed or cancelled solve, or after an edit).
   void UpdateStaleNote();
@@ -174,7 +204,15 @@ class Tfrm_boolean_equ : public QWidget {
     QAction* shortcut = nullptr;
     QPointer<QDialog> dialog;  // the open default dialog
     std::string text;          // as last solved
+    // The field's text whose reading is shown once it has come (ShowExplanation).
+    bool show_when_read = false;
+    QString asked;
   };
+  // A reading of the field has arrived: shows it when it was asked for, and in the open
+  // reading window.
+  void ReadingArrived(QLineEdit* field);
+  // Shows the reading at hand (of the field's text), or reports its compile failure.
+  void ShowReadingAtHand(QLineEdit* field);
   SideReading& ReadingOf(QLineEdit* field);
   const SideReading& ReadingOf(QLineEdit* field) const;
 
@@ -185,6 +223,10 @@ class Tfrm_boolean_equ : public QWidget {
   SolveFunction solve_;
   QAction* overview_action_;
   QAction* solve_for_action_;
+  QAction* help_action_;
+  EquationHistory history_;
+  QString settings_file_;
+  bool keep_history_ = false;
   QPointer<SolveForWindow> solve_for_window_;
   BackgroundWork* work_;
   SideReading left_reading_;

@@ -12,13 +12,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "frm_bool_equ/window_texts.h"
 #include "texts/table_reader.h"
 
 namespace boolequ {
 
 FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWork& work,
                                  QWidget* parent)
-    : QDialog(parent), left_(left), right_(right), work_(work) {
+    : QDialog(parent), left_(left), right_(right), progress_(new DialogWork(work, this)) {
   setWindowTitle(QStringLiteral("From a truth table"));
   setObjectName(QStringLiteral("FromTableDialog"));
   auto* layout = new QVBoxLayout(this);
@@ -32,6 +33,9 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   table_ = new QPlainTextEdit(this);
   table_->setObjectName(QStringLiteral("table"));
   table_->setAccessibleName(QStringLiteral("Truth table"));
+  table_->setToolTip(
+      QStringLiteral("The truth table as CSV: variable names and a result column on the first "
+                     "line, then a row a line. The Answer list's copy or CSV file reads too."));
   table_->setPlaceholderText(QStringLiteral("A,B,Result\n0,0,1\n1,1,-"));
   table_->setLineWrapMode(QPlainTextEdit::NoWrap);
   table_->setTabChangesFocus(true);
@@ -42,11 +46,16 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   auto* open = new QPushButton(QStringLiteral("Open..."), this);
   auto* show = new QPushButton(QStringLiteral("Show formula"), this);
   show->setDefault(true);
+  open->setToolTip(
+      QStringLiteral("Opens a CSV file, such as one saved by a table's or the Answer list's "
+                     "Save as CSV."));
+  show->setToolTip(QStringLiteral("Reads the table and shows its minimal sum of products."));
   read_row->addWidget(open);
   read_row->addStretch();
   read_row->addWidget(show);
   layout->addLayout(read_row);
 
+  layout->addWidget(progress_);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -54,6 +63,8 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   formula_ = new QPlainTextEdit(this);
   formula_->setObjectName(QStringLiteral("formula"));
   formula_->setAccessibleName(QStringLiteral("Formula"));
+  formula_->setToolTip(
+      QStringLiteral("The table's formula in this program's syntax, ready to put into a field."));
   formula_->setReadOnly(true);
   formula_->setTabChangesFocus(true);
   layout->addWidget(formula_, 1);
@@ -62,6 +73,13 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   put_left_ = new QPushButton(QStringLiteral("Put into left side"), this);
   put_right_ = new QPushButton(QStringLiteral("Put into right side"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
+  put_left_->setToolTip(
+      QStringLiteral("Puts the whole formula into the left-hand field; Ctrl+Z there takes it "
+                     "back."));
+  put_right_->setToolTip(
+      QStringLiteral("Puts the whole formula into the right-hand field; Ctrl+Z there takes it "
+                     "back."));
+  close->setToolTip(CloseToolTip());
   put_row->addWidget(put_left_);
   put_row->addWidget(put_right_);
   put_row->addStretch();
@@ -86,49 +104,60 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
 void FromTableDialog::Open() {
   const QString path = ask_file();
   if (path.isEmpty()) return;
-  std::string bytes;
-  const QString error = work_.Run(
+  auto bytes = std::make_shared<std::string>();
+  progress_->Run(
       QStringLiteral("Reading the truth table..."),
-      [&](const WorkControl&) { bytes = ReadTableFile(QFile::encodeName(path).toStdString()); });
-  if (!error.isEmpty()) {
-    SetFormula({}, error);
-    return;
-  }
-  if (work_.Cancelled()) return;
-  if (static_cast<qsizetype>(bytes.size()) <= kMaxShownTableText) {
-    table_->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  } else {
-    table_->setPlainText(
-        QStringLiteral("(%1: %2, too long to show)").arg(path, SizeText(bytes.size())));
-  }
-  opened_ = std::move(bytes);  // after the box's change, which clears it
-  ShowFormula();
+      [file = QFile::encodeName(path).toStdString(), bytes](const WorkControl&) {
+        *bytes = ReadTableFile(file);
+      },
+      [this, path, bytes](const QString& error) {
+        if (!error.isEmpty()) {
+          SetFormula({}, error);
+          return;
+        }
+        if (static_cast<qsizetype>(bytes->size()) <= kMaxShownTableText) {
+          table_->setPlainText(
+              QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        } else {
+          table_->setPlainText(
+              QStringLiteral("(%1: %2, too long to show)").arg(path, SizeText(bytes->size())));
+        }
+        opened_ = std::move(*bytes);  // after the box's change, which clears it
+        ShowFormula();
+      });
 }
 
 void FromTableDialog::ShowFormula() {
-  const std::string text = opened_.empty() ? table_->toPlainText().toStdString() : opened_;
-  std::string formula;
-  QString status;
-  if (work_.Busy()) {
-    SetFormula({}, QStringLiteral("The window is busy: try again when its work has ended."));
-    return;
-  }
-  const QString error = work_.Run(
-      QStringLiteral("Computing the formula of the truth table..."), [&](const WorkControl& work) {
+  struct Made {
+    std::string formula;
+    QString status;
+  };
+  auto made = std::make_shared<Made>();
+  progress_->Run(
+      QStringLiteral("Computing the formula of the truth table..."),
+      [text = opened_.empty() ? table_->toPlainText().toStdString() : opened_,
+       made](const WorkControl& work) {
         const TruthTable table = ReadTableCsv(text, work);
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         const auto overview = TableOverview(table, control);
-        formula = overview->Text(AnswerFormula::kAgree);
-        status = QStringLiteral("Sum of products (%1):")
-                     .arg(QString::fromUtf8(overview->FormText().data(),
-                                            static_cast<qsizetype>(overview->FormText().size())));
+        made->formula = overview->Text(AnswerFormula::kAgree);
+        made->status =
+            QStringLiteral("Sum of products (%1):")
+                .arg(QString::fromUtf8(overview->FormText().data(),
+                                       static_cast<qsizetype>(overview->FormText().size())));
+      },
+      [this, made](const QString& error) {
+        if (!error.isEmpty()) {
+          SetFormula({}, error);
+        } else {
+          SetFormula(made->formula, made->status);
+        }
       });
-  if (!error.isEmpty()) {
-    SetFormula({}, error);
-  } else if (!work_.Cancelled()) {
-    SetFormula(formula, status);
-  }
+}
+
+bool FromTableDialog::Busy() const {
+  return progress_->Busy();
 }
 
 void FromTableDialog::SetFormula(const std::string& formula, const QString& status) {

@@ -1,7 +1,8 @@
 // The "From a truth table" dialog: a truth table pasted as CSV (or opened from a file, such as
 // one written by Save as CSV) becomes its minimal sum of products, which goes into the left or
 // the right expression field as an edit that Undo takes back. The table is read and minimised
-// in the background through the window's runner.
+// beside the window's work through the window's runner, with its progress and Cancel in the
+// dialog.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/dialog_work.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,11 +38,14 @@ class FromTableDialog : public QDialog {
 
   // The box that takes the pasted table.
   QPlainTextEdit* TableBox() const { return table_; }
-  // Reads the file that ask_file names as the table and shows its formula.
+  // Reads the file that ask_file names as the table and shows its formula, once read.
   void Open();
   // Reads the table (the opened file's, or the box's when edited since) and shows its formula,
-  // or why it is no table.
+  // or why it is no table, once read; a new reading replaces the one being made.
   void ShowFormula();
+  // Whether the dialog's work (reading a file, computing a formula) runs.
+  bool Busy() const;
+  DialogWork* Progress() const { return progress_; }
   // The formula as shown, and the line above it ("Sum of products (minimal):") or the message
   // of a table that cannot be read.
   QString Formula() const;
@@ -55,7 +60,7 @@ class FromTableDialog : public QDialog {
 
   QLineEdit* left_;
   QLineEdit* right_;
-  BackgroundWork& work_;
+  DialogWork* progress_;
   QPlainTextEdit* table_;
   QLabel* status_;
   QPlainTextEdit* formula_;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "frm_bool_equ/qt_text.h"
+#include "frm_bool_equ/window_texts.h"
 
 namespace boolequ {
 namespace {
@@ -24,6 +25,10 @@ constexpr char kDetailsDescription[] =
 constexpr char kNoProblems[] = "The solver reads every part of this side.";
 constexpr char kChanged[] = "The side has changed since it was explained.";
 constexpr char kTooLong[] = "The rewrite is longer than the field can hold.";
+constexpr char kRewriteTip[] =
+    "Puts the rewrite into the field in place of its text; Ctrl+Z in the field brings the text "
+    "back.";
+constexpr char kDetailsTip[] = "Shows or hides the engine's stages and tokens for this side.";
 
 // The most characters of the reading and of the rewrite that the plain part shows; the
 // details and the rewrite itself are whole.
@@ -51,28 +56,55 @@ ReadingDialog::ReadingDialog(QLineEdit* field, const QString& text,
   setObjectName(QStringLiteral("readingDialog"));
   setWindowTitle(FromBytes(ExplainTitle()));
   auto* layout = new QVBoxLayout(this);
+  Fill(explanation);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons->button(QDialogButtonBox::Close)->setToolTip(CloseToolTip());
+  layout->addWidget(buttons);
+  if (field_) connect(field_, &QLineEdit::textChanged, this, &ReadingDialog::FieldChanged);
+  FieldChanged();
+  resize(560, 360);
+}
 
-  read_as_ = PlainLabel(Shortened(FromBytes(ReadAsSentence(explanation))), this);
+void ReadingDialog::Follow(const QString& text, const SideExplanation& explanation) {
+  text_ = text;
+  // The focus goes back where it was when it stood in the content replaced.
+  const bool had_focus = content_ != nullptr && content_->isAncestorOf(focusWidget());
+  Fill(explanation);
+  FieldChanged();
+  if (had_focus) content_->setFocus();
+}
+
+void ReadingDialog::Fill(const SideExplanation& explanation) {
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  auto* content = new QWidget(this);
+  auto* box = new QVBoxLayout(content);
+  box->setContentsMargins(0, 0, 0, 0);
+  rewrite_text_ = nullptr;
+  rewrite_button_ = nullptr;
+  rewrite_.clear();
+
+  read_as_ = PlainLabel(Shortened(FromBytes(ReadAsSentence(explanation))), content);
   read_as_->setObjectName(QStringLiteral("readAs"));
   QFont bold = read_as_->font();
   bold.setBold(true);
   read_as_->setFont(bold);
-  layout->addWidget(read_as_);
+  box->addWidget(read_as_);
 
   if (explanation.rewrite.kind != NotationRewrite::Kind::kNone) {
-    rewrite_text_ = PlainLabel(Shortened(FromBytes(RewriteSentence(explanation))), this);
+    rewrite_text_ = PlainLabel(Shortened(FromBytes(RewriteSentence(explanation))), content);
     rewrite_text_->setObjectName(QStringLiteral("rewriteText"));
-    layout->addWidget(rewrite_text_);
+    box->addWidget(rewrite_text_);
   }
   if (explanation.rewrite.kind == NotationRewrite::Kind::kRewritten) {
     rewrite_ = FromBytes(explanation.rewrite.text);
-    rewrite_button_ = new QPushButton(FromBytes(RewriteButtonText()), this);
+    rewrite_button_ = new QPushButton(FromBytes(RewriteButtonText()), content);
     rewrite_button_->setObjectName(QStringLiteral("rewriteButton"));
     rewrite_button_->setAccessibleDescription(rewrite_text_->text());
     auto* row = new QHBoxLayout;
     row->addWidget(rewrite_button_);
     row->addStretch();
-    layout->addLayout(row);
+    box->addLayout(row);
     connect(rewrite_button_, &QPushButton::clicked, this, &ReadingDialog::Rewrite);
   }
 
@@ -82,47 +114,52 @@ ReadingDialog::ReadingDialog(QLineEdit* field, const QString& text,
   }
   problems_ = PlainLabel(
       sentences.isEmpty() ? QString::fromUtf8(kNoProblems) : sentences.join(QLatin1Char('\n')),
-      this);
+      content);
   problems_->setObjectName(QStringLiteral("problems"));
   problems_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = new QScrollArea(content);
   scroll->setWidget(problems_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  layout->addWidget(scroll, 1);
+  box->addWidget(scroll, 1);
 
-  details_button_ = new QToolButton(this);
+  details_button_ = new QToolButton(content);
   details_button_->setObjectName(QStringLiteral("detailsButton"));
   details_button_->setText(QString::fromUtf8(kDetails));
   details_button_->setAccessibleDescription(QString::fromUtf8(kDetailsDescription));
+  details_button_->setToolTip(QString::fromUtf8(kDetailsTip));
   details_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  details_button_->setArrowType(Qt::RightArrow);
+  details_button_->setArrowType(details_open_ ? Qt::DownArrow : Qt::RightArrow);
   details_button_->setCheckable(true);
+  details_button_->setChecked(details_open_);
   details_button_->setAutoRaise(true);
   details_button_->setFocusPolicy(Qt::StrongFocus);
-  layout->addWidget(details_button_);
+  box->addWidget(details_button_);
 
-  details_ = new QPlainTextEdit(this);
+  details_ = new QPlainTextEdit(content);
   details_->setObjectName(QStringLiteral("details"));
   details_->setAccessibleName(QString::fromUtf8(kDetails));
+  details_->setToolTip(QString::fromUtf8(kDetailsDescription));
   details_->setReadOnly(true);
   details_->setLineWrapMode(QPlainTextEdit::NoWrap);
   details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   details_->setPlainText(FromBytes(ExplanationText(explanation)));
-  details_->setVisible(false);
-  layout->addWidget(details_, 2);
+  details_->setVisible(details_open_);
+  box->addWidget(details_, 2);
   connect(details_button_, &QToolButton::toggled, this, [this](bool open) {
+    details_open_ = open;
     details_button_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     details_->setVisible(open);
   });
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
-
-  if (field_) connect(field_, &QLineEdit::textChanged, this, &ReadingDialog::FieldChanged);
-  FieldChanged();
-  resize(560, 360);
+  if (content_ != nullptr) {
+    delete layout->replaceWidget(content_, content);  // the old content's layout item
+    delete content_;
+    content->show();  // at once, not when the layout gets to it
+  } else {
+    layout->addWidget(content, 1);
+  }
+  content_ = content;
 }
 
 void ReadingDialog::FieldChanged() {
@@ -132,7 +169,7 @@ void ReadingDialog::FieldChanged() {
   rewrite_button_->setEnabled(same && fits);
   rewrite_button_->setToolTip(!same   ? QString::fromUtf8(kChanged)
                               : !fits ? QString::fromUtf8(kTooLong)
-                                      : QString());
+                                      : QString::fromUtf8(kRewriteTip));
 }
 
 void ReadingDialog::Rewrite() {

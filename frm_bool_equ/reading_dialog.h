@@ -1,7 +1,8 @@
 // "How this side is read" for newcomers: what matters first, in plain words (what the side is
 // read as, one sentence per problem with its hint, and the rewrite of other tools' notations
 // with a button that puts it into the field), then the engine's stages and tokens under
-// "Details". Non-modal: the field stays in reach while it is open.
+// "Details". Non-modal: the field stays in reach while it is open, and the dialog follows the
+// field's later readings.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +27,12 @@ class ReadingDialog : public QDialog {
   ReadingDialog(QLineEdit* field, const QString& text, const SideExplanation& explanation,
                 QWidget* parent = nullptr);
 
+  // Shows the explanation of `text`, a later text of the field, in place of the one shown;
+  // the details stay open or closed as they were.
+  void Follow(const QString& text, const SideExplanation& explanation);
+  // The field's text that the dialog explains.
+  const QString& Text() const { return text_; }
+
   // The plain part: "This side is read as: ...", then the sentences on problems and hints.
   QLabel* ReadAs() const { return read_as_; }
   QLabel* Problems() const { return problems_; }
@@ -42,8 +49,12 @@ class ReadingDialog : public QDialog {
 
  private:
   void FieldChanged();
+  // Builds the dialog's content for the explanation of text_.
+  void Fill(const SideExplanation& explanation);
 
   QPointer<QLineEdit> field_;
+  QWidget* content_ = nullptr;
+  bool details_open_ = false;
   QString text_;
   QString rewrite_;
   QLabel* read_as_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSize>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -32,8 +33,14 @@ constexpr int kWheelRows = 3;
 }  // namespace
 
 RowView::RowView(Mode mode, QWidget* parent)
-    : QAbstractScrollArea(parent), mode_(mode), row_height_(fontMetrics().height() + 2) {
+    : QAbstractScrollArea(parent),
+      mode_(mode),
+      row_height_(fontMetrics().height() + 2),
+      brief_timer_(new QTimer(this)) {
   setFocusPolicy(Qt::StrongFocus);
+  brief_timer_->setSingleShot(true);
+  brief_timer_->setInterval(kBriefNoteMilliseconds);
+  connect(brief_timer_, &QTimer::timeout, this, [this] { ShowBriefNote(QString()); });
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -311,6 +318,7 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
   PaintRows(painter);
   if (!stale_note_.isEmpty()) PaintStaleNote(painter);
+  if (!brief_note_.isEmpty()) PaintBriefNote(painter);
   DrawFocusFrame(painter, *this, *viewport());
 }
 
@@ -318,10 +326,40 @@ void RowView::SetStaleNote(const QString& note) {
   if (note == stale_note_) return;
   stale_note_ = note;
   viewport()->update();
+  NotifyDescriptionChanged();
+}
+
+void RowView::ShowBriefNote(const QString& note) {
+  if (note.isEmpty()) {
+    brief_timer_->stop();
+  } else {
+    brief_timer_->start();
+  }
+  if (note == brief_note_) return;
+  brief_note_ = note;
+  viewport()->update();
+  NotifyDescriptionChanged();
+}
+
+void RowView::NotifyDescriptionChanged() {
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
   }
+}
+
+void RowView::PaintBriefNote(QPainter& painter) {
+  const QFontMetrics metrics = fontMetrics();
+  const QRect area = viewport()->rect();
+  const QString shown =
+      metrics.elidedText(brief_note_, Qt::ElideMiddle, area.width() - 2 * (kCellPadding + 4) - 8);
+  // A box around the note at the top right, in the tooltip's colours.
+  const int width = metrics.horizontalAdvance(shown) + 2 * (kCellPadding + 4);
+  const QRect box(area.right() - 4 - width, area.top() + 4, width, metrics.height() + 4);
+  painter.fillRect(box, palette().color(QPalette::ToolTipBase));
+  painter.setPen(palette().color(QPalette::ToolTipText));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.drawText(box, Qt::AlignCenter, shown);
 }
 
 void RowView::PaintStaleNote(QPainter& painter) {

@@ -24,10 +24,14 @@
 class QAccessibleInterface;
 class QHeaderView;
 class QPainter;
+class QTimer;
 
 class QAction;
 
 namespace boolequ {
+
+// How long a brief note stays in sight.
+inline constexpr int kBriefNoteMilliseconds = 3000;
 
 // The rows of a model counted in 64 bits, read on demand.
 class RowSource {
@@ -94,6 +98,12 @@ class RowView : public QAbstractScrollArea {
   // them as usual.
   void SetStaleNote(const QString& note);
   const QString& StaleNote() const { return stale_note_; }
+  // Shows a brief note ("Copied 6 lines.") in a band at the top of the viewport for
+  // kBriefNoteMilliseconds, over the rows and inside the view, so the window's layout stays as
+  // it is; screen readers hear it in the view's description meanwhile. An empty note takes the
+  // shown one away.
+  void ShowBriefNote(const QString& note);
+  const QString& BriefNote() const { return brief_note_; }
 
  signals:
   // Ctrl+C or the context menu's "Copy".
@@ -136,6 +146,8 @@ class RowView : public QAbstractScrollArea {
   int ContentWidth() const;
   void PaintRows(QPainter& painter);
   void PaintStaleNote(QPainter& painter);
+  void PaintBriefNote(QPainter& painter);
+  void NotifyDescriptionChanged();
 
   std::vector<QAction*> context_actions_;
 
@@ -151,6 +163,8 @@ class RowView : public QAbstractScrollArea {
   std::optional<std::uint64_t> anchor_;
   mutable int list_width_ = 0;  // widest list text seen since the last reset
   QString stale_note_;
+  QString brief_note_;
+  QTimer* brief_timer_;
 };
 
 // The factory that QAccessible asks for the interface of a RowView (row_view_accessible.cc);

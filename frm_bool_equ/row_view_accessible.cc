@@ -151,14 +151,18 @@ class RowViewAccessible : public AccessibleTable {
     return RowOfRowsText(BigCount{Shift()} + static_cast<BigCount>(row) + 1, View()->RowCount());
   }
 
-  // The description adds the note on rows of another equation, and beyond INT_MAX rows the
-  // true number of rows and of the current row.
+  // The description adds the note on rows of another equation and a brief note in sight, and
+  // beyond INT_MAX rows the true number of rows and of the current row.
   QString text(QAccessible::Text kind) const override {
     QString text = QAccessibleWidget::text(kind);
     if (kind != QAccessible::Description) return text;
     if (!View()->StaleNote().isEmpty()) {
       if (!text.isEmpty()) text += QLatin1Char(' ');
       text += View()->StaleNote();
+    }
+    if (!View()->BriefNote().isEmpty()) {
+      if (!text.isEmpty()) text += QLatin1Char(' ');
+      text += View()->BriefNote();
     }
     const BigCount rows = View()->RowCount();
     if (rows <= kMaxAccessibleRows) return text;

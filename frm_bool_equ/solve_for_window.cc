@@ -8,16 +8,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/qt_text.h"
+#include "frm_bool_equ/window_texts.h"
 #include "m_tree/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "overview/unknowns.h"
@@ -58,8 +61,8 @@ QString CopyButtonName(const QString& line) {
 
 }  // namespace
 
-SolveForWindow::SolveForWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), work_(new BackgroundWork(this)) {
+SolveForWindow::SolveForWindow(BackgroundWork& work, QWidget* parent)
+    : QWidget(parent, Qt::Window), work_(work), solve_system_(&SolveEquationSystem) {
   setWindowTitle(QStringLiteral("Solve for"));
   setObjectName(QStringLiteral("SolveForWindow"));
   auto* layout = new QVBoxLayout(this);
@@ -81,6 +84,9 @@ SolveForWindow::SolveForWindow(QWidget* parent)
   layout->addWidget(further_label);
   further_ = new QPlainTextEdit(this);
   further_->setAccessibleName(QStringLiteral("Further equations"));
+  further_->setToolTip(
+      QStringLiteral("Equations solved together with the fields' one: one LEFT = RIGHT a line, "
+                     "such as a*x = b; # starts a comment."));
   further_->setMaximumHeight(further_->fontMetrics().lineSpacing() * 6);
   further_label->setBuddy(further_);
   layout->addWidget(further_);
@@ -91,22 +97,29 @@ SolveForWindow::SolveForWindow(QWidget* parent)
   misread_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   misread_->hide();
   layout->addWidget(misread_);
-  reading_lane_ = work_->NewLane();
+  reading_lane_ = work_.NewLane();
   reading_pause_ = new QTimer(this);
   reading_pause_->setSingleShot(true);
   reading_pause_->setInterval(kReadingPauseMs);
   connect(reading_pause_, &QTimer::timeout, this, &SolveForWindow::ReadFurtherEquations);
   connect(further_, &QPlainTextEdit::textChanged, this, [this] {
     // The reading being made is of an older text.
-    if (reading_) work_->CancelBeside(reading_lane_);
+    if (reading_) work_.CancelBeside(reading_lane_);
     reading_ = false;
     ShowMisread(QString(), QString());
     reading_pause_->start();
   });
 
   solve_ = new QPushButton(QStringLiteral("Solve for the unknowns"), this);
+  solve_->setToolTip(
+      QStringLiteral("Solves the equations for the checked unknowns: when they can hold, the "
+                     "bounds of each unknown and a general solution."));
   layout->addWidget(solve_, 0, Qt::AlignLeft);
   connect(solve_, &QPushButton::clicked, this, &SolveForWindow::Solve);
+
+  progress_ = new DialogWork(work_, this);
+  layout->addWidget(progress_);
+  connect(progress_, &DialogWork::Ended, this, [this] { solve_->setEnabled(true); });
 
   status_ = new QLabel(this);
   status_->setWordWrap(true);
@@ -124,6 +137,7 @@ SolveForWindow::SolveForWindow(QWidget* parent)
 
   // Closed by its button or by Escape, as a dialog is.
   close_ = new QPushButton(QStringLiteral("Close"), this);
+  close_->setToolTip(CloseToolTip());
   layout->addWidget(close_, 0, Qt::AlignRight);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -132,101 +146,118 @@ SolveForWindow::SolveForWindow(QWidget* parent)
   resize(640, 420);
 }
 
+void SolveForWindow::SetSolveFunction(SystemSolveFunction solve) {
+  solve_system_ = std::move(solve);
+}
+
+bool SolveForWindow::Busy() const {
+  return progress_->Busy();
+}
+
+void SolveForWindow::ShowStatus(const QString& text) {
+  status_->setText(text);
+  status_->setVisible(!text.isEmpty());
+}
+
 void SolveForWindow::SetEquation(const QString& left, const QString& right) {
-  if (work_->Busy()) return;  // the running work keeps the equation it started with
+  if (Busy()) return;  // the running work keeps the equation it started with
   left_ = left;
   right_ = right;
   equation_->setText(QStringLiteral("Equation: %1 = %2").arg(left, right));
   ClearLines();
-  status_->hide();
-  std::set<QString> checked;
-  for (QCheckBox* box : unknowns_) {
-    if (box->isChecked()) checked.insert(box->text());
-  }
-  std::vector<std::string> names;
-  const QString error =
-      work_->Run(QStringLiteral("Reading the equation..."), [&](const WorkControl& control) {
+  ShowStatus(QString());
+  auto names = std::make_shared<std::vector<std::string>>();
+  solve_->setEnabled(false);
+  progress_->Run(
+      QStringLiteral("Reading the equation..."),
+      [l = Bytes(left), r = Bytes(right), names](const WorkControl& control) {
         control.CheckCancel();
-        const TokenList l = CompileSide(Bytes(left), store_);
-        const TokenList r = CompileSide(Bytes(right), store_);
-        names = CollectVariableNames(l, r);
+        TreeStore store;
+        const TokenList left_tokens = CompileSide(l, store);
+        const TokenList right_tokens = CompileSide(r, store);
+        *names = CollectVariableNames(left_tokens, right_tokens);
+      },
+      [this, names](const QString& error) {
+        std::set<QString> checked;
+        for (QCheckBox* box : unknowns_) {
+          if (box->isChecked()) checked.insert(box->text());
+        }
+        for (QCheckBox* box : unknowns_) delete box;
+        unknowns_.clear();
+        if (!error.isEmpty()) {
+          ShowStatus(error);
+          return;
+        }
+        for (const std::string& name : *names) {
+          auto* box = new QCheckBox(FromBytes(name), unknowns_box_);
+          box->setChecked(checked.count(box->text()) > 0);
+          box->setToolTip(QStringLiteral("Checked, %1 is an unknown to solve for; unchecked, a "
+                                         "parameter that the solution may use.")
+                              .arg(box->text()));
+          const int at = static_cast<int>(unknowns_.size());
+          unknowns_layout_->addWidget(box, at / kUnknownColumns, at % kUnknownColumns);
+          unknowns_.push_back(box);
+        }
+        if (names->empty()) ShowStatus(QStringLiteral("The equation has no variables."));
       });
-  for (QCheckBox* box : unknowns_) delete box;
-  unknowns_.clear();
-  if (!error.isEmpty()) {
-    status_->setText(error);
-    status_->show();
-    return;
-  }
-  for (const std::string& name : names) {
-    auto* box = new QCheckBox(FromBytes(name), unknowns_box_);
-    box->setChecked(checked.count(box->text()) > 0);
-    const int at = static_cast<int>(unknowns_.size());
-    unknowns_layout_->addWidget(box, at / kUnknownColumns, at % kUnknownColumns);
-    unknowns_.push_back(box);
-  }
-  if (names.empty()) {
-    status_->setText(QStringLiteral("The equation has no variables."));
-    status_->show();
-  }
 }
 
 void SolveForWindow::Solve() {
-  if (work_->Busy()) return;
+  if (Busy()) return;
   std::vector<std::string> unknowns;
   for (QCheckBox* box : unknowns_) {
     if (box->isChecked()) unknowns.push_back(Bytes(box->text()));
   }
   ClearLines();
+  // No message of an earlier solve stays under this one, nor under its cancel.
+  ShowStatus(QString());
   if (unknowns.empty()) {
-    status_->setText(QStringLiteral("Choose at least one unknown."));
-    status_->show();
+    ShowStatus(QStringLiteral("Choose at least one unknown."));
     return;
   }
-  const std::string left = Bytes(left_);
-  const std::string right = Bytes(right_);
-  const std::string further = Bytes(further_->toPlainText());
-  std::string text;
-  bool cut = false;
-  bool never = false;
-  const QString error =
-      work_->Run(QStringLiteral("Solving for the unknowns..."), [&](const WorkControl& work) {
+  struct Outcome {
+    std::string text;
+    bool cut = false;
+    bool never = false;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  solve_->setEnabled(false);
+  progress_->Run(
+      QStringLiteral("Solving for the unknowns..."),
+      [left = Bytes(left_), right = Bytes(right_), further = Bytes(further_->toPlainText()),
+       unknowns = std::move(unknowns), solve = solve_system_, outcome](const WorkControl& work) {
         std::vector<EquationText> equations{{left, right, 0}};
         for (EquationText& e : ReadEquationSystem(further)) equations.push_back(std::move(e));
         SolveControl control;
         static_cast<WorkControl&>(control) = work;
         control.progress = nullptr;
-        const SystemSolve system = SolveEquationSystem(std::move(equations), store_, control);
+        TreeStore store;  // the compiles of this solve
+        const SystemSolve system = solve(std::move(equations), store, control);
         OverviewControl overview;
         static_cast<WorkControl&>(overview) = work;
         const auto solution = UnknownsSolution::Compute(*system.result, unknowns, overview);
-        never = solution->Never();
+        outcome->never = solution->Never();
         WriteUnknownsLines(*solution, [&](std::string_view piece) {
           work.CheckCancel();
-          if (text.size() + piece.size() > kMaxShownSolution) {
-            cut = true;
+          if (outcome->text.size() + piece.size() > kMaxShownSolution) {
+            outcome->cut = true;
             return false;
           }
-          text.append(piece);
+          outcome->text.append(piece);
           return true;
         });
-      });
-  if (work_->Cancelled()) {
-    status_->hide();  // no message of an earlier solve stays under a cancelled one
-    return;
-  }
-  if (!error.isEmpty() || cut) {
-    status_->setText(!error.isEmpty() ? error
+      },
+      [this, outcome](const QString& error) {
+        if (!error.isEmpty() || outcome->cut) {
+          ShowStatus(!error.isEmpty() ? error
                                       : QStringLiteral("The solution is too long to show here; "
                                                        "boolequ-cli solve-for writes it whole."));
-    status_->show();
-    return;
-  }
-  // The condition 0 says it in words too.
-  status_->setText(QStringLiteral("The equations never hold."));
-  status_->setVisible(never);
-  QStringList lines = FromBytes(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ShowLines(lines);
+          return;
+        }
+        // The condition 0 says it in words too.
+        if (outcome->never) ShowStatus(QStringLiteral("The equations never hold."));
+        ShowLines(FromBytes(outcome->text).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+      });
 }
 
 void SolveForWindow::ShowLines(const QStringList& lines) {
@@ -262,7 +293,8 @@ void SolveForWindow::ReadFurtherEquations() {
   };
   auto misread = std::make_shared<Misread>();
   reading_ = true;
-  work_->RunBeside(
+  QPointer<SolveForWindow> self(this);
+  work_.RunBeside(
       [text, misread](const WorkControl& control) {
         for (const EquationText& equation : ReadEquationSystem(text.toStdString())) {
           for (const std::string* side : {&equation.left, &equation.right}) {
@@ -280,15 +312,16 @@ void SolveForWindow::ReadFurtherEquations() {
           }
         }
       },
-      [this, misread](const QString& error) {
-        reading_ = false;
+      [self, misread](const QString& error) {
+        if (!self) return;
+        self->reading_ = false;
         if (!error.isEmpty()) {
-          ShowMisread(error, error);  // a line that is no equation names itself
+          self->ShowMisread(error, error);  // a line that is no equation names itself
         } else if (misread->line > 0) {
-          ShowMisread(QStringLiteral("Line %1 is not read as written: %2")
-                          .arg(misread->line)
-                          .arg(misread->details.section(QLatin1Char('\n'), 0, 0)),
-                      misread->details);
+          self->ShowMisread(QStringLiteral("Line %1 is not read as written: %2")
+                                .arg(CountText(misread->line))
+                                .arg(misread->details.section(QLatin1Char('\n'), 0, 0)),
+                            misread->details);
         }
       },
       reading_lane_);
@@ -328,7 +361,7 @@ void SolveForWindow::CopyLine(int line) {
 }
 
 void SolveForWindow::closeEvent(QCloseEvent* event) {
-  work_->Cancel();
+  progress_->Cancel();
   QWidget::closeEvent(event);
 }
 

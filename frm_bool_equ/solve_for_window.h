@@ -1,18 +1,21 @@
 // The "Solve for" window: the variables of the window's equation as check boxes (the
 // unknowns), a box for further equations (one LEFT = RIGHT a line), and the lines of the
 // solution for the checked unknowns, each with Copy. Its work (reading the equation, solving)
-// runs through its own BackgroundWork, so the main window stays free and typing goes on. The
-// further equations are read as they are typed: a line under the box names the first line
-// whose side is not read as written.
+// runs beside the main window's work through the window's runner, with its progress and
+// Cancel in this window, so the main window stays free and typing goes on. The further
+// equations are read as they are typed: a line under the box names the first line whose side
+// is not read as written.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "frm_bool_equ/background_work.h"
-#include "m_tree/tree_store.h"
+#include "frm_bool_equ/dialog_work.h"
+#include "solve/equation_system.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -32,16 +35,26 @@ class SolveForWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SolveForWindow(QWidget* parent = nullptr);
+  // The solve of the system (SolveEquationSystem by default); it runs on a worker thread.
+  using SystemSolveFunction = std::function<SystemSolve(
+      std::vector<EquationText> equations, TreeStore& store, const SolveControl& control)>;
+
+  // The work runs through `work`, the main window's runner.
+  explicit SolveForWindow(BackgroundWork& work, QWidget* parent = nullptr);
+
+  // Replaces the solve of the system (tests hold it).
+  void SetSolveFunction(SystemSolveFunction solve);
 
   // Takes the equation LEFT = RIGHT and offers its variables as the unknowns (read in the
   // background); the checks of names that stay are kept. The results are cleared. Ignored
   // while the window's work runs.
   void SetEquation(const QString& left, const QString& right);
   // Solves the equation and the further equations for the checked unknowns, in the
-  // background with progress and Cancel, and shows the lines or the failure's message.
-  // Ignored while the window's work runs.
+  // background with progress and Cancel in this window, and shows the lines or the
+  // failure's message when it has ended. Ignored while the window's work runs.
   void Solve();
+  // Whether the window's work (reading the equation or solving) runs.
+  bool Busy() const;
 
   // The unknowns' check boxes, in name order.
   const std::vector<QCheckBox*>& Unknowns() const { return unknowns_; }
@@ -60,7 +73,8 @@ class SolveForWindow : public QWidget {
   QString Status() const;
   // Copies the text of result line `line` after its caption ("C" of "solvable when: C").
   void CopyLine(int line);
-  BackgroundWork& Work() const { return *work_; }
+  // The progress and Cancel of the window's work.
+  DialogWork* Progress() const { return progress_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,9 +85,11 @@ class SolveForWindow : public QWidget {
   // Reads the further equations beside the window's work (after a pause in typing).
   void ReadFurtherEquations();
   void ShowMisread(const QString& line, const QString& details);
+  void ShowStatus(const QString& text);
 
-  BackgroundWork* work_;
-  TreeStore store_;  // the compiles of this window's work
+  BackgroundWork& work_;
+  DialogWork* progress_;
+  SystemSolveFunction solve_system_;
   QString left_;
   QString right_;
   QLabel* equation_;

@@ -1,5 +1,7 @@
 #include "m_tree/engine_error.h"
 
+#include "m_tree/count_text.h"
+
 namespace boolequ {
 
 EngineError ListIndexError(long long index_minus_count) {
@@ -40,53 +42,52 @@ EngineError OverflowError() {
 
 EngineError TooManyNodesError(std::size_t limit) {
   return EngineError(ErrorKind::kTooManyNodes, "Expression too large: its tree would exceed " +
-                                                   std::to_string(limit) + " nodes");
+                                                   GroupedText(limit) + " nodes");
 }
 
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit) {
-  return EngineError(ErrorKind::kTooComplex, "Too complex to solve over " +
-                                                 std::to_string(variables) +
+  return EngineError(ErrorKind::kTooComplex, "Too complex to solve over " + GroupedText(variables) +
                                                  " variables: the decision diagram passed " +
-                                                 std::to_string(node_limit) + " nodes");
+                                                 GroupedText(node_limit) + " nodes");
 }
 
 EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds) {
   return EngineError(ErrorKind::kTooComplex,
-                     "Too complex to solve over " + std::to_string(variables) +
-                         " variables: the decision diagram took more than " +
-                         std::to_string(seconds) + " seconds");
+                     "Too complex to solve over " + GroupedText(variables) +
+                         " variables: the decision diagram took more than " + GroupedText(seconds) +
+                         " seconds");
 }
 
 EngineError OverviewTooComplexError(std::size_t variables, std::size_t node_limit) {
   return EngineError(ErrorKind::kTooComplex, "Too complex for an overview over " +
-                                                 std::to_string(variables) +
+                                                 GroupedText(variables) +
                                                  " variables: its decision diagrams passed " +
-                                                 std::to_string(node_limit) + " nodes");
+                                                 GroupedText(node_limit) + " nodes");
 }
 
 EngineError OverviewWithoutDiagramError(std::size_t variables) {
   return EngineError(ErrorKind::kTooComplex, "Too complex for an overview over " +
-                                                 std::to_string(variables) +
+                                                 GroupedText(variables) +
                                                  " variables without the solve's decision diagram");
 }
 
 EngineError TextTooLongError(std::size_t limit) {
   return EngineError(ErrorKind::kTextTooLong,
-                     "Expression text too long: more than " + std::to_string(limit) + " bytes");
+                     "Expression text too long: more than " + GroupedText(limit) + " bytes");
 }
 
 EngineError TooManyVariablesError(std::size_t count, std::size_t limit) {
-  return EngineError(ErrorKind::kTooManyVariables, "Too many variables: " + std::to_string(count) +
-                                                       " (at most " + std::to_string(limit) + ")");
+  return EngineError(ErrorKind::kTooManyVariables, "Too many variables: " + GroupedText(count) +
+                                                       " (at most " + GroupedText(limit) + ")");
 }
 
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count) {
-  std::string message = "Row " + std::to_string(row) + " is out of range: there are ";
+  std::string message = "Row " + GroupedText(row) + " is out of range: there are ";
   return EngineError(ErrorKind::kRowOutOfRange, message.append(count));
 }
 
 EngineError EquationLineError(std::size_t line, std::size_t equals) {
-  std::string message = "Line " + std::to_string(line);
+  std::string message = "Line " + GroupedText(line);
   message += equals == 0 ? " holds no \"=\"" : " holds more than one \"=\"";
   message += ": each line of a system is one equation LEFT = RIGHT";
   return EngineError(ErrorKind::kEquationLine, message);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "m_tree/count_text.h"
 #include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
 #include "notation/program_syntax.h"
@@ -49,7 +50,7 @@ constexpr std::string_view kTextbookReading =
 
 std::string Fill(std::string_view pattern, std::size_t number) {
   std::string out(pattern);
-  out.replace(out.find("%1"), 2, std::to_string(number));
+  out.replace(out.find("%1"), 2, GroupedText(number));
   return out;
 }
 

@@ -14,15 +14,41 @@
 namespace boolequ {
 
 std::string VerdictText(BigCount agreeing, BigCount rows) {
-  const std::string of = BigCountText(agreeing) + " of " + BigCountText(rows);
+  const std::string of = GroupedCountText(agreeing) + " of " + GroupedCountText(rows);
   if (agreeing == rows) return "The sides agree for every assignment (" + of + ")";
   if (agreeing == 0) return "The sides never agree (" + of + ")";
   return "The sides agree for " + of + " assignments";
 }
 
+namespace {
+constexpr std::string_view kVerdictStays = "; the verdict and count above are exact";
+}  // namespace
+
+std::size_t OverviewNodeBudget(const OverviewControl& control) {
+  return control.max_products == 0 ? 0 : kReadableOverviewNodes;
+}
+
 std::string OverLimitText(std::uint64_t max_products) {
-  return "The formula has more than " + GroupedCountText(max_products) +
-         " products; the verdict and count above are exact";
+  return "The formula has more than " + GroupedCountText(max_products) + " products" +
+         std::string(kVerdictStays);
+}
+
+std::string NoDiagramText() {
+  return "The formula was not computed: the equation's decision diagram is too large or was not "
+         "built" +
+         std::string(kVerdictStays);
+}
+
+std::string AnswerOverview::LeftOutText(AnswerFormula formula) const {
+  switch (LeftOut(formula)) {
+    case FormulaLeftOut::kNo:
+      break;
+    case FormulaLeftOut::kTooManyProducts:
+      return OverLimitText(max_products_);
+    case FormulaLeftOut::kNoDiagram:
+      return NoDiagramText();
+  }
+  return {};
 }
 
 std::string_view FormulaCaption(AnswerFormula formula) {
@@ -90,16 +116,47 @@ bool ServesOverview(const SolveResult& result) {
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
                                                               const DontCare& dont_care,
                                                               const OverviewControl& control) {
+  // Formulas of a readable size are left out where they cannot be read; asked for whole,
+  // that is a failure.
+  const bool whole = control.max_products == 0;
   if (!ServesOverview(result)) {
-    throw OverviewWithoutDiagramError(result.VariableCount());
+    if (whole) throw OverviewWithoutDiagramError(result.VariableCount());
+    return WithoutFormulas(result, dont_care, control);
   }
   try {
     return ComputeCovers(result, dont_care, control);
   } catch (const EngineError& failure) {
     // The solve succeeded: a limit reached here is the overview's own.
     if (failure.Kind() != ErrorKind::kTooComplex) throw;
+    if (!whole) return WithoutFormulas(result, dont_care, control);
     throw OverviewTooComplexError(result.VariableCount(), control.node_limit);
   }
+}
+
+std::shared_ptr<const AnswerOverview> AnswerOverview::WithoutFormulas(
+    const SolveResult& result, const DontCare& dont_care, const OverviewControl& control) {
+  const std::size_t n = result.VariableCount();
+  std::shared_ptr<AnswerOverview> overview(new AnswerOverview(n, {}));
+  overview->names_ = result.Names();
+  overview->agreeing_ = result.AgreeingCount();
+  overview->max_products_ = control.max_products;
+  overview->agree_left_out_ = FormulaLeftOut::kNoDiagram;
+  overview->differ_left_out_ = FormulaLeftOut::kNoDiagram;
+  overview->has_dont_care_ = !IsNoCondition(dont_care);
+  overview->dont_care_text_ = dont_care.text;
+  if (overview->has_dont_care_) {
+    // Whether the condition frees a row at all, from its own diagram; one too large for the
+    // limit surely holds somewhere.
+    overview->dont_care_frees_rows_ = true;
+    try {
+      FormulaDiagram diagram(n, control.node_limit, control);
+      overview->dont_care_frees_rows_ =
+          DontCareDiagram(dont_care, result.Names(), diagram) != FormulaDiagram::kFalse;
+    } catch (const EngineError& failure) {
+      if (failure.Kind() != ErrorKind::kTooComplex) throw;
+    }
+  }
+  return overview;
 }
 
 std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
@@ -151,28 +208,29 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   overview->max_products_ = control.max_products;
   // A formula of more products than asked for is left out: its cover stops soon after its
   // finished products pass the limit.
-  const auto cover = [&](FormulaDiagram::Ref lower, FormulaDiagram::Ref upper, bool& over_limit) {
+  const auto cover = [&](FormulaDiagram::Ref lower, FormulaDiagram::Ref upper,
+                         FormulaLeftOut& left_out) {
     if (control.max_products == 0) return diagram.IrredundantCover(lower, upper, graph);
     const std::optional<CoverNode> within =
         diagram.IrredundantCoverWithin(lower, upper, graph, control.max_products);
-    over_limit = !within.has_value();
+    if (!within) left_out = FormulaLeftOut::kTooManyProducts;
     return within.value_or(kNoProducts);
   };
   stage(OverviewStage::kAgreeCover);
   overview->agree_ =
-      cover(diagram.And(agree, fixed), diagram.Or(agree, free), overview->agree_over_limit_);
+      cover(diagram.And(agree, fixed), diagram.Or(agree, free), overview->agree_left_out_);
   progress(0.5);
   stage(OverviewStage::kDifferCover);
   overview->differ_ =
-      cover(diagram.And(differ, fixed), diagram.Or(differ, free), overview->differ_over_limit_);
+      cover(diagram.And(differ, fixed), diagram.Or(differ, free), overview->differ_left_out_);
   progress(0.7);
   // Free rows leave more than one cover of a shape, so only the empty cover is proven so.
-  const auto proven_by_shape = [&](CoverNode root, bool over_limit) {
-    if (over_limit) return false;
+  const auto proven_by_shape = [&](CoverNode root, FormulaLeftOut left_out) {
+    if (left_out != FormulaLeftOut::kNo) return false;
     return has_dont_care ? graph.Products(root) == 0 : ProvenMinimalByShape(graph, root);
   };
-  overview->agree_minimal_ = proven_by_shape(overview->agree_, overview->agree_over_limit_);
-  overview->differ_minimal_ = proven_by_shape(overview->differ_, overview->differ_over_limit_);
+  overview->agree_minimal_ = proven_by_shape(overview->agree_, overview->agree_left_out_);
+  overview->differ_minimal_ = proven_by_shape(overview->differ_, overview->differ_left_out_);
   std::vector<std::uint64_t> free_table;
   if (has_dont_care && n <= std::max(kMaxDontCareRowsVariables, kMaxMinimisedVariables)) {
     free_table = TruthTable(diagram, free);
@@ -192,21 +250,53 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
       if (complement) Complement(table, n);
       CoverNode& root = complement ? overview->differ_ : overview->agree_;
       bool& minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
-      const bool over_limit =
-          complement ? overview->differ_over_limit_ : overview->agree_over_limit_;
-      if (minimal || over_limit) continue;
+      const bool left_out =
+          !overview->HasFormula(complement ? AnswerFormula::kDiffer : AnswerFormula::kAgree);
+      if (minimal || left_out) continue;
       // The rows to cover: the formula's rows outside the condition.
       std::vector<std::uint64_t> fixed_table = table;
       for (std::size_t w = 0; w < free_table.size(); ++w) fixed_table[w] &= ~free_table[w];
       const std::vector<Cube> known = graph.Cubes(root);
-      const ChosenCover chosen = ChooseCover(n, fixed_table, free_table, known, proof);
-      if (chosen.cubes != known) root = graph.FromCubes(chosen.cubes);
-      minimal = chosen.minimal;
+      if (n > kAlwaysMinimalVariables && !control.prove) {
+        // The cover at once; its proof waits for Proven, which needs the rows.
+        WorkControl quick;
+        quick.cancel = control.cancel;
+        quick.deadline = std::chrono::steady_clock::now() + kQuickCoverTime;
+        const std::vector<Cube> improved = ImproveCover(n, fixed_table, free_table, known, quick);
+        if (improved != known) root = graph.FromCubes(improved);
+        overview->unproven_rows_[complement ? 1 : 0] = std::move(fixed_table);
+        overview->unproven_free_ = free_table;
+      } else {
+        const ChosenCover chosen = ChooseCover(n, fixed_table, free_table, known, proof);
+        if (chosen.cubes != known) root = graph.FromCubes(chosen.cubes);
+        minimal = chosen.minimal;
+      }
       progress(complement ? 1.0 : 0.85);
     }
   }
   progress(1.0);
   return overview;
+}
+
+std::shared_ptr<const AnswerOverview> AnswerOverview::Proven(const OverviewControl& control) const {
+  std::shared_ptr<AnswerOverview> proven(new AnswerOverview(*this));
+  const std::size_t n = names_.size();
+  WorkControl proof;
+  proof.cancel = control.cancel;
+  proof.deadline = std::chrono::steady_clock::now() + control.minimum_time;
+  for (const bool complement : {false, true}) {
+    std::vector<std::uint64_t>& rows = proven->unproven_rows_[complement ? 1 : 0];
+    if (rows.empty()) continue;
+    CoverNode& root = complement ? proven->differ_ : proven->agree_;
+    const std::vector<Cube> known = proven->graph_.Cubes(root);
+    const ChosenCover chosen = ChooseCover(n, rows, unproven_free_, known, proof);
+    if (chosen.cubes != known) root = proven->graph_.FromCubes(chosen.cubes);
+    (complement ? proven->differ_minimal_ : proven->agree_minimal_) = chosen.minimal;
+    rows.clear();
+    control.Report(complement ? 1.0 : 0.5);
+  }
+  proven->unproven_free_.clear();
+  return proven;
 }
 
 std::string_view AnswerOverview::FormText() const {

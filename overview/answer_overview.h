@@ -42,7 +42,8 @@
 namespace boolequ {
 
 // "The sides agree for every assignment (8 of 8)", "The sides never agree (0 of 8)" or
-// "The sides agree for 6 of 8 assignments".
+// "The sides agree for 6 of 8 assignments"; the counts grouped ("12,345 of 65,536"), the same
+// sentence wherever it is written (a program reads the count from a number of its own).
 std::string VerdictText(BigCount agreeing, BigCount rows);
 
 enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };
@@ -101,11 +102,36 @@ struct OverviewControl : WorkControl {
   // The most products of "agree" and of "differ" (sums of the product of sums); a formula
   // of more is not computed (HasFormula). 0: no limit.
   std::uint64_t max_products = kReadableProducts;
+  // Whether the proofs of the minima above 8 variables run within Compute; without, the
+  // covers are the quick ones and AnswerOverview::Proven runs the proofs afterwards.
+  bool prove = true;
 };
 
-// "The formula has more than 2,000 products; the verdict and count above are exact", in place
+// The time that the quick cover of a formula of 9 to 16 variables may take to improve on the
+// irredundant cover, when the proof waits.
+inline constexpr std::chrono::milliseconds kQuickCoverTime{100};
+
+// The most nodes of the solve's diagram that an overview of formulas of a readable size reads
+// (SolveControl::overview_node_budget); a larger diagram leaves the formulas out.
+inline constexpr std::size_t kReadableOverviewNodes = 500'000;
+// The overview_node_budget of a solve for an overview under the control: 0 (the plan's) when
+// every formula is asked for whole.
+std::size_t OverviewNodeBudget(const OverviewControl& control);
+
+// Why a formula of an overview was not computed.
+enum class FormulaLeftOut : std::uint8_t {
+  kNo,
+  kTooManyProducts,  // it has more products than the control's max_products
+  kNoDiagram,        // the solve has no diagram to read it from, or the formulas' diagrams passed
+                     // their node limit, when max_products is not 0
+};
+
+// "The formula has more than 2000 products; the verdict and count above are exact", in place
 // of a formula that passed the overview's limit.
 std::string OverLimitText(std::uint64_t max_products);
+// "The formula was not computed: the equation's decision diagram is too large or was not
+// built; the verdict and count above are exact".
+std::string NoDiagramText();
 
 // Whether the result holds what an overview reads: the solve's diagram, or at most
 // kMaxOverviewRowsVariables variables, whose rows it reads. Solve again asking for
@@ -114,10 +140,12 @@ bool ServesOverview(const SolveResult& result);
 
 class AnswerOverview {
  public:
-  // Computes the overview of a result. Throws SolveCancelled when cancelled,
-  // OverviewTooComplexError when the diagrams pass the node limit, and
-  // OverviewWithoutDiagramError for a result of more than kMaxOverviewRowsVariables variables
-  // without a diagram (a solve asked for SolveNeed::kOverview has one wherever it can).
+  // Computes the overview of a result. Throws SolveCancelled when cancelled. When the control
+  // asks for every formula whole (max_products 0), throws OverviewTooComplexError when the
+  // diagrams pass the node limit, and OverviewWithoutDiagramError for a result of more than
+  // kMaxOverviewRowsVariables variables without a diagram (a solve asked for
+  // SolveNeed::kOverview has one wherever it can); otherwise the formulas are then left out
+  // (FormulaLeftOut::kNoDiagram) and the verdict stays.
   static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
                                                        const OverviewControl& control = {});
   // The same with the rows of a don't-care condition, compiled by CompileDontCare for the
@@ -125,6 +153,13 @@ class AnswerOverview {
   static std::shared_ptr<const AnswerOverview> Compute(const SolveResult& result,
                                                        const DontCare& dont_care,
                                                        const OverviewControl& control = {});
+
+  // Whether a proof of a minimum is still to run (the overview was computed without the
+  // proofs), and the overview with the proofs run for at most the control's minimum_time:
+  // each formula proven minimal, or the shorter cover that the search found. Throws
+  // SolveCancelled when cancelled.
+  bool Provable() const { return !unproven_rows_[0].empty() || !unproven_rows_[1].empty(); }
+  std::shared_ptr<const AnswerOverview> Proven(const OverviewControl& control) const;
 
   const std::vector<std::string>& Names() const { return names_; }
   BigCount AgreeingCount() const { return agreeing_; }
@@ -143,13 +178,17 @@ class AnswerOverview {
     return row / 64 < dont_care_rows_.size() && ((dont_care_rows_[row / 64] >> (row % 64)) & 1);
   }
 
-  // Whether the formula was computed: false when it has more products than the control's
-  // max_products (MaxProducts), and then nothing of it is known but that. The product of sums
-  // has as many sums as "differ" has products.
-  bool HasFormula(AnswerFormula formula) const {
-    return formula == AnswerFormula::kAgree ? !agree_over_limit_ : !differ_over_limit_;
+  // Whether the formula was computed, and why not (then nothing of it is known but that).
+  // The product of sums has as many sums as "differ" has products.
+  FormulaLeftOut LeftOut(AnswerFormula formula) const {
+    return formula == AnswerFormula::kAgree ? agree_left_out_ : differ_left_out_;
   }
-  bool HasEveryFormula() const { return !agree_over_limit_ && !differ_over_limit_; }
+  bool HasFormula(AnswerFormula formula) const { return LeftOut(formula) == FormulaLeftOut::kNo; }
+  bool HasEveryFormula() const {
+    return HasFormula(AnswerFormula::kAgree) && HasFormula(AnswerFormula::kDiffer);
+  }
+  // The sentence in place of a formula left out (OverLimitText or NoDiagramText).
+  std::string LeftOutText(AnswerFormula formula) const;
   std::uint64_t MaxProducts() const { return max_products_; }
 
   // True when all three formulas are proven minimal (never when one was not computed).
@@ -181,6 +220,10 @@ class AnswerOverview {
   static std::shared_ptr<const AnswerOverview> ComputeCovers(const SolveResult& result,
                                                              const DontCare& dont_care,
                                                              const OverviewControl& control);
+  // The verdict without formulas, for a result whose formulas cannot be read.
+  static std::shared_ptr<const AnswerOverview> WithoutFormulas(const SolveResult& result,
+                                                               const DontCare& dont_care,
+                                                               const OverviewControl& control);
   CoverNode Root(AnswerFormula formula) const {
     return formula == AnswerFormula::kAgree ? agree_ : differ_;
   }
@@ -193,13 +236,17 @@ class AnswerOverview {
   CoverNode differ_ = kNoProducts;
   bool agree_minimal_ = false;
   bool differ_minimal_ = false;
-  bool agree_over_limit_ = false;
-  bool differ_over_limit_ = false;
+  FormulaLeftOut agree_left_out_ = FormulaLeftOut::kNo;
+  FormulaLeftOut differ_left_out_ = FormulaLeftOut::kNo;
   std::uint64_t max_products_ = 0;
   bool has_dont_care_ = false;
   bool dont_care_frees_rows_ = false;
   std::string dont_care_text_;
   std::vector<std::uint64_t> dont_care_rows_;  // bit r of word r / 64: the condition in row r
+  // The rows that "agree" and "differ" must cover and the free rows, kept while their proofs
+  // wait (Provable).
+  std::vector<std::uint64_t> unproven_rows_[2];
+  std::vector<std::uint64_t> unproven_free_;
 };
 
 }  // namespace boolequ

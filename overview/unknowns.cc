@@ -23,6 +23,18 @@ std::vector<std::string> FreeParameterNames(const std::vector<std::string>& name
 }
 
 std::shared_ptr<const UnknownsSolution> UnknownsSolution::Compute(
+    const SolveResult& result, const std::vector<std::string>& unknowns,
+    const OverviewControl& control) {
+  try {
+    return ComputeWithParameters(result, unknowns, control);
+  } catch (const EngineError& failure) {
+    // The diagrams hold the free parameters too; the message counts the equation's variables.
+    if (failure.Kind() != ErrorKind::kTooComplex) throw;
+    throw TooComplexError(result.VariableCount(), control.node_limit);
+  }
+}
+
+std::shared_ptr<const UnknownsSolution> UnknownsSolution::ComputeWithParameters(
     const SolveResult& result, const std::vector<std::string>& unknown_names,
     const OverviewControl& control) {
   using Ref = FormulaDiagram::Ref;

@@ -50,8 +50,9 @@ class UnknownsSolution {
 
   // Solves the result's agreement for the unknowns (normalized names, in elimination order;
   // a repeated one counts once). Throws EngineError kUnknownNotUsed for an unknown that is no
-  // variable of the result, TooComplexError when the diagrams pass the control's node limit,
-  // and SolveCancelled when cancelled.
+  // variable of the result, TooComplexError when the diagrams pass the control's node limit
+  // (naming the result's variables: the free parameters are the solution's own), and
+  // SolveCancelled when cancelled.
   static std::shared_ptr<const UnknownsSolution> Compute(const SolveResult& result,
                                                          const std::vector<std::string>& unknowns,
                                                          const OverviewControl& control = {});
@@ -79,6 +80,9 @@ class UnknownsSolution {
 
  private:
   explicit UnknownsSolution(std::size_t variable_count) : graph_(variable_count) {}
+  static std::shared_ptr<const UnknownsSolution> ComputeWithParameters(
+      const SolveResult& result, const std::vector<std::string>& unknowns,
+      const OverviewControl& control);
 
   std::vector<std::string> names_;
   std::vector<std::string> parameters_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -170,7 +171,8 @@ struct Solution {
   std::string left;
   std::string right;
   std::shared_ptr<const AnswerOverview> overview;
-  char separator = '.';  // that the sides were compiled with, for a don't-care condition
+  char separator = '.';       // that the sides were compiled with, for a don't-care condition
+  double overview_prove = 0;  // the seconds of the proofs that the overview waited for
 };
 
 // Solution.rows(): the agreeing rows in the order of the Answer list, each a tuple of the
@@ -283,16 +285,23 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
 // The object of `boolequ-cli solve --json` (with --dont-care when a condition is given), read
 // back, with the count as an int. The overview without a condition is kept with the result.
 py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
-                 std::uint64_t max_products) {
-  const bool reusable =
-      !dont_care && solution.overview && solution.overview->MaxProducts() == max_products;
+                 std::uint64_t max_products, double prove) {
+  if (!(prove >= 0) || prove > 3600) {
+    throw py::value_error("prove must be a number of seconds from 0 to 3600");
+  }
+  const bool reusable = !dont_care && solution.overview &&
+                        solution.overview->MaxProducts() == max_products &&
+                        solution.overview_prove == prove;
   auto [overview, json] = RunInterruptibly(
       [&result = *solution.result, &left = solution.left, &right = solution.right,
        known = reusable ? solution.overview : std::shared_ptr<const AnswerOverview>(), &dont_care,
-       separator = solution.separator, max_products](const WorkControl& work) {
+       separator = solution.separator, max_products, prove](const WorkControl& work) {
         OverviewControl control;
         control.cancel = work.cancel;
         control.max_products = max_products;
+        control.prove = prove > 0;
+        control.minimum_time =
+            std::chrono::milliseconds(static_cast<std::int64_t>(prove * 1000 + 0.5));
         std::shared_ptr<const AnswerOverview> overview = known;
         // A result of many variables without its diagram is solved again for the overview.
         std::shared_ptr<const SolveResult> for_overview;
@@ -301,7 +310,8 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
           TreeStore store;
           SolveControl solve;
           solve.cancel = work.cancel;
-          solve.need = SolveNeed::kOverview;
+          solve.need = SolveNeed::kSummary;
+          solve.overview_node_budget = OverviewNodeBudget(control);
           for_overview = SolveEquation(left, right, store, solve);
         }
         if (!overview) {
@@ -322,7 +332,10 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
         if (!whole) throw SolveCancelled();
         return std::make_pair(std::move(overview), std::move(json));
       });
-  if (!dont_care) solution.overview = std::move(overview);
+  if (!dont_care) {
+    solution.overview = std::move(overview);
+    solution.overview_prove = prove;
+  }
   py::dict summary = py::module_::import("json").attr("loads")(py::str(json));
   summary["count"] = py::int_(summary["count"]);
   return summary;
@@ -453,19 +466,24 @@ PYBIND11_MODULE(_boolequ, module) {
           "An iterator over the window's Answer list: \"Answer\", then one line per agreeing "
           "row (\"A=0  B=1  \", trailing blanks included; \"(no variables)\" when there are "
           "none).")
-      .def("summary", &Summary, py::arg("dont_care") = py::none(),
-           py::arg("max_products") = kReadableProducts,
-           "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
-           "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
-           "formulas are in the program's syntax and can be solved again. A formula of more "
-           "than max_products products (sums) is None, with the key KEY_products_above; "
-           "max_products=0 computes every formula whole. Computed once per "
-           "result; long work releases the GIL and stops on Ctrl+C. Raises EngineError "
-           "(too_complex) when the covers outgrow their node limit. With dont_care, a condition "
-           "over the sides' variables (as --dont-care takes it), the rows where it holds are "
-           "free: the formulas are the shortest that are right on the other rows, and the key "
-           "dont_care holds the condition; a variable that neither side uses raises "
-           "ValueError.")
+      .def(
+          "summary", &Summary, py::arg("dont_care") = py::none(),
+          py::arg("max_products") = kReadableProducts, py::arg("prove") = 1.0,
+          "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
+          "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
+          "formulas are in the program's syntax and can be solved again. A formula of more "
+          "than max_products products (sums) is None, with the keys KEY_left_out (\"products\") "
+          "and KEY_products_above, and so is one that the solve's diagram was too large to "
+          "read (KEY_left_out \"diagram\"); "
+          "max_products=0 computes every formula whole. prove bounds the wait, in seconds, for the "
+          "proofs that formulas of 9 to 16 variables are minimal (0: the quick covers), as "
+          "--prove does. Computed once per "
+          "result; long work releases the GIL and stops on Ctrl+C. Raises EngineError "
+          "(too_complex) when the covers outgrow their node limit. With dont_care, a condition "
+          "over the sides' variables (as --dont-care takes it), the rows where it holds are "
+          "free: the formulas are the shortest that are right on the other rows, and the key "
+          "dont_care holds the condition; a variable that neither side uses raises "
+          "ValueError.")
       .def("__repr__", &SolutionRepr);
 
   py::class_<SideExplanation>(module, "Explanation",

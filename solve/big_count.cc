@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "m_tree/count_text.h"
+
 namespace boolequ {
 
 std::string BigCountText(BigCount count) {
@@ -15,14 +17,7 @@ std::string BigCountText(BigCount count) {
 }
 
 std::string GroupedCountText(BigCount count) {
-  const std::string digits = BigCountText(count);
-  if (digits.size() <= 4) return digits;
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
+  return GroupDigits(BigCountText(count));
 }
 
 }  // namespace boolequ

@@ -8,11 +8,11 @@ namespace boolequ {
 
 __extension__ typedef unsigned __int128 BigCount;
 
-// The decimal digits of the count ("0", "18446744073709551616").
+// The decimal digits of the count ("0", "18446744073709551616"), as machine-readable
+// outputs write it.
 std::string BigCountText(BigCount count);
-
-// The same with the thousands grouped by commas when it has more than four digits
-// ("2000", "20,000"), as the texts of ours that people read write counts.
+// The count as the texts of this system's own write it: grouped when it has more than four
+// digits ("18,446,744,073,709,551,616"; GroupDigits).
 std::string GroupedCountText(BigCount count);
 
 }  // namespace boolequ

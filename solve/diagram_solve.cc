@@ -20,7 +20,7 @@ class DiagramSolveResult final : public SolveResult {
 
   bool Value(Side side, std::uint64_t row) const override {
     if (BigCount{row} >= RowCount()) {
-      throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
+      throw RowOutOfRangeError(row, GroupedCountText(RowCount()) + " rows");
     }
     return diagrams_.diagram.Value(side == Side::kLeft ? diagrams_.left : diagrams_.right, row);
   }
@@ -29,7 +29,7 @@ class DiagramSolveResult final : public SolveResult {
 
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
     if (BigCount{k} >= agreeing_) {
-      throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+      throw RowOutOfRangeError(k, GroupedCountText(agreeing_) + " agreeing rows");
     }
     const FrozenDiagram& diagram = diagrams_.diagram;
     if (diagram.InRowOrder()) return diagram.Select(diagrams_.agree, k);

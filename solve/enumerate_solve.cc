@@ -67,7 +67,7 @@ class BitsetSolveResult final : public SolveResult {
   const std::vector<std::string>& Names() const override { return names_; }
 
   bool Value(Side side, std::uint64_t row) const override {
-    if (row >= RowCount()) throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
+    if (row >= RowCount()) throw RowOutOfRangeError(row, GroupedCountText(RowCount()) + " rows");
     const WordBuffer& bits = side == Side::kLeft ? left_ : right_;
     return (bits.data()[row >> 6] >> (row & 63)) & 1;
   }
@@ -76,7 +76,7 @@ class BitsetSolveResult final : public SolveResult {
 
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
     if (k >= agreeing_) {
-      throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+      throw RowOutOfRangeError(k, GroupedCountText(agreeing_) + " agreeing rows");
     }
     const auto block = static_cast<std::size_t>(std::upper_bound(rank_.begin(), rank_.end(), k) -
                                                 rank_.begin() - 1);
@@ -465,13 +465,13 @@ class CountSolveResult final : public SolveResult {
 
   const std::vector<std::string>& Names() const override { return names_; }
   bool Value(Side side, std::uint64_t row) const override {
-    if (row >= RowCount()) throw RowOutOfRangeError(row, BigCountText(RowCount()) + " rows");
+    if (row >= RowCount()) throw RowOutOfRangeError(row, GroupedCountText(RowCount()) + " rows");
     return EvaluateRow(side == Side::kLeft ? left_ : right_, row);
   }
   BigCount AgreeingCount() const override { return agreeing_; }
   std::uint64_t AgreeingRow(std::uint64_t k) const override {
     // Asked only of solves that keep their rows; a count answers it by looking for it.
-    if (k >= agreeing_) throw RowOutOfRangeError(k, BigCountText(agreeing_) + " agreeing rows");
+    if (k >= agreeing_) throw RowOutOfRangeError(k, GroupedCountText(agreeing_) + " agreeing rows");
     for (std::uint64_t row = 0;; ++row) {
       if (Value(Side::kLeft, row) == Value(Side::kRight, row) && k-- == 0) return row;
     }

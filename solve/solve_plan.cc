@@ -37,9 +37,15 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
   if (request.engine == SolveEngine::kDiagram || n > kMaxEnumeratedVariables) {
     return {diagram_alone};
   }
-  // An overview of many variables needs the diagram; the enumeration only when it fails.
-  if (request.need == SolveNeed::kOverview && n > kMaxOverviewRowsVariables) {
-    return {diagram_alone, enumerate};
+  // An overview of many variables needs the diagram; the enumeration only when it fails, and
+  // for a summary only for the count.
+  const bool overview = request.need == SolveNeed::kOverview || request.need == SolveNeed::kSummary;
+  if (overview && n > kMaxOverviewRowsVariables) {
+    SolveAttempt first = diagram_alone;
+    if (request.overview_node_budget != 0) first.node_budget = request.overview_node_budget;
+    SolveAttempt then = enumerate;
+    then.count_only = request.need == SolveNeed::kSummary;
+    return {first, then};
   }
   const std::size_t work = (std::size_t{1} << n) * std::max<std::size_t>(1, request.instructions);
   if (work <= kEnumerateAloneWork) return {enumerate};

@@ -16,8 +16,9 @@ struct SolveRequest {
   std::size_t variables = 0;
   std::size_t instructions = 0;  // of both sides' bit programs together
   SolveEngine engine = SolveEngine::kAuto;
-  std::size_t node_budget = 0;  // the caller's; 0 leaves it to the plan
-  std::size_t threads = 1;      // the threads the solve may use
+  std::size_t node_budget = 0;           // the caller's; 0 leaves it to the plan
+  std::size_t overview_node_budget = 0;  // SolveControl's; 0: as node_budget
+  std::size_t threads = 1;               // the threads the solve may use
 };
 
 enum class AttemptEngine { kDiagram, kEnumerate };

@@ -50,6 +50,8 @@ enum class SolveNeed {
   kRows,      // rows, tables and Answer lines
   kCount,     // AgreeingCount and Value only; other rows are found by looking for them
   kOverview,  // rows and the answer overview, which reads the agreement's diagram
+  kSummary,   // the answer overview alone, with AgreeingCount and Value: beyond the rows that
+              // an overview reads, an enumeration keeps no table
 };
 
 // Options of a long solve, beside its control (cancel and progress; the solve sets no
@@ -58,6 +60,10 @@ struct SolveControl : WorkControl {
   SolveEngine engine = SolveEngine::kAuto;
   // The most nodes a decision diagram may take; 0 leaves it to the plan (solve_plan.h).
   std::size_t node_budget = 0;
+  // An overview of more variables than it reads rows of, up to the enumeration's range: the
+  // most nodes of the diagram tried before the enumeration (an overview of formulas of a
+  // readable size needs no larger one); 0: as node_budget.
+  std::size_t overview_node_budget = 0;
   // The most variables that the caller can show (at most kMaxVariables); more fail with
   // TooManyVariablesError before any work.
   std::size_t max_variables = kMaxVariables;

@@ -233,6 +233,7 @@ std::shared_ptr<const SolveResult> SolvePrograms(std::vector<std::string> names,
   request.instructions = left_program.code.size() + right_program.code.size();
   request.engine = control.engine;
   request.node_budget = control.node_budget;
+  request.overview_node_budget = control.overview_node_budget;
   request.threads =
       control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
   return RunPlan(PlanSolve(request), std::move(names), left_program, right_program, control);

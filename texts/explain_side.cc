@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "m_tree/compile_expression.h"
+#include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "notation/program_syntax.h"
@@ -115,7 +116,7 @@ constexpr std::size_t kMaxSpellingsShown = 6;
 std::string Fill(std::string_view pattern, std::size_t number) {
   std::string out(pattern);
   const std::size_t at = out.find("%1");
-  out.replace(at, 2, std::to_string(number));
+  out.replace(at, 2, GroupedText(number));
   return out;
 }
 

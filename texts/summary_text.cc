@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "m_tree/count_text.h"
+
 namespace boolequ {
 
 namespace {
@@ -42,8 +44,8 @@ bool WriteFormulaWithin(const AnswerOverview& overview, AnswerFormula formula,
 std::string CutLine(const AnswerOverview& overview, AnswerFormula formula,
                     const SummaryOptions& options) {
   return std::string(FormulaCaption(formula)) +
-         " length: " + BigCountText(overview.Length(formula, options.syntax)) +
-         " characters, cut after the first " + std::to_string(options.max_length) + "\n";
+         " length: " + GroupedCountText(overview.Length(formula, options.syntax)) +
+         " characters, cut after the first " + GroupedText(options.max_length) + "\n";
 }
 
 // The verdict line and, with a condition of one line, the don't-care line.
@@ -77,7 +79,7 @@ bool WriteSummaryBody(const AnswerOverview& overview,
   for (const AnswerFormula formula : kFormulas) {
     if (!sink(std::string(FormulaCaption(formula)) + ": ")) return false;
     if (!overview.HasFormula(formula)) {
-      if (!sink(OverLimitText(overview.MaxProducts()) + "\n")) return false;
+      if (!sink(overview.LeftOutText(formula) + "\n")) return false;
       continue;
     }
     bool cut = false;
@@ -102,10 +104,15 @@ bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::str
   static constexpr std::string_view kKeys[] = {"agree", "agree_product_of_sums", "differ"};
   for (std::size_t i = 0; i < 3; ++i) {
     if (!overview.HasFormula(kFormulas[i])) {
-      if (!sink(",\"" + std::string(kKeys[i]) + "\":null,\"" + std::string(kKeys[i]) +
-                "_products_above\":\"" + BigCountText(overview.MaxProducts()) + "\"")) {
-        return false;
+      const std::string key(kKeys[i]);
+      const bool products = overview.LeftOut(kFormulas[i]) == FormulaLeftOut::kTooManyProducts;
+      std::string members = ",\"" + key + "\":null,\"" + key + "_left_out\":\"" +
+                            (products ? "products" : "diagram") + "\"";
+      if (products) {
+        members +=
+            ",\"" + key + "_products_above\":\"" + BigCountText(overview.MaxProducts()) + "\"";
       }
+      if (!sink(members)) return false;
       continue;
     }
     if (!sink(",\"" + std::string(kKeys[i]) + "\":\"")) return false;

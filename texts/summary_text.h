@@ -28,9 +28,9 @@ struct SummaryOptions {
 // shaped by a don't-care condition has the line "don't care: TEXT" after the verdict, when
 // the condition's text is one line (no byte below 32): a text of several lines would break
 // the form of one line each, so it is left out.
-// A formula that the overview did not compute (it has more products than asked for) has
-// the line "CAPTION: The formula has more than N products; the verdict and count above are
-// exact".
+// A formula that the overview did not compute has the line "CAPTION: SENTENCE", the sentence
+// of AnswerOverview::LeftOutText ("The formula has more than N products; the verdict and count
+// above are exact").
 bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
                   const SummaryOptions& options = {});
 // The same in two parts, so that the first lines can be shown before the overview is
@@ -45,7 +45,8 @@ bool WriteSummaryBody(const AnswerOverview& overview,
 // decimal string), verdict, dont_care (the condition's text, only with one), agree,
 // agree_product_of_sums, differ, form; a formula that is cut is followed by KEY_length, its
 // whole length as a decimal string. A formula that the overview did not compute is null,
-// followed by KEY_products_above, the overview's limit as a decimal string.
+// followed by KEY_left_out, "products" (followed by KEY_products_above, the overview's limit
+// as a decimal string) or "diagram".
 bool WriteJson(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
                const SummaryOptions& options = {});
 

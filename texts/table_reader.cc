@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "m_tree/compile_expression.h"
+#include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kMaxRecordCells = kMaxTableVariables + 1;
 constexpr std::size_t kLinesBetweenChecks = 4096;
 
 [[noreturn]] void Fail(std::size_t line, const std::string& what) {
-  throw TableReadError("Line " + std::to_string(line) + ": " + what);
+  throw TableReadError("Line " + GroupedText(line) + ": " + what);
 }
 
 // A cell in double quotes for a message, cut when long.
@@ -185,7 +186,7 @@ class TableResult : public SolveResult {
     for (std::uint64_t row = 0; row < (std::uint64_t{1} << table_.names.size()); ++row) {
       if (Value(Side::kLeft, row) && left-- == 0) return row;
     }
-    throw RowOutOfRangeError(k, BigCountText(count_));
+    throw RowOutOfRangeError(k, GroupedCountText(count_));
   }
 
  private:
@@ -243,14 +244,14 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
   for (std::size_t read = 0; records.Next(cells, count, line); ++read) {
     if (read % kLinesBetweenChecks == 0) control.CheckCancel();
     if (count != 1) {
-      Fail(line, std::to_string(count) + " cells, but the Answer list has one");
+      Fail(line, GroupedText(count) + " cells, but the Answer list has one");
     }
     const auto assignments = AnswerAssignments(cells[0], line);
     if (first_line == 0) {
       first_line = line;
       if (assignments.size() > kMaxTableVariables) {
-        Fail(line, "too many variables: " + std::to_string(assignments.size()) + " (at most " +
-                       std::to_string(kMaxTableVariables) + ")");
+        Fail(line, "too many variables: " + GroupedText(assignments.size()) + " (at most " +
+                       GroupedText(kMaxTableVariables) + ")");
       }
       for (const auto& [name, value] : assignments) {
         columns.push_back(VariableOfHeader(name, line, store));
@@ -267,10 +268,10 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
       if (assignments[c].second) row |= std::uint64_t{1} << shift[c];
     }
     if (!same_names) {
-      Fail(line, "the variables differ from those of line " + std::to_string(first_line));
+      Fail(line, "the variables differ from those of line " + GroupedText(first_line));
     }
     if (const std::uint32_t earlier = line_of[row]; earlier != 0) {
-      Fail(line, "the row repeats line " + std::to_string(earlier));
+      Fail(line, "the row repeats line " + GroupedText(earlier));
     }
     line_of[row] = static_cast<std::uint32_t>(line);
     SetBit(table.ones, row);
@@ -283,7 +284,7 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
 }  // namespace
 
 TableReadError TableTooLongError() {
-  return TableReadError("The table is too long: more than " + std::to_string(kMaxTableBytes) +
+  return TableReadError("The table is too long: more than " + GroupedText(kMaxTableBytes) +
                         " bytes");
 }
 
@@ -310,8 +311,8 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   if (count == 1 && cells[0] == kAnswerHeading) return ReadAnswerList(records, control);
   const std::size_t n = count - 1;
   if (n > kMaxTableVariables) {
-    Fail(line, "too many variables: " + std::to_string(n) + " (at most " +
-                   std::to_string(kMaxTableVariables) + ")");
+    Fail(line, "too many variables: " + GroupedText(n) + " (at most " +
+                   GroupedText(kMaxTableVariables) + ")");
   }
   TruthTable table;
   TreeStore store;
@@ -330,8 +331,8 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   for (std::size_t read = 0; records.Next(cells, count, line); ++read) {
     if (read % kLinesBetweenChecks == 0) control.CheckCancel();
     if (count != n + 1) {
-      Fail(line, std::to_string(count) + (count == 1 ? " cell" : " cells") +
-                     ", but the header has " + std::to_string(n + 1));
+      Fail(line, GroupedText(count) + (count == 1 ? " cell" : " cells") + ", but the header has " +
+                     GroupedText(n + 1));
     }
     std::uint64_t row = 0;
     for (std::size_t c = 0; c < n; ++c) {
@@ -351,7 +352,7 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
       const bool same = ((table.ones[row / 64] >> (row % 64)) & 1) == one &&
                         ((table.free[row / 64] >> (row % 64)) & 1) == free;
       Fail(line, std::string(same ? "the row repeats line " : "the row contradicts line ") +
-                     std::to_string(earlier));
+                     GroupedText(earlier));
     }
     line_of[row] = static_cast<std::uint32_t>(line);
     if (one) SetBit(table.ones, row);

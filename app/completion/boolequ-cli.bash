@@ -34,7 +34,7 @@ _boolequ_cli() {
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
     rewrite) options='-h --help --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length --max-products --syntax' ;;
+    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length --max-products --prove --syntax' ;;
     solve-for) options='-h --help --decimal-separator --engine --from-file --json --system --unknowns' ;;
     from-table) options='-h --help --summary' ;;
     *) return ;;
@@ -48,7 +48,7 @@ _boolequ_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'program latex verilog vhdl c python' -- "$cur")
       return
       ;;
-    --decimal-separator | --max-length | --max-products | --dont-care | --system | --unknowns) return ;;
+    --decimal-separator | --max-length | --max-products | --prove | --dont-care | --system | --unknowns) return ;;
   esac
 
   local from_file='' texts=''

@@ -16,10 +16,13 @@ class Summary(TypedDict):
     verdict: str
     dont_care: NotRequired[str]
     agree: str | None
+    agree_left_out: NotRequired[Literal["products", "diagram"]]
     agree_products_above: NotRequired[str]
     agree_product_of_sums: str | None
+    agree_product_of_sums_left_out: NotRequired[Literal["products", "diagram"]]
     agree_product_of_sums_products_above: NotRequired[str]
     differ: str | None
+    differ_left_out: NotRequired[Literal["products", "diagram"]]
     differ_products_above: NotRequired[str]
     form: Literal["minimal", "irredundant"]
 
@@ -40,7 +43,9 @@ class Result:
     def rows(self) -> Iterator[tuple[int, ...]]: ...
     def table(self, side: _Side) -> Iterator[tuple[int, ...]]: ...
     def answer_lines(self) -> Iterator[str]: ...
-    def summary(self, dont_care: _Text | None = None, max_products: int = 2000) -> Summary: ...
+    def summary(
+        self, dont_care: _Text | None = None, max_products: int = 2000, prove: float = 1.0
+    ) -> Summary: ...
     def _repr_html_(self) -> str: ...
 
 class Explanation:

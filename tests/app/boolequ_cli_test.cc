@@ -398,7 +398,7 @@ std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
   while (std::getline(lines, line)) {
     if (!line.starts_with("  -")) continue;
     // "  -h,--help   Print ...", "  --engine TEXT:{auto,diagram}" or "  --max-length N" (a
-    // column, then blanks): a choice's first value, 0 for a number N, else ".".
+    // column, then blanks): a choice's first value, 0 for a number N or SECONDS, else ".".
     const std::string column = line.substr(2, line.find("  ", 2) - 2);
     const std::size_t blank = column.find(' ');
     std::string value;
@@ -407,7 +407,8 @@ std::vector<HelpOption> OptionsOfHelp(const std::string& help) {
       if (choices != std::string::npos) {
         value = column.substr(choices + 2, column.find_first_of(",}", choices) - choices - 2);
       } else {
-        value = column.substr(blank + 1) == "N" ? "0" : ".";
+        const std::string kind = column.substr(blank + 1);
+        value = kind == "N" || kind == "SECONDS" ? "0" : ".";
       }
     }
     std::istringstream names(column.substr(0, blank));
@@ -573,9 +574,9 @@ TEST(BoolequCliSummary, AFormulaOfTwoToTheThirtyNineProductsStopsWhenTheReaderGo
       RunCli("solve --summary --max-products 0 '" + Joined("a", "/", 40) + "' 1 | head -c 200");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.size(), 200u);
-  EXPECT_TRUE(
-      run.out.starts_with("verdict: The sides agree for 549755813888 of 1099511627776 assignments\n"
-                          "agree: not(A1)*not(A10)*"));
+  EXPECT_TRUE(run.out.starts_with(
+      "verdict: The sides agree for 549,755,813,888 of 1,099,511,627,776 assignments\n"
+      "agree: not(A1)*not(A10)*"));
 }
 
 // A formula longer than --max-length (1,000,000 unless given) is cut and its length follows;
@@ -584,8 +585,8 @@ TEST(BoolequCliSummary, LongFormulasAreCutAtTheMaximumLengthAndTheirLengthFollow
   const CliRun parity = RunCli("solve --summary --max-products 0 '" + Joined("x", "/", 64) + "' 0");
   EXPECT_EQ(parity.status, 0);
   EXPECT_LT(parity.out.size(), 3'100'000u);
-  EXPECT_NE(parity.out.find("\nagree length: 3753912418999893753855 characters, cut after the "
-                            "first 1000000\n"),
+  EXPECT_NE(parity.out.find("\nagree length: 3,753,912,418,999,893,753,855 characters, cut after "
+                            "the first 1,000,000\n"),
             std::string::npos);
   EXPECT_TRUE(parity.out.ends_with("form: irredundant\n"));
 
@@ -634,16 +635,18 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
                            "form: irredundant\n");
   const CliRun json = RunCli("solve --json --max-products 2047 '" + parity + "' 1");
   EXPECT_NE(
-      json.out.find("\"agree\":null,\"agree_products_above\":\"2047\",\"agree_product_of_"
-                    "sums\":null,\"agree_product_of_sums_products_above\":\"2047\",\"differ\":"
-                    "null,\"differ_products_above\":\"2047\",\"form\":\"irredundant\"}\n"),
+      json.out.find(
+          "\"agree\":null,\"agree_left_out\":\"products\",\"agree_products_above\":\"2047\","
+          "\"agree_product_of_sums\":null,\"agree_product_of_sums_left_out\":\"products\","
+          "\"agree_product_of_sums_products_above\":\"2047\",\"differ\":null,\"differ_left_"
+          "out\":\"products\",\"differ_products_above\":\"2047\",\"form\":\"irredundant\"}\n"),
       std::string::npos)
       << json.out;
   for (const char* limit : {"2048", "0"}) {
     const CliRun whole =
         RunCli(std::string("solve --summary --max-products ") + limit + " '" + parity + "' 1");
     EXPECT_EQ(whole.out.find("more than"), std::string::npos) << limit;
-    EXPECT_TRUE(whole.out.ends_with("form: minimal\n")) << limit;
+    EXPECT_NE(whole.out.find("\nagree: not(X1)*not(X10)*"), std::string::npos) << limit;
   }
   // One formula within the limit, the other beyond: a*(b+...+e) agrees in 4 products and
   // differs in 2.
@@ -654,22 +657,51 @@ TEST(BoolequCliSummary, FormulasOfMoreProductsThanTheLimitAreNamed) {
   EXPECT_EQ(RunCli("solve --summary --max-products -1 a b").status, 2);
 }
 
+// --prove bounds the wait for the proofs of 9 to 16 variables; 0 gives the quick covers.
+TEST(BoolequCliSummary, ProveBoundsTheWaitForTheProofs) {
+  const std::string parity = Joined("x", "/", 10);  // minimal as it is, but not by its shape
+  EXPECT_TRUE(RunCli("solve --summary '" + parity + "' 1").out.ends_with("form: minimal\n"));
+  EXPECT_TRUE(
+      RunCli("solve --summary --prove 2.5 '" + parity + "' 1").out.ends_with("form: minimal\n"));
+  const CliRun quick = RunCli("solve --summary --prove 0 '" + parity + "' 1");
+  EXPECT_EQ(quick.status, 0);
+  EXPECT_TRUE(quick.out.ends_with("form: irredundant\n")) << quick.out;
+  for (const char* wrong : {"-1", "x", "1e3", "3601", ".", ""}) {
+    EXPECT_EQ(RunCli(std::string("solve --summary --prove '") + wrong + "' a b").status, 2)
+        << wrong;
+  }
+}
+
 // The overview of many variables reads the solve's diagram, which the plan builds first; the
-// enumeration alone leaves none, and the failure names the overview, not the solve. The
-// verdict, known from the solve, is printed before the overview is computed.
+// enumeration alone leaves none, so the formulas are left out, and asked for whole the
+// failure names the overview, not the solve. The verdict, known from the solve, is printed
+// before the overview is computed.
 TEST(BoolequCliSummary, ManyVariablesNeedTheDiagramAndAFailureNamesTheOverview) {
   const std::string parity = Joined("x", "/", 21);
-  const CliRun enumerated = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
+  const std::string verdict = "verdict: The sides agree for 1,048,576 of 2,097,152 assignments\n";
+  const CliRun readable = RunCli("solve --summary --engine enumerate '" + parity + "' 1");
+  EXPECT_EQ(readable.status, 0);
+  const std::string left_out =
+      "The formula was not computed: the equation's decision diagram is too large or was not "
+      "built; the verdict and count above are exact\n";
+  EXPECT_EQ(readable.out, verdict + "agree: " + left_out + "agree as product of sums: " + left_out +
+                              "differ: " + left_out + "form: irredundant\n");
+  EXPECT_NE(
+      RunCli("solve --json --engine enumerate '" + parity + "' 1")
+          .out.find(",\"agree\":null,\"agree_left_out\":\"diagram\",\"agree_product_of_sums\""),
+      std::string::npos);
+  const CliRun enumerated =
+      RunCli("solve --summary --max-products 0 --engine enumerate '" + parity + "' 1");
   EXPECT_EQ(enumerated.status, 1);
   EXPECT_EQ(enumerated.err,
             "Too complex for an overview over 21 variables without the solve's decision "
             "diagram\n");
-  EXPECT_EQ(enumerated.out, "verdict: The sides agree for 1048576 of 2097152 assignments\n");
-  EXPECT_EQ(RunCli("solve --json --engine enumerate '" + parity + "' 1").out, "");
+  EXPECT_EQ(enumerated.out, verdict);
+  EXPECT_EQ(RunCli("solve --json --max-products 0 --engine enumerate '" + parity + "' 1").out, "");
   const CliRun planned = RunCli("solve --summary --max-products 0 '" + parity + "' 1");
   EXPECT_EQ(planned.status, 0);
   EXPECT_TRUE(
-      planned.out.starts_with("verdict: The sides agree for 1048576 of 2097152 assignments\n"))
+      planned.out.starts_with("verdict: The sides agree for 1,048,576 of 2,097,152 assignments\n"))
       << planned.out.substr(0, 200);
   EXPECT_TRUE(planned.out.ends_with("form: irredundant\n"));
 }
@@ -758,7 +790,7 @@ TEST(BoolequCliFromTable, FailuresExitOneWithTheMessage) {
   // Endless input stops at the limit.
   const CliRun endless = RunCli("from-table /dev/zero");
   EXPECT_EQ(endless.status, 1);
-  EXPECT_EQ(endless.err, "The table is too long: more than 134217728 bytes\n");
+  EXPECT_EQ(endless.err, "The table is too long: more than 134,217,728 bytes\n");
   const CliRun missing = RunCli("from-table /nonexistent/table.csv");
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.starts_with("Cannot read the file '/nonexistent/table.csv'"))

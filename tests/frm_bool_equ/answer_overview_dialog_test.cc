@@ -64,7 +64,7 @@ TEST(AnswerOverviewDialog, OpensFromTheWindowWithTheDefaultEquationsTexts) {
   EXPECT_FALSE(action->isEnabled());  // nothing solved yet
   form.Button1Click();
   EXPECT_TRUE(action->isEnabled());
-  EXPECT_EQ(form.RET->toolTip(), "The sides agree for 6 of 8 assignments");
+  EXPECT_TRUE(form.RET->toolTip().endsWith("\n\nThe sides agree for 6 of 8 assignments"));
   action->trigger();
   AnswerOverviewDialog* dialog = form.OverviewWindow();
   ASSERT_NE(dialog, nullptr);
@@ -713,7 +713,7 @@ TEST(AnswerOverviewDialog, ManyVariablesAreSolvedForTheOverviewsDiagram) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_EQ(needs, (std::vector<SolveNeed>{SolveNeed::kRows, SolveNeed::kOverview}));
-  EXPECT_EQ(dialog->Verdict(), "The sides agree for 177147 of 4194304 assignments");
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for 177,147 of 4,194,304 assignments");
   // 2^11 products are more than the overview computes at first; the button computes them.
   const QString named = QString::fromStdString(OverLimitText(kReadableProducts));
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), named);
@@ -733,7 +733,7 @@ TEST(AnswerOverviewDialog, ManyVariablesAreSolvedForTheOverviewsDiagram) {
   ASSERT_TRUE(WaitForOverview(dialog));
   EXPECT_EQ(needs.back(), SolveNeed::kOverview);
   EXPECT_EQ(needs.size(), 3u);
-  EXPECT_EQ(dialog->Verdict(), "The sides agree for 4017157 of 4194304 assignments");
+  EXPECT_EQ(dialog->Verdict(), "The sides agree for 4,017,157 of 4,194,304 assignments");
   dialog->close();
 }
 

@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_models.h"
 #include "solve/bit_program.h"
@@ -17,6 +24,7 @@
 #include "solve/diagram_solve.h"
 #include "solve/solve_plan.h"
 #include "solve/truth_table_solver.h"
+#include "tests/frm_bool_equ/fake_result.h"
 #include "texts/table_text.h"
 
 namespace boolequ {
@@ -91,6 +99,65 @@ TEST(AnswerRowsBeside, TheWindowsThreadPaintsPlaceholdersUntilTheLinesComeFromBe
   AnswerListModel plain;
   plain.SetResult(result);
   EXPECT_EQ(plain.CellText(first + 200).toStdString(), AnswerLine(*result, first + 199));
+}
+
+// A result whose Answer lines are slow to find: none reads at once, and finding one waits
+// until the test opens the latch.
+class HeldRowsResult : public ParityResult {
+ public:
+  explicit HeldRowsResult(std::size_t variables) : ParityResult(variables) {}
+  bool AgreeingRowAtOnce(std::uint64_t /*k*/) const override { return open.load(); }
+  std::uint64_t AgreeingRow(std::uint64_t k) const override {
+    if (!open.load()) finding.store(true);
+    while (!open.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ParityResult::AgreeingRow(k);
+  }
+
+  mutable std::atomic<bool> finding{false};
+  std::atomic<bool> open{false};
+};
+
+// With the overview open, a solve whose Answer lines are slow to find leaves the main window
+// taking keys while the lines are being found.
+TEST(AnswerRowsBeside, KeysAreHandledWhileTheLinesOfASolveAreFoundWithTheOverviewOpen) {
+  const auto result = std::make_shared<HeldRowsResult>(12);
+  // The latch opens whatever the test's outcome, so no worker is left waiting.
+  const std::shared_ptr<void> opened(nullptr, [&result](void*) { result->open.store(true); });
+  Tfrm_boolean_equ form;
+  form.SetSolveFunction(
+      [result](std::string_view, std::string_view, TreeStore&, const SolveControl&,
+               const SolveWatches&) -> std::shared_ptr<const SolveResult> { return result; });
+  form.show();
+  form.Button1Click();
+  form.ShowAnswerOverview();
+  ASSERT_NE(form.OverviewWindow(), nullptr);
+  EXPECT_TRUE(form.OverviewWindow()->isVisible());
+  form.Button1Click();                      // a solve that the open overview follows
+  EXPECT_FALSE(form.RET->grab().isNull());  // painting asks for the lines in sight
+  ASSERT_TRUE(QTest::qWaitFor([&result] { return result->finding.load(); }, kWaitMs));
+  EXPECT_EQ(form.RET->CellText(1, 0), QString::fromUtf8(kPendingAnswerLine));
+
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.e1->setFocus();
+  form.e1->end(false);
+  const QString typed = form.e1->text() + QStringLiteral("+d");
+  for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_D}) {
+    QElapsedTimer handled;
+    handled.start();
+    // Through the main window as the desktop delivers keys.
+    QTest::keyClick(form.windowHandle(), key);
+    QApplication::processEvents();
+    EXPECT_LT(handled.elapsed(), 1000);  // a generous bound of the 100 ms a key may take
+  }
+  EXPECT_EQ(form.e1->text(), typed);
+  // The keys came while the lines were still being found: the latch holds their work.
+  EXPECT_EQ(form.RET->CellText(1, 0), QString::fromUtf8(kPendingAnswerLine));
+
+  result->open.store(true);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return form.RET->CellText(1, 0) != QString::fromUtf8(kPendingAnswerLine); }, kWaitMs));
+  EXPECT_EQ(form.RET->CellText(1, 0).toStdString(), AnswerLine(*result, 0));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <thread>
 
 #include "frm_bool_equ/background_work.h"
+#include "frm_bool_equ/dialog_work.h"
 
 namespace boolequ {
 namespace {
@@ -83,6 +87,72 @@ TEST(BesideLanes, ACancelDropsTheWorkThatWaitsAndAFailureIsReported) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, kWaitMs));
   EXPECT_EQ(reports, QStringList{"Floating point overflow"});
   EXPECT_FALSE(waiting_ran);
+}
+
+// A dialog's work runs in a lane of its own with its progress inside the dialog: a newer run
+// replaces the older, Cancel stops it without a report, and a dialog that goes stops its work.
+TEST(DialogWork, ShowsItsProgressInTheDialogAndStopsWithCancelOrTheDialog) {
+  QWidget window;
+  BackgroundWork work(&window);
+  auto* dialog = new QWidget;
+  auto* progress = new DialogWork(work, dialog);
+  dialog->show();
+  QStringList reports;
+  Endless first;
+  progress->Run(QStringLiteral("Reading..."), first.Work(),
+                [&](const QString&) { reports << "first"; });
+  EXPECT_TRUE(progress->Busy());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.started.load(); }, kWaitMs));
+  // After half a second of work the progress shows inside the dialog.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, kWaitMs));
+  EXPECT_EQ(progress->Label()->text(), "Reading...");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(work.Busy());  // the window's own work may run meanwhile
+
+  progress->Run(
+      QStringLiteral("Solving..."), [](const WorkControl& control) { control.Report(0.5); },
+      [&](const QString& error) { reports << "second" + error; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !progress->Busy(); }, kWaitMs));
+  EXPECT_EQ(reports, QStringList{"second"});
+  EXPECT_TRUE(first.stopped.load());
+  EXPECT_FALSE(progress->isVisible());
+
+  Endless cancelled;
+  int ended = 0;
+  QObject::connect(progress, &DialogWork::Ended, [&ended] { ++ended; });
+  progress->Run(QStringLiteral("Reading..."), cancelled.Work(),
+                [&](const QString&) { reports << "cancelled"; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.started.load(); }, kWaitMs));
+  progress->CancelButton()->click();
+  EXPECT_FALSE(progress->Busy());
+  EXPECT_EQ(ended, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.stopped.load(); }, kWaitMs));
+
+  Endless orphaned;
+  progress->Run(QStringLiteral("Reading..."), orphaned.Work(),
+                [&](const QString&) { reports << "orphaned"; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orphaned.started.load(); }, kWaitMs));
+  delete dialog;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orphaned.stopped.load(); }, kWaitMs));
+  QTest::qWait(50);
+  EXPECT_EQ(reports, QStringList{"second"});  // nothing cancelled reported
+}
+
+// The window's counts and sizes group their digits as every text of ours does.
+TEST(CountAndSizeTexts, GroupMoreThanFourDigits) {
+  const struct {
+    QString text;
+    const char* expected;
+  } cases[] = {
+      {CountText(1234), "1234"},
+      {CountText(12345), "12,345"},
+      {CountText(1'000'000), "1,000,000"},
+      {CountText(BigCount{375391241899989753} * 1000 + 855), "375,391,241,899,989,753,855"},
+      {SizeText(999), "999 bytes"},
+      {SizeText(1536), "1.5 KiB"},
+      {SizeText(BigCount{1} << 70), "1.0 ZiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text.toStdString(), c.expected);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "frm_bool_equ/frm_boolean_equ.h"
@@ -17,6 +19,11 @@
 
 namespace boolequ {
 namespace {
+
+// Waits (generously, for a loaded machine) until the dialog's work has ended.
+bool Settled(const FromTableDialog& dialog) {
+  return QTest::qWaitFor([&dialog] { return !dialog.Busy(); }, 20000);
+}
 
 // Triggers the field menu's "From a truth table..." and returns the dialog it shows.
 FromTableDialog* OpenFromMenu(Tfrm_boolean_equ& form, QLineEdit* field) {
@@ -49,6 +56,7 @@ TEST(FromTableDialog, ReadsTheCsvOfSaveAsCsvBackIntoTheSameFunction) {
 
   dialog->ask_file = [&path] { return path; };
   dialog->Open();
+  ASSERT_TRUE(Settled(*dialog));
   EXPECT_TRUE(dialog->TableBox()->toPlainText().startsWith("A,B,C,D,Result\n"));
   EXPECT_EQ(dialog->Status(), "Sum of products (minimal):");
   const std::string formula = dialog->Formula().toStdString();
@@ -70,6 +78,11 @@ TEST(FromTableDialog, APastedTableAndTheMessagesOfTextsThatAreNoTable) {
   FromTableDialog dialog(form.e1, form.e2, form.Work());
   dialog.TableBox()->setPlainText(QStringLiteral("x,y,out\n0,1,1\n1,0,-\n1,1,1\n"));
   dialog.ShowFormula();
+  // The formula is computed beside the window's work: the call returns at once, and no
+  // dialog holds the window meanwhile.
+  EXPECT_TRUE(dialog.Busy());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(Settled(dialog));
   EXPECT_EQ(dialog.Formula(), "Y");
   dialog.LeftButton()->click();
   EXPECT_EQ(form.e1->text(), "Y");
@@ -87,6 +100,7 @@ TEST(FromTableDialog, APastedTableAndTheMessagesOfTextsThatAreNoTable) {
   for (const Case& c : cases) {
     dialog.TableBox()->setPlainText(c.table);
     dialog.ShowFormula();
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(dialog.Status().toStdString(), c.message.toStdString());
     EXPECT_EQ(dialog.Formula(), "");
     EXPECT_FALSE(dialog.LeftButton()->isEnabled());
@@ -94,6 +108,7 @@ TEST(FromTableDialog, APastedTableAndTheMessagesOfTextsThatAreNoTable) {
   }
   dialog.ask_file = [] { return QStringLiteral("/nonexistent/table.csv"); };
   dialog.Open();
+  ASSERT_TRUE(Settled(dialog));
   EXPECT_EQ(dialog.Status(),
             "Cannot read the file '/nonexistent/table.csv': No such file or "
             "directory");

@@ -97,11 +97,15 @@ TEST_F(KeyboardTest, ShiftF10OpensTheContextMenuWhereTheMenuKeyDoes) {
     ASSERT_GE(entries.size(), 2);
     EXPECT_EQ(entries[0], "Copy");
     EXPECT_EQ(entries[1], "Save as CSV...");
+    EXPECT_TRUE(entries.contains("Help"));
   }
   EXPECT_TRUE(ShiftF10Menu(form_.RET).contains("Answer overview..."));
   for (QLineEdit* field : {form_.e1, form_.e2}) {
     field->setFocus();
-    EXPECT_TRUE(ShiftF10Menu(field).contains("How this side is read"));
+    const QStringList entries = ShiftF10Menu(field);
+    EXPECT_TRUE(entries.contains("How this side is read"));
+    EXPECT_TRUE(entries.contains("Help"));
+    EXPECT_TRUE(entries.contains("History"));
   }
   // F10 alone and Ctrl+Shift+F10 open nothing.
   form_.LV->setFocus();

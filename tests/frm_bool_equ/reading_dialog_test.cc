@@ -137,6 +137,55 @@ TEST_F(ReadingWindowTest, TheIconOpensOneNonModalDialogWhoseRewriteTheFieldCanUn
   EXPECT_EQ(form_.e1->text(), "A+B");
 }
 
+// The open dialog follows its field: after its rewrite (once the rewrite is read), after an
+// edit and after a solve, its details staying open.
+TEST_F(ReadingWindowTest, TheDialogFollowsItsFieldAfterTheRewriteAnEditAndASolve) {
+  Solve("a|b", "b");
+  form_.ReadingAction(form_.e1)->trigger();
+  QList<ReadingDialog*> open = OpenDialogs();
+  ASSERT_EQ(open.size(), 1);
+  ReadingDialog* dialog = open[0];
+  EXPECT_EQ(dialog->ReadAs()->text(), "This side is read as: A|B");
+  QTest::mouseClick(dialog->DetailsButton(), Qt::LeftButton);
+  ASSERT_NE(dialog->RewriteButton(), nullptr);
+  QTest::mouseClick(dialog->RewriteButton(), Qt::LeftButton);
+  EXPECT_EQ(form_.e1->text(), "A+B");
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Text() == "A+B"; }, 20000));
+  EXPECT_EQ(dialog->ReadAs()->text(), "This side is read as: A+B");
+  EXPECT_EQ(dialog->RewriteButton(), nullptr);
+  EXPECT_EQ(dialog->Problems()->text(), "The solver reads every part of this side.");
+  EXPECT_TRUE(dialog->Details()->isVisible());
+  EXPECT_TRUE(dialog->Details()->toPlainText().contains("tokens:\n"))
+      << dialog->Details()->toPlainText().toStdString();
+
+  struct Case {
+    const char* text;
+    const char* read_as;
+    bool solve;  // solved, or only typed
+  };
+  const Case cases[] = {
+      {"a/b", "This side is read as: A/B", false},
+      {"c|d", "This side is read as: C|D", true},
+      {"not(e)", "This side is read as: not(E)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    form_.e1->setText(QString::fromUtf8(c.text));
+    if (c.solve) {
+      // The solve's own reading: the dialog follows it as the solve ends.
+      form_.Button1Click();
+      EXPECT_EQ(dialog->Text(), QString::fromUtf8(c.text));
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor(
+          [dialog, &c] { return dialog->Text() == QString::fromUtf8(c.text); }, 20000));
+    }
+    EXPECT_EQ(dialog->ReadAs()->text(), QString::fromUtf8(c.read_as));
+    EXPECT_TRUE(dialog->Details()->isVisible());
+  }
+  EXPECT_EQ(OpenDialogs().size(), 1);
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
 TEST_F(ReadingWindowTest, EditingASideClearsItsIconAndTooltipUntilTheNextSolve) {
   Solve("a&b", "a==b");
   QAction* left = form_.ReadingAction(form_.e1);
@@ -173,6 +222,8 @@ TEST_F(ReadingWindowTest, CtrlRInAFieldDoesWhatAClickOnItsIconDoes) {
   form_.e2->setText(QStringLiteral("a|b"));
   form_.e2->setFocus();
   QTest::keyClick(form_.e2, Qt::Key_R, Qt::ControlModifier);
+  // The text is read beside the window's work, then shown.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 20000));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(shown_text, "a|b");
   EXPECT_EQ(form_.ReadingShortcut(form_.e2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -13,13 +13,35 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/solve_for_window.h"
+#include "solve/equation_system.h"
 
 namespace boolequ {
 namespace {
+
+// Waits (generously, for a loaded machine) until the window's work has ended.
+bool Settled(const SolveForWindow& window) {
+  return QTest::qWaitFor([&window] { return !window.Busy(); }, 20000);
+}
+
+// Opens the form's Solve-for window with the fields' equation, once its variables are read.
+SolveForWindow* OpenSolveFor(Tfrm_boolean_equ& form) {
+  SolveForWindow* window = form.ShowSolveFor();
+  EXPECT_TRUE(Settled(*window));
+  return window;
+}
+
+// Solves, and waits until the solve has ended.
+void SolveAndWait(SolveForWindow& window) {
+  window.Solve();
+  EXPECT_TRUE(Settled(window));
+}
 
 QStringList Names(const SolveForWindow& window) {
   QStringList names;
@@ -46,11 +68,12 @@ TEST(SolveForWindow, TheFieldMenuOpensOneWindowWithTheEquationsVariables) {
   solve_for->trigger();
   auto* window = form.findChild<SolveForWindow*>();
   ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Settled(*window));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), "Solve for");
   EXPECT_EQ(Names(*window), (QStringList{"A", "B", "C", "X"}));
   // The Answer list's menu shows the same window again.
-  EXPECT_EQ(form.ShowSolveFor(), window);
+  EXPECT_EQ(OpenSolveFor(form), window);
   EXPECT_EQ(form.findChildren<SolveForWindow*>().size(), 1);
   // The window's own texts stay as they were.
   EXPECT_EQ(form.Button1->text(), "Solve");
@@ -60,12 +83,13 @@ TEST(SolveForWindow, SolvesTheWorkedExampleAndCopiesALine) {
   Tfrm_boolean_equ form;
   form.e1->setText(QStringLiteral("a*x+b"));
   form.e2->setText(QStringLiteral("c"));
-  SolveForWindow* window = form.ShowSolveFor();
-  window->Solve();
+  SolveForWindow* window = OpenSolveFor(form);
+  SolveAndWait(*window);
   EXPECT_EQ(window->Status(), "Choose at least one unknown.");
   EXPECT_TRUE(window->Lines().isEmpty());
   Check(*window, QStringLiteral("X"));
   window->SolveButton()->click();
+  ASSERT_TRUE(Settled(*window));
   EXPECT_EQ(window->Status(), "");
   EXPECT_EQ(
       window->Lines(),
@@ -75,7 +99,7 @@ TEST(SolveForWindow, SolvesTheWorkedExampleAndCopiesALine) {
   EXPECT_EQ(QApplication::clipboard()->text(), "not(B)*C <= X <= not(A)+C");
   // A new equation keeps the checks of the names that stay.
   form.e1->setText(QStringLiteral("x*y"));
-  form.ShowSolveFor();
+  OpenSolveFor(form);
   EXPECT_EQ(Names(*window), (QStringList{"C", "X", "Y"}));
   EXPECT_TRUE(window->Unknowns()[1]->isChecked());
   EXPECT_TRUE(window->Lines().isEmpty());
@@ -87,9 +111,9 @@ TEST(SolveForWindow, ClosesLikeADialogSaysWhenItNeverHoldsAndNamesItsCopyButtons
   Tfrm_boolean_equ form;
   form.e1->setText(QStringLiteral("a*x+b"));
   form.e2->setText(QStringLiteral("c"));
-  SolveForWindow* window = form.ShowSolveFor();
+  SolveForWindow* window = OpenSolveFor(form);
   Check(*window, QStringLiteral("X"));
-  window->Solve();
+  SolveAndWait(*window);
   QStringList names;
   for (const QPushButton* button : window->findChildren<QPushButton*>()) {
     if (button->text() == "Copy") names << button->accessibleName();
@@ -99,9 +123,9 @@ TEST(SolveForWindow, ClosesLikeADialogSaysWhenItNeverHoldsAndNamesItsCopyButtons
 
   form.e1->setText(QStringLiteral("x*not(x)"));
   form.e2->setText(QStringLiteral("1"));
-  form.ShowSolveFor();
+  OpenSolveFor(form);
   Check(*window, QStringLiteral("X"));
-  window->Solve();
+  SolveAndWait(*window);
   EXPECT_EQ(window->Status(), "The equations never hold.");
   ASSERT_FALSE(window->Lines().isEmpty());
   EXPECT_EQ(window->Lines()[0], "solvable when: 0");
@@ -109,7 +133,7 @@ TEST(SolveForWindow, ClosesLikeADialogSaysWhenItNeverHoldsAndNamesItsCopyButtons
   ASSERT_TRUE(window->isVisible());
   QTest::keyClick(window, Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
-  form.ShowSolveFor();
+  OpenSolveFor(form);
   ASSERT_TRUE(window->isVisible());
   window->CloseButton()->click();
   EXPECT_FALSE(window->isVisible());
@@ -119,22 +143,22 @@ TEST(SolveForWindow, FurtherEquationsJoinTheSystemAndTheirErrorsAreShown) {
   Tfrm_boolean_equ form;
   form.e1->setText(QStringLiteral("x"));
   form.e2->setText(QStringLiteral("a/b"));
-  SolveForWindow* window = form.ShowSolveFor();
+  SolveForWindow* window = OpenSolveFor(form);
   Check(*window, QStringLiteral("X"));
   window->FurtherEquations()->setPlainText(QStringLiteral("# and\nx*y = c"));
-  window->Solve();
+  SolveAndWait(*window);
   EXPECT_EQ(window->Lines(),
             (QStringList{"solvable when: not(A)*not(B)*not(C)+not(A)*B*C*Y+A*not(B)*C*Y+"
                          "A*B*not(C)+not(C)*not(Y)",
                          "bounds: X = not(A)*B+A*not(B)", "solution: X = not(A)*B+A*not(B)",
                          "check: identity"}));
   window->FurtherEquations()->setPlainText(QStringLiteral("x = y\nz"));
-  window->Solve();
+  SolveAndWait(*window);
   EXPECT_EQ(window->Status(),
             "Line 2 holds no \"=\": each line of a system is one equation LEFT = RIGHT");
   EXPECT_TRUE(window->Lines().isEmpty());
   form.e1->setText(QStringLiteral("1/0"));
-  form.ShowSolveFor();
+  OpenSolveFor(form);
   EXPECT_EQ(window->Status(),
             "Floating point division by zero: the engine divides the numbers in 1/0, where the "
             "Boolean operators give 1");
@@ -143,7 +167,7 @@ TEST(SolveForWindow, FurtherEquationsJoinTheSystemAndTheirErrorsAreShown) {
 
 TEST(SolveForWindow, TheFurtherEquationsAreReadAsTheyAreTyped) {
   Tfrm_boolean_equ form;
-  SolveForWindow* window = form.ShowSolveFor();
+  SolveForWindow* window = OpenSolveFor(form);
   QPlainTextEdit* box = window->FurtherEquations();
   const struct {
     const char* text;
@@ -183,6 +207,70 @@ TEST(SolveForWindow, TheFurtherEquationsAreReadAsTheyAreTyped) {
   ASSERT_NE(line, nullptr);
   EXPECT_TRUE(line->toolTip().contains("Hint: for and, write \"*\" instead of \"&&\"."))
       << line->toolTip().toStdString();
+}
+
+// Holds the work of a solve until the test opens it or the work is cancelled.
+struct Latch {
+  std::atomic<bool> entered{false};
+  std::atomic<bool> open{false};
+  void Hold(const WorkControl& control) {
+    entered.store(true);
+    while (!open.load() && !control.Cancelled()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    control.CheckCancel();
+  }
+};
+
+// The window's solve runs beside the main window, with its progress and Cancel in the window:
+// a key typed into the main window's field is handled while the solve is held.
+TEST(SolveForWindow, TheMainWindowTakesTypingWhileTheWindowSolves) {
+  Tfrm_boolean_equ form;
+  form.e1->setText(QStringLiteral("a*x+b"));
+  form.e2->setText(QStringLiteral("c"));
+  form.show();
+  SolveForWindow* window = OpenSolveFor(form);
+  Latch latch;
+  window->SetSolveFunction(
+      [&latch](std::vector<EquationText> equations, TreeStore& store, const SolveControl& control) {
+        latch.Hold(control);
+        return SolveEquationSystem(std::move(equations), store, control);
+      });
+  Check(*window, QStringLiteral("X"));
+  window->Solve();
+  ASSERT_TRUE(QTest::qWaitFor([&latch] { return latch.entered.load(); }, 20000));
+  EXPECT_FALSE(window->SolveButton()->isEnabled());
+  // After half a second the progress shows in the window; nothing modal holds the main one.
+  ASSERT_TRUE(QTest::qWaitFor([window] { return window->Progress()->isVisible(); }, 20000));
+  EXPECT_EQ(window->Progress()->Label()->text(), "Solving for the unknowns...");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.e1->setFocus();
+  form.e1->end(false);
+  // Through the main window as the desktop delivers keys, which a modal dialog would stop.
+  QTest::keyClick(form.windowHandle(), Qt::Key_Z);
+  EXPECT_EQ(form.e1->text(), "a*x+bz");
+  EXPECT_TRUE(window->Busy());  // the key came while the solve was held
+  latch.open.store(true);
+  ASSERT_TRUE(Settled(*window));
+  EXPECT_EQ(window->Lines().size(), 4);
+  EXPECT_TRUE(window->SolveButton()->isEnabled());
+  EXPECT_FALSE(window->Progress()->isVisible());
+
+  // The window's Cancel stops a held solve, which then shows nothing.
+  latch.entered.store(false);
+  latch.open.store(false);
+  window->Solve();
+  ASSERT_TRUE(QTest::qWaitFor([&latch] { return latch.entered.load(); }, 20000));
+  EXPECT_TRUE(window->Busy());
+  window->Progress()->CancelButton()->click();
+  EXPECT_FALSE(window->Busy());
+  EXPECT_TRUE(window->SolveButton()->isEnabled());
+  QTest::qWait(50);
+  EXPECT_TRUE(window->Lines().isEmpty());
+  EXPECT_EQ(window->Status(), "");
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(WindowTest, SolveOfTheDefaultTextsFillsBothTablesAndTheAnswer) {
                               "A=0  B=1  C=1  ", "A=1  B=0  C=1  ", "A=1  B=1  C=0  ",
                               "A=1  B=1  C=1  "};
   EXPECT_EQ(AnswerLines(form_.AnswerModel()), answer);
-  EXPECT_EQ(form_.RET->toolTip(), "The sides agree for 6 of 8 assignments");
+  // The tooltip ends with the verdict, after what the list shows and its keys.
+  EXPECT_TRUE(form_.RET->toolTip().endsWith("\n\nThe sides agree for 6 of 8 assignments"));
   EXPECT_TRUE(errors_.isEmpty());
 
   // Enter in either field solves too; a second solve replaces the first entirely.
@@ -439,7 +440,7 @@ TEST_F(WindowTest, PairsOfSixtyFourVariablesListTheirRowsInLittleMemory) {
     if (i > 1) pairs += QLatin1Char('+');
     pairs += QStringLiteral("a%1*b%1").arg(i);
   }
-  const std::size_t before = ResidentBytes();
+  [[maybe_unused]] const std::size_t before = ResidentBytes();
   Solve(pairs, "0");
   ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
   RowView* answers = form_.RET;
@@ -483,8 +484,9 @@ TEST_F(WindowTest, ResultOfSixtyFourVariables) {
   QTest::keyClick(answers, Qt::Key_Up);
   EXPECT_EQ(answers->CurrentRow(), last - 1);
   EXPECT_TRUE(answers->CellText(last - 1, 0).endsWith("X72=0  X73=0  "));
-  EXPECT_EQ(answers->toolTip(),
-            "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+  EXPECT_TRUE(answers->toolTip().endsWith(
+      "\n\nThe sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 "
+      "assignments"));
 
   // Copy of every row offers the save; the save asks first, naming 2^64 rows of 64 digits
   // and 64 commas, a value and CR LF each, after the header line.
@@ -714,9 +716,10 @@ TEST_F(WindowTest, TheFieldsContextMenuShowsHowItsCurrentTextIsRead) {
   ASSERT_FALSE(actions.isEmpty());
   EXPECT_EQ(actions.back()->text(), "How this side is read");
   EXPECT_GT(actions.size(), 3);  // the standard entries come first
-  // Not solved yet: the text is explained now.
+  // Not solved yet: the text is read now, beside the window's work, and shown once read.
   form_.e2->setText("a|b");
   actions.back()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !explanations_.isEmpty(); }, 20000));
   ASSERT_EQ(explanations_.size(), 1);
   EXPECT_TRUE(
       explanations_[0].contains("\nreading: A|B\nrewrite: A+B\nhint: for or, write \"+\" instead "
@@ -724,6 +727,7 @@ TEST_F(WindowTest, TheFieldsContextMenuShowsHowItsCurrentTextIsRead) {
   // A text that does not compile is reported, and nothing is shown.
   form_.e2->setText("1/0");
   actions.back()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !errors_.isEmpty(); }, 20000));
   EXPECT_EQ(explanations_.size(), 1);
   EXPECT_EQ(errors_, QStringList{"Floating point division by zero: the engine divides the numbers "
                                  "in 1/0, where the Boolean operators give 1"});

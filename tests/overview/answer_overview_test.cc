@@ -108,10 +108,11 @@ TEST(AnswerOverview, ConstantAnswersAndTheirVerdicts) {
 TEST(VerdictText, CountsUpToTwoToTheSixtyFour) {
   const BigCount all = BigCount{1} << 64;
   EXPECT_EQ(VerdictText(all, all),
-            "The sides agree for every assignment (18446744073709551616 of "
-            "18446744073709551616)");
-  EXPECT_EQ(VerdictText(all - 1, all),
-            "The sides agree for 18446744073709551615 of 18446744073709551616 assignments");
+            "The sides agree for every assignment (18,446,744,073,709,551,616 of "
+            "18,446,744,073,709,551,616)");
+  EXPECT_EQ(
+      VerdictText(all - 1, all),
+      "The sides agree for 18,446,744,073,709,551,615 of 18,446,744,073,709,551,616 assignments");
 }
 
 TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
@@ -152,6 +153,49 @@ TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
   }
 }
 
+// Without the proofs the covers of 9 to 16 variables come at once, right and irredundant but
+// not called minimal; Proven then gives the formulas that the proofs within Compute give, as
+// short, and right.
+TEST(AnswerOverview, TheQuickCoversComeFirstAndTheirProofsAfter) {
+  std::mt19937 random(29);
+  int provable = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    const std::size_t n = 9 + trial % 4;
+    const auto [left, right] = RandomEquationTexts(random, n);
+    SCOPED_TRACE(left + " = " + right);
+    TreeStore store;
+    const auto result = SolveEquation(left, right, store);
+    const std::vector<bool> agree = AgreeingRows(*result);
+    OverviewControl quick;
+    quick.prove = false;
+    const auto first = AnswerOverview::Compute(*result, quick);
+    const auto proven = first->Proven(OverviewControl{});
+    const auto at_once = AnswerOverview::Compute(*result);
+    EXPECT_FALSE(proven->Provable());
+    // A formula proven minimal by its shape needs no proof.
+    if (first->Provable()) {
+      EXPECT_FALSE(first->Minimal());
+      ++provable;
+    }
+    ExpectIrredundant(n, first->AgreeProducts(1u << 20), agree);
+    for (const AnswerFormula formula :
+         {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+      std::vector<bool> rows = agree;
+      if (formula == AnswerFormula::kDiffer) rows.flip();
+      for (const auto& overview : {first, proven}) {
+        EXPECT_EQ(FormulaRows(overview->Text(formula), result->Names()), rows);
+      }
+      EXPECT_LE(proven->Products(formula), first->Products(formula));
+      if (proven->Minimal() && at_once->Minimal()) {
+        EXPECT_EQ(proven->Products(formula), at_once->Products(formula));
+        EXPECT_EQ(proven->Literals(formula), at_once->Literals(formula));
+      }
+    }
+    EXPECT_EQ(proven->Verdict(), first->Verdict());
+  }
+  EXPECT_GT(provable, 6);
+}
+
 TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   std::string product = "a1";
   std::string parity = "a1";
@@ -170,8 +214,9 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   whole.max_products = 0;
   {
     const auto overview = Overview(parity, "1", SolveEngine::kAuto, whole);
-    EXPECT_EQ(overview->Verdict(),
-              "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+    EXPECT_EQ(
+        overview->Verdict(),
+        "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");
     EXPECT_EQ(overview->Products(AnswerFormula::kAgree), half);
     EXPECT_EQ(overview->Literals(AnswerFormula::kAgree), half * 64);
     EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), half);
@@ -191,7 +236,8 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   }
   {
     const auto overview = Overview(product, "1", SolveEngine::kAuto, whole);
-    EXPECT_EQ(overview->Verdict(), "The sides agree for 1 of 18446744073709551616 assignments");
+    EXPECT_EQ(overview->Verdict(),
+              "The sides agree for 1 of 18,446,744,073,709,551,616 assignments");
     EXPECT_EQ(overview->Products(AnswerFormula::kAgree), 1u);
     EXPECT_EQ(overview->Products(AnswerFormula::kDiffer), 64u);
     EXPECT_EQ(overview->Literals(AnswerFormula::kDiffer), 64u);
@@ -202,8 +248,8 @@ TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
     EXPECT_EQ(overview->Text(AnswerFormula::kAgree), "1");
     EXPECT_EQ(overview->Text(AnswerFormula::kDiffer), "0");
     EXPECT_EQ(overview->Verdict(),
-              "The sides agree for every assignment (18446744073709551616 of "
-              "18446744073709551616)");
+              "The sides agree for every assignment (18,446,744,073,709,551,616 of "
+              "18,446,744,073,709,551,616)");
   }
 }
 
@@ -358,8 +404,9 @@ TEST(AnswerOverview, DontCareOverSixtyFourVariables) {
   // Where a1 holds the rows are free: the rest of the parity, with a1 false, is left.
   const auto overview =
       AnswerOverview::Compute(*result, CompileDontCare("a1", result->Names(), store));
-  EXPECT_EQ(overview->Verdict(),
-            "The sides agree for 9223372036854775808 of 18446744073709551616 assignments");
+  EXPECT_EQ(
+      overview->Verdict(),
+      "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");
   EXPECT_LE(overview->Products(AnswerFormula::kAgree), BigCount{1} << 62);
   EXPECT_EQ(overview->FormText(), "irredundant");
   EXPECT_FALSE(overview->DontCareAt(0));
@@ -397,11 +444,24 @@ TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
   EXPECT_THROW(AnswerOverview::Compute(*result, control), SolveCancelled);
 }
 
+// Asked for every formula whole, a diagram over the node limit fails; asked for formulas of a
+// readable size, they are left out and the verdict stays.
 TEST(AnswerOverview, ADiagramOverItsNodeLimitFailsWithTheOverviewsOwnMessage) {
   TreeStore store;
   const auto result = SolveEquation("a/b/c/d/e/f/g/h", "a*b+c*d+e*f+g*h", store);
   OverviewControl control;
   control.node_limit = 20;
+  const auto readable = AnswerOverview::Compute(*result, control);
+  EXPECT_EQ(readable->Verdict(), "The sides agree for 129 of 256 assignments");
+  for (const AnswerFormula formula :
+       {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer}) {
+    EXPECT_EQ(readable->LeftOut(formula), FormulaLeftOut::kNoDiagram);
+    EXPECT_EQ(readable->LeftOutText(formula),
+              "The formula was not computed: the equation's decision diagram is too large or was "
+              "not built; the verdict and count above are exact");
+  }
+  EXPECT_EQ(readable->FormText(), "irredundant");
+  control.max_products = 0;
   try {
     AnswerOverview::Compute(*result, control);
     FAIL() << "no failure";

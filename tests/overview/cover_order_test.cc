@@ -319,8 +319,15 @@ TEST(CoverOrder, AnOverviewWithoutTheSolvesDiagramStopsAboveTheRowsRange) {
   control.engine = SolveEngine::kEnumerate;
   const auto result = SolveEquation(left, "1", store, control);
   ASSERT_EQ(DiagramsOf(*result), nullptr);
+  // Formulas of a readable size are left out; the whole formulas fail.
+  const auto readable = AnswerOverview::Compute(*result);
+  EXPECT_EQ(readable->AgreeingCount(), BigCount{1} << 20);
+  EXPECT_EQ(readable->LeftOut(AnswerFormula::kAgree), FormulaLeftOut::kNoDiagram);
+  EXPECT_EQ(readable->LeftOut(AnswerFormula::kDiffer), FormulaLeftOut::kNoDiagram);
+  OverviewControl whole;
+  whole.max_products = 0;
   try {
-    AnswerOverview::Compute(*result);
+    AnswerOverview::Compute(*result, whole);
     FAIL() << "no failure";
   } catch (const EngineError& failure) {
     EXPECT_EQ(failure.Kind(), ErrorKind::kTooComplex);

@@ -252,6 +252,37 @@ TEST(UnknownsSolution, TheNodeLimitAndTheCancelFlagStopIt) {
   OverviewControl control;
   control.node_limit = 20;
   EXPECT_THROW(UnknownsSolution::Compute(*result, {"X"}, control), EngineError);
+  // The message counts the equation's variables, never the free parameters T1, T2, ...
+  const struct {
+    const char* left;
+    const char* right;
+    std::vector<std::string> unknowns;
+    const char* message;
+  } cases[] = {
+      {"a/b/c/d/e/f/g/h/i/j*x",
+       "k/l/m/n/o/p/q/r",
+       {"X"},
+       "Too complex to solve over 19 variables: the decision diagram passed 20 nodes"},
+      {"a/b/c/d/e/f/g/h/i/j*x",
+       "k/l/m/n/o/p/q/r",
+       {"X", "A", "K"},
+       "Too complex to solve over 19 variables: the decision diagram passed 20 nodes"},
+      {"a/b/c/d*x/y/z",
+       "e/f/g/h",
+       {"Z", "Y", "X", "Z"},
+       "Too complex to solve over 11 variables: the decision diagram passed 20 nodes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    const auto solved = SolveEquation(c.left, c.right, store);
+    try {
+      UnknownsSolution::Compute(*solved, c.unknowns, control);
+      ADD_FAILURE() << "no failure";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(e.Kind(), ErrorKind::kTooComplex);
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
   std::atomic<bool> cancel{true};
   OverviewControl cancelled;
   cancelled.cancel = &cancel;

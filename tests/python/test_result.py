@@ -182,7 +182,7 @@ def test_stubs_name_exactly_what_the_module_has():
     optional = {key for key, node in summary.items()
                 if isinstance(node.annotation, ast.Subscript)
                 and getattr(node.annotation.value, "id", "") == "NotRequired"}
-    above = {key for key in optional if key.endswith("_products_above")}
+    above = {key for key in optional if key.endswith(("_products_above", "_left_out"))}
     assert set(boolequ.solve("a", "b").summary()) == set(summary) - optional
     assert set(boolequ.solve("a", "b").summary(dont_care="a")) == set(summary) - above
     assert (set(boolequ.solve("a/b/c", "1").summary(dont_care="a*b*c", max_products=1))
@@ -195,14 +195,26 @@ def test_formulas_of_more_products_than_asked_for_are_none_with_the_limit():
     named = r.summary()
     assert named["agree"] is None and named["differ"] is None
     assert named["agree_product_of_sums"] is None
+    assert named["agree_left_out"] == "products"
     assert named["agree_products_above"] == "2000"
     assert named["count"] == 2048
     whole = r.summary(max_products=0)
-    assert whole["form"] == "minimal" and whole["agree"].count("+") == 2047
+    assert whole["agree"].count("+") == 2047
     assert "agree_products_above" not in whole
     # Each limit computes its own overview; the one without a limit is not reused for another.
     assert r.summary(max_products=2048)["agree"] == whole["agree"]
     assert r.summary()["agree"] is None
+
+
+def test_prove_bounds_the_wait_for_the_proofs_as_on_the_command_line():
+    r = boolequ.solve("/".join(f"x{i}" for i in range(10)), "1")
+    assert r.summary(prove=0)["form"] == "irredundant"
+    assert r.summary()["form"] == "minimal"
+    assert r.summary(prove=2.5)["form"] == "minimal"
+    assert r.summary(prove=0)["form"] == "irredundant"  # not the proven overview kept before
+    for wrong in (-1, 3601, float("nan")):
+        with pytest.raises(ValueError):
+            r.summary(prove=wrong)
 
 
 def test_every_public_function_method_and_property_has_a_docstring():

@@ -230,8 +230,8 @@ TEST(ReadTableCsv, ErrorsNameTheLineAtFault) {
       {"a,b,r\n0,1\n", "Line 2: 2 cells, but the header has 3"},
       {"a,r\n0,1,1\n", "Line 2: 3 cells, but the header has 2"},
       // Lines of a million cells are counted, not held.
-      {std::string(1'000'000, ',') + "\n", "Line 1: too many variables: 1000000 (at most 20)"},
-      {"a,r\n" + std::string(1'000'000, ','), "Line 2: 1000001 cells, but the header has 2"},
+      {std::string(1'000'000, ',') + "\n", "Line 1: too many variables: 1,000,000 (at most 20)"},
+      {"a,r\n" + std::string(1'000'000, ','), "Line 2: 1,000,001 cells, but the header has 2"},
       {"a,r\n2,1\n", "Line 2: the value of A is \"2\", not 0 or 1"},
       {"a,r\n1,x\n", "Line 2: the result is \"x\", not 0, 1 or -"},
       {"a,r\n1,1\n0,0\n1,1\n", "Line 4: the row repeats line 2"},
