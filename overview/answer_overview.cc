@@ -72,7 +72,7 @@ std::string_view OverviewStageText(OverviewStage stage) {
     case OverviewStage::kDifferCover:
       return "Finding the products of differ";
     case OverviewStage::kMinimum:
-      return "Proving the formulas minimal";
+      return "Minimising the formulas";
   }
   return "";
 }

@@ -85,7 +85,7 @@ enum class OverviewStage {
   kAgreement,    // the rows where the sides agree, as a diagram
   kAgreeCover,   // the products of "agree"
   kDifferCover,  // the products of "differ", whose complements are the sums of the product of sums
-  kMinimum,      // the proofs of the minima (up to kMaxMinimisedVariables variables)
+  kMinimum,      // the minima, proven or improved (up to kMaxMinimisedVariables variables)
 };
 // What a stage does, for a progress line: "Finding the products of agree".
 std::string_view OverviewStageText(OverviewStage stage);
