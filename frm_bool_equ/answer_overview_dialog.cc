@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,9 +44,11 @@
 
 #include "frm_bool_equ/accessible_table.h"
 #include "frm_bool_equ/field_reading.h"
+#include "frm_bool_equ/focus_frame.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/reading_dialog.h"
+#include "frm_bool_equ/window_texts.h"
 
 namespace boolequ {
 namespace {
@@ -55,7 +58,8 @@ constexpr AnswerFormula kShownFormulas[] = {
     AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums, AnswerFormula::kDiffer};
 
 // Sizes of the map in pixels.
-constexpr int kCell = 34;
+constexpr int kMinCell = 34;      // a cell is at least this wide, more where its badges need it
+constexpr int kBadgeInset = 2;    // between a cell's edge and a loop number in its corner
 constexpr int kLabelWidth = 44;   // the row labels left of a map
 constexpr int kLabelHeight = 36;  // the map label and the column labels above a map
 constexpr int kGap = 24;          // between maps
@@ -70,10 +74,16 @@ constexpr int kFormulaWidthGuess = 360;
 constexpr int kMeasuredFormulaChars = 20'000;
 // Marks the places where a formula may wrap: between products (between sums).
 constexpr QChar kBreak(0x200B);  // ZERO WIDTH SPACE
+// Joins the characters around it where the text's own characters would let a line break.
+constexpr QChar kJoin(0x2060);  // WORD JOINER
 // A note under the verdict longer than this many characters wraps.
 constexpr int kUnwrappedNote = 100;
-constexpr int kProgressSteps = 1000;
-constexpr int kPollMs = 100;
+// How strongly the previous equation's overview is drawn.
+constexpr qreal kPreviousOpacity = 0.35;
+// Between the main window and the overview beside it.
+constexpr int kBesideGap = 8;
+// Beside a main window that leaves less room on both sides, the overview is this wide.
+constexpr int kNarrowestBeside = 240;
 
 double Luminance(const QColor& color) {
   const auto channel = [](double c) {
@@ -105,47 +115,138 @@ Qt::PenStyle LoopStyle(std::size_t i) {
   return kStyles[i % std::size(kStyles)];
 }
 
-// The formula with a break opportunity after every "+" (in a product of sums: every "*")
-// outside parentheses, so that it wraps between products and never inside a name or not(X).
-QString WithBreaks(const QString& formula, AnswerFormula kind) {
-  const QChar joint =
-      kind == AnswerFormula::kAgreeProductOfSums ? QLatin1Char('*') : QLatin1Char('+');
-  QString text;
-  text.reserve(formula.size() + formula.size() / 8);
-  int depth = 0;
-  for (const QChar c : formula) {
-    text += c;
-    if (c == QLatin1Char('(')) ++depth;
-    if (c == QLatin1Char(')')) --depth;
-    if (c == joint && depth == 0) text += kBreak;
+// Where a formula may wrap: after the operator that joins its terms ("+" between products,
+// "*" between the sums of a product of sums), outside parentheses. A term longer than a line
+// may also wrap after the operators that join its own parts (the "*" of a product, the "+"
+// inside a sum), and a part longer than a line anywhere. Nothing else breaks: the break
+// opportunities that the text's own characters give (after ")" before "+", say) are joined.
+class FormulaBreaks {
+ public:
+  FormulaBreaks(QString formula, AnswerFormula kind)
+      : formula_(std::move(formula)), product_of_sums_(kind == AnswerFormula::kAgreeProductOfSums) {
+    // The terms: each ends after its joint (the last at the end).
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < formula_.size(); ++i) {
+      const QChar c = formula_[i];
+      if (c == QLatin1Char('(')) ++depth;
+      if (c == QLatin1Char(')')) --depth;
+      if (c == TermJoint() && depth == 0) {
+        terms_.push_back({start, i + 1 - start});
+        start = i + 1;
+      }
+    }
+    terms_.push_back({start, formula_.size() - start});
   }
-  return text;
-}
+
+  const QString& Formula() const { return formula_; }
+  std::size_t TermCount() const { return terms_.size(); }
+
+  // The terms wider than `width` pixels in `metrics`.
+  std::vector<bool> LongTerms(const QFontMetricsF& metrics, qreal width) const {
+    std::vector<bool> long_terms(terms_.size(), false);
+    const qreal widest_char = metrics.maxWidth();
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+      const auto [start, length] = terms_[t];
+      // A term of few characters fits without being measured.
+      if (static_cast<qreal>(length) * widest_char <= width) continue;
+      long_terms[t] = metrics.horizontalAdvance(formula_.mid(start, length)) > width;
+    }
+    return long_terms;
+  }
+
+  // The formula with its break marks: after each term, and inside the long terms after
+  // each of their parts; every other break opportunity joined.
+  QString Marked(const std::vector<bool>& long_terms) const {
+    QString marked;
+    marked.reserve(formula_.size() + formula_.size() / 8);
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+      const auto [start, length] = terms_[t];
+      const bool split = t < long_terms.size() && long_terms[t];
+      int depth = 0;
+      for (qsizetype i = start; i < start + length; ++i) {
+        const QChar c = formula_[i];
+        marked += c;
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')')) --depth;
+        if (depth == 0 && c == TermJoint()) {
+          marked += kBreak;
+        } else if (split && c == PartJoint() && depth == (product_of_sums_ ? 1 : 0)) {
+          marked += kBreak;
+        }
+      }
+    }
+    // The text's own break opportunities (Unicode's line breaking) that are not marks.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, marked);
+    QString joined;
+    joined.reserve(marked.size() + marked.size() / 8);
+    qsizetype done = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < marked.size();
+         at = finder.toNextBoundary()) {
+      joined += QStringView(marked).mid(done, at - done);
+      done = at;
+      if (marked[at - 1] != kBreak) joined += kJoin;
+    }
+    joined += QStringView(marked).mid(done);
+    return joined;
+  }
+
+ private:
+  QChar TermJoint() const { return product_of_sums_ ? QLatin1Char('*') : QLatin1Char('+'); }
+  QChar PartJoint() const { return product_of_sums_ ? QLatin1Char('+') : QLatin1Char('*'); }
+
+  QString formula_;
+  bool product_of_sums_;
+  std::vector<std::pair<qsizetype, qsizetype>> terms_;  // start and length
+};
 
 QString WithoutBreaks(QString text) {
-  return text.remove(kBreak);
+  return text.remove(kBreak).remove(kJoin);
 }
 
-// A read-only formula that wraps between products and grows with its text up to
-// kMaxFormulaLines lines; copies leave the break marks out.
+// A read-only formula that wraps between its terms (FormulaBreaks) and grows with its text up
+// to kMaxFormulaLines lines; copies leave the break marks out.
 class FormulaBox : public QPlainTextEdit {
  public:
   FormulaBox(const QString& formula, AnswerFormula kind, QWidget* parent)
-      : QPlainTextEdit(WithBreaks(formula, kind), parent) {
+      : QPlainTextEdit(parent), breaks_(formula, kind), long_terms_(breaks_.TermCount(), false) {
+    setPlainText(breaks_.Marked(long_terms_));
     setReadOnly(true);
+    // The keys select as in the other fields: the box shows a cursor and its focus frame.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabChangesFocus(true);
-    setWordWrapMode(QTextOption::WordWrap);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FitHeight(kFormulaWidthGuess);  // until the box has its width
   }
 
-  QString Formula() const { return WithoutBreaks(toPlainText()); }
+  QString Formula() const { return breaks_.Formula(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QPlainTextEdit::resizeEvent(event);
-    FitHeight(viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+    const int width = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+    // A term that no longer fits a line (or fits again) changes where the text may wrap.
+    std::vector<bool> long_terms = breaks_.LongTerms(QFontMetricsF(font()), width);
+    if (long_terms != long_terms_) {
+      long_terms_ = std::move(long_terms);
+      setPlainText(breaks_.Marked(long_terms_));
+    }
+    FitHeight(width);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    DrawFocusFrame(painter, *this, *viewport());
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
   }
   QMimeData* createMimeDataFromSelection() const override {
     auto* data = new QMimeData;
@@ -159,7 +260,7 @@ class FormulaBox : public QPlainTextEdit {
     const int width = std::max(80, text_width);
     QTextLayout layout(toPlainText().left(kMeasuredFormulaChars), font());
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(wordWrapMode());
     layout.setTextOption(option);
     int lines = 0;
     layout.beginLayout();
@@ -174,6 +275,36 @@ class FormulaBox : public QPlainTextEdit {
     const int height = lines * fontMetrics().lineSpacing() +
                        2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth() + 2;
     if (height != this->height()) setFixedHeight(height);
+  }
+
+  FormulaBreaks breaks_;
+  std::vector<bool> long_terms_;  // the terms that wrap inside, as the text is marked now
+};
+
+// Lies over the overview of the previous equation and draws it faint: the window's ground over
+// all of it, partly transparent. Clicks and the focus go through to the controls under it.
+class FaintCover : public QWidget {
+ public:
+  explicit FaintCover(QWidget* content) : QWidget(content) {
+    setObjectName(QStringLiteral("faintCover"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    content->installEventFilter(this);
+    setGeometry(content->rect());
+    raise();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor ground = palette().color(QPalette::Window);
+    ground.setAlphaF(static_cast<float>(1 - kPreviousOpacity));
+    painter.fillRect(rect(), ground);
   }
 };
 
@@ -310,14 +441,19 @@ QAccessibleInterface* KarnaughMapAccessibleFactory(const QString& class_name, QO
   return map != nullptr ? new KarnaughMapAccessible(map) : nullptr;
 }
 
+// Whether the overview shown belongs to the previous equation: another one is being computed
+// or failed. The same equation again (with another don't-care condition) is no previous one.
+bool BelongsToPrevious(const QString& shown, const QString& pending) {
+  return !pending.isEmpty() && !shown.isEmpty() && shown != pending;
+}
+
 // The text above the overview: its equation and, while another is computed or when that
 // failed, that the overview is the previous equation's.
 QString StatusText(const QString& shown, const QString& pending, bool computing,
                    const QString& failure) {
   if (pending.isEmpty()) return QStringLiteral("Equation: %1").arg(shown);
   QString text;
-  // The same equation again (with another don't-care condition) is no previous one.
-  if (!shown.isEmpty() && shown != pending) {
+  if (BelongsToPrevious(shown, pending)) {
     text = QStringLiteral("This overview belongs to the previous equation, %1. ").arg(shown);
   }
   if (computing) return text + QStringLiteral("Computing the overview of %1...").arg(pending);
@@ -334,6 +470,30 @@ QString FreeRowsText(const QString& condition, bool frees_rows) {
     return QStringLiteral("The condition %1 holds in no row, so no row is free.").arg(condition);
   }
   return QStringLiteral("The formulas treat the rows where %1 holds as free.").arg(condition);
+}
+
+// Gives the control its tooltip, in lines that a tooltip shows whole.
+void Explain(QWidget* control, const QString& text) {
+  control->setToolTip(WrappedToolTip(text));
+}
+
+// What a formula box shows, and its keys.
+QString FormulaToolTip(AnswerFormula formula) {
+  QString what;
+  switch (formula) {
+    case AnswerFormula::kAgree:
+      what = QStringLiteral("The assignments where the sides agree, as a sum of products.");
+      break;
+    case AnswerFormula::kAgreeProductOfSums:
+      what = QStringLiteral("The assignments where the sides agree, as a product of sums.");
+      break;
+    case AnswerFormula::kDiffer:
+      what = QStringLiteral("The assignments where the sides differ, as a sum of products.");
+      break;
+  }
+  return what + QStringLiteral(
+                    " Shift and the arrow keys select, Ctrl+A selects all, Ctrl+C copies the "
+                    "selection; Tab moves on.");
 }
 
 // A message of the library as a sentence.
@@ -425,6 +585,12 @@ KarnaughMapWidget::KarnaughMapWidget(const std::vector<std::string>& names,
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setMouseTracking(true);
   setAccessibleName(QStringLiteral("Karnaugh map"));
+  Explain(
+      this,
+      QStringLiteral(
+          "One cell per assignment: 1 where the sides agree, 0 where they differ, - where the "
+          "don't-care condition leaves the row free. Each product of agree is a loop of its own "
+          "colour, numbered as in the list; the mouse over a loop highlights it."));
   setAccessibleDescription(
       QStringLiteral("One cell per assignment, 1 where the sides agree, free where the "
                      "don't-care condition holds; each product of agree is a loop around its "
@@ -443,8 +609,9 @@ bool KarnaughMapWidget::Agrees(std::uint64_t row) const {
 }
 
 QRect KarnaughMapWidget::MapRect(std::size_t map) const {
-  const int width = static_cast<int>(layout_.columns) * kCell;
-  const int height = static_cast<int>(layout_.rows) * kCell;
+  const int cell = CellSize();
+  const int width = static_cast<int>(layout_.columns) * cell;
+  const int height = static_cast<int>(layout_.rows) * cell;
   const int x = kMargin + kLabelWidth +
                 static_cast<int>(layout_.MapGridColumn(map)) * (width + kLabelWidth + kGap);
   const int y = kMargin + kLabelHeight +
@@ -454,8 +621,9 @@ QRect KarnaughMapWidget::MapRect(std::size_t map) const {
 
 QRect KarnaughMapWidget::CellRect(std::size_t map, std::size_t row, std::size_t column) const {
   const QRect area = MapRect(map);
-  return QRect(area.left() + static_cast<int>(column) * kCell,
-               area.top() + static_cast<int>(row) * kCell, kCell, kCell);
+  const int cell = CellSize();
+  return QRect(area.left() + static_cast<int>(column) * cell,
+               area.top() + static_cast<int>(row) * cell, cell, cell);
 }
 
 QString KarnaughMapWidget::CellName(std::size_t map, std::size_t row, std::size_t column) const {
@@ -485,17 +653,18 @@ std::vector<std::pair<std::size_t, QRect>> KarnaughMapWidget::LoopShapes(std::si
   // Each loop is inset a little more than the one before so that they stay apart; an open
   // side runs on past the map's edge, where the map's clip cuts it.
   const int inset = 3 + static_cast<int>(i % 4) * 2;
+  const int cell = CellSize();
   std::vector<std::pair<std::size_t, QRect>> shapes;
   for (const KarnaughRect& piece : LoopRects(layout_, products_[i])) {
     const QRect area = MapRect(piece.map);
-    QRect loop(area.left() + static_cast<int>(piece.left) * kCell,
-               area.top() + static_cast<int>(piece.top) * kCell,
-               static_cast<int>(piece.width) * kCell, static_cast<int>(piece.height) * kCell);
+    QRect loop(area.left() + static_cast<int>(piece.left) * cell,
+               area.top() + static_cast<int>(piece.top) * cell,
+               static_cast<int>(piece.width) * cell, static_cast<int>(piece.height) * cell);
     loop.adjust(inset, inset, -inset, -inset);
-    if (piece.open_left) loop.setLeft(area.left() - kCell);
-    if (piece.open_right) loop.setRight(area.right() + kCell);
-    if (piece.open_top) loop.setTop(area.top() - kCell);
-    if (piece.open_bottom) loop.setBottom(area.bottom() + kCell);
+    if (piece.open_left) loop.setLeft(area.left() - cell);
+    if (piece.open_right) loop.setRight(area.right() + cell);
+    if (piece.open_top) loop.setTop(area.top() - cell);
+    if (piece.open_bottom) loop.setBottom(area.bottom() + cell);
     shapes.emplace_back(piece.map, loop);
   }
   return shapes;
@@ -548,6 +717,7 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const KarnaughColors colors = Colors();
+  const int cell = CellSize();
   painter.fillRect(rect(), colors.ground);
   for (std::size_t m = 0; m < layout_.map_count; ++m) {
     const QRect area = MapRect(m);
@@ -562,13 +732,13 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
                            area.width() + kLabelWidth, kLabelHeight / 2),
                      Qt::AlignLeft | Qt::AlignVCenter, head);
     for (std::size_t c = 0; c < layout_.columns; ++c) {
-      painter.drawText(QRect(area.left() + static_cast<int>(c) * kCell,
-                             area.top() - kLabelHeight / 2, kCell, kLabelHeight / 2),
+      painter.drawText(QRect(area.left() + static_cast<int>(c) * cell,
+                             area.top() - kLabelHeight / 2, cell, kLabelHeight / 2),
                        Qt::AlignCenter, QString::fromStdString(layout_.column_labels[c]));
     }
     for (std::size_t r = 0; r < layout_.rows; ++r) {
-      painter.drawText(QRect(area.left() - kLabelWidth, area.top() + static_cast<int>(r) * kCell,
-                             kLabelWidth - 6, kCell),
+      painter.drawText(QRect(area.left() - kLabelWidth, area.top() + static_cast<int>(r) * cell,
+                             kLabelWidth - 6, cell),
                        Qt::AlignRight | Qt::AlignVCenter,
                        QString::fromStdString(layout_.row_labels[r]));
     }
@@ -597,8 +767,6 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     if (i != highlighted_) order.push_back(i);
   }
   if (highlighted_) order.push_back(*highlighted_);
-  QFont number_font = font();
-  number_font.setPointSizeF(std::max(6.0, number_font.pointSizeF() * 0.8));
   for (const std::size_t i : order) {
     QColor color = colors.loops[i];
     const bool bold = highlighted_ == i;
@@ -606,29 +774,118 @@ void KarnaughMapWidget::paintEvent(QPaintEvent*) {
     QPen pen(color, bold ? 4.0 : 2.2);
     pen.setStyle(bold ? Qt::SolidLine : LoopStyle(i));
     painter.setBrush(Qt::NoBrush);
-    const auto shapes = LoopShapes(i);
-    for (const auto& [map, loop] : shapes) {
-      painter.save();
-      painter.setPen(pen);
-      painter.setClipRect(MapRect(map).adjusted(-1, -1, 1, 1));
-      painter.drawRoundedRect(loop, 9, 9);
-      painter.restore();
-    }
-    // The product's number at the top left of its first piece, where the list shows it too.
-    if (!shapes.empty()) {
-      const QRect area = MapRect(shapes.front().first);
-      const QRect loop = shapes.front().second.intersected(area);
-      const QString number = QString::number(i + 1);
-      painter.setFont(number_font);
-      const QRect label(loop.left() + 1, loop.top() + 1,
-                        painter.fontMetrics().horizontalAdvance(number) + 4,
-                        painter.fontMetrics().height());
-      painter.fillRect(label, color);
-      painter.setPen(Legible(colors.loops[i]));
-      painter.drawText(label, Qt::AlignCenter, number);
-      painter.setFont(font());
+    for (const auto& [map, loop] : LoopShapes(i)) {
+      // The line's outline cut at the map's edge and filled, rather than a clip, which a
+      // saved SVG picture would not keep.
+      QPainterPath outline;
+      outline.addRoundedRect(loop, 9, 9);
+      QPainterPathStroker stroker(pen);
+      QPainterPath edge;
+      edge.addRect(MapRect(map).adjusted(-1, -1, 1, 1));
+      painter.fillPath(stroker.createStroke(outline).intersected(edge), color);
     }
   }
+  // The numbers last, over every line, each in a corner of a cell of its loop, where the
+  // list shows it too.
+  const std::vector<QRect> badges = BadgeRects();
+  painter.setFont(BadgeFont());
+  for (const std::size_t i : order) {
+    if (badges[i].isNull()) continue;
+    QColor color = colors.loops[i];
+    if (highlighted_ && highlighted_ != i) color.setAlphaF(0.35f);
+    painter.fillRect(badges[i], color);
+    painter.setPen(Legible(colors.loops[i]));
+    painter.drawText(badges[i], Qt::AlignCenter, QString::number(i + 1));
+  }
+  painter.setFont(font());
+}
+
+QFont KarnaughMapWidget::BadgeFont() const {
+  QFont small = font();
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
+  return small;
+}
+
+QSize KarnaughMapWidget::BadgeSize(std::size_t product) const {
+  const QFontMetrics metrics(BadgeFont());
+  return QSize(metrics.horizontalAdvance(QString::number(product + 1)) + 4, metrics.height());
+}
+
+int KarnaughMapWidget::CellSize() const {
+  // A cell holds its digit in the middle and a number in each corner beside it, clear of the
+  // digit to its left and right and clear of each other above and below.
+  const QFontMetrics digits(font());
+  int digit = 0;
+  for (const char* text : {"0", "1", "-"}) digit = std::max(digit, digits.horizontalAdvance(text));
+  const QSize badge = BadgeSize(products_.empty() ? 0 : products_.size() - 1);
+  return std::max({kMinCell, digit + 2 * (badge.width() + kBadgeInset) + 2,
+                   2 * (badge.height() + kBadgeInset) + 2});
+}
+
+QRect KarnaughMapWidget::DigitRect(std::size_t map, std::size_t row, std::size_t column) const {
+  return QFontMetrics(font()).boundingRect(CellRect(map, row, column), Qt::AlignCenter,
+                                           FromBytes(CellText(Cell(map, row, column))));
+}
+
+std::vector<QRect> KarnaughMapWidget::BadgeRects() const {
+  // How many loops cover each cell: a number goes preferably into a cell that its loop alone
+  // covers (an irredundant cover has one for each loop), at a corner of the loop itself, and
+  // never into a corner that another number took.
+  std::vector<int> covering(cells_.size(), 0);
+  std::vector<std::vector<KarnaughRect>> pieces;
+  const auto index = [this](std::size_t map, std::size_t row, std::size_t column) {
+    return (map * layout_.rows + row) * layout_.columns + column;
+  };
+  for (const Cube& product : products_) {
+    pieces.push_back(LoopRects(layout_, product));
+    for (const KarnaughRect& piece : pieces.back()) {
+      for (std::size_t r = piece.top; r < piece.top + piece.height; ++r) {
+        for (std::size_t c = piece.left; c < piece.left + piece.width; ++c) {
+          ++covering[index(piece.map, r, c)];
+        }
+      }
+    }
+  }
+  std::vector<bool> taken(cells_.size() * 4, false);  // a cell's corners, clockwise from top left
+  std::vector<QRect> badges(products_.size());
+  for (std::size_t i = 0; i < products_.size(); ++i) {
+    std::optional<std::size_t> best;
+    int best_score = 0;
+    QRect best_rect;
+    for (const KarnaughRect& piece : pieces[i]) {
+      for (std::size_t r = piece.top; r < piece.top + piece.height; ++r) {
+        for (std::size_t c = piece.left; c < piece.left + piece.width; ++c) {
+          const std::size_t cell = index(piece.map, r, c);
+          const bool top = r == piece.top && !piece.open_top;
+          const bool bottom = r + 1 == piece.top + piece.height && !piece.open_bottom;
+          const bool left = c == piece.left && !piece.open_left;
+          const bool right = c + 1 == piece.left + piece.width && !piece.open_right;
+          const bool loop_corner[4] = {top && left, top && right, bottom && right, bottom && left};
+          for (int corner = 0; corner < 4; ++corner) {
+            const std::size_t spot = cell * 4 + static_cast<std::size_t>(corner);
+            if (taken[spot]) continue;
+            const int score = (covering[cell] - 1) * 16 + (loop_corner[corner] ? 0 : 8) + corner;
+            if (best && score >= best_score) continue;
+            best = spot;
+            best_score = score;
+            const QRect area = CellRect(piece.map, r, c);
+            const QSize size = BadgeSize(i);
+            const int x = corner == 0 || corner == 3
+                              ? area.left() + kBadgeInset
+                              : area.right() + 1 - kBadgeInset - size.width();
+            const int y = corner < 2 ? area.top() + kBadgeInset
+                                     : area.bottom() + 1 - kBadgeInset - size.height();
+            best_rect = QRect(QPoint(x, y), size);
+          }
+        }
+      }
+    }
+    // Every corner of the loop's cells taken (never so in an irredundant cover): no number.
+    if (!best) continue;
+    taken[*best] = true;
+    badges[i] = best_rect;
+  }
+  return badges;
 }
 
 AnswerOverviewDialog::AnswerOverviewDialog(QWidget* parent, BackgroundWork* work)
@@ -645,6 +902,9 @@ AnswerOverviewDialog::AnswerOverviewDialog(std::shared_ptr<const AnswerOverview>
 }
 
 AnswerOverviewDialog::~AnswerOverviewDialog() {
+  // The field loses its focus as the window goes, after the members it would apply its
+  // condition with.
+  disconnect(dont_care_, nullptr, this, nullptr);
   if (computing_ && work_) work_->CancelBeside();
 }
 
@@ -659,6 +919,10 @@ void AnswerOverviewDialog::BuildFrame() {
   setObjectName(QStringLiteral("answerOverview"));
   setWindowTitle(QStringLiteral("Answer overview"));
   setModal(false);
+  compute_overview = [](const SolveResult& result, const DontCare& condition,
+                        const OverviewControl& control) {
+    return AnswerOverview::Compute(result, condition, control);
+  };
   ask_file = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(this, caption, QString(), filter);
   };
@@ -691,17 +955,30 @@ void AnswerOverviewDialog::BuildFrame() {
   status_->setObjectName(QStringLiteral("equation"));
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  Explain(status_,
+          QStringLiteral("Which equation the overview belongs to, and what is being computed."));
   status_line->addWidget(status_, 1);
+  column->addLayout(status_line);
+  // Under it while the overview is computed: its stage, a busy bar and Cancel.
+  auto* progress_line = new QHBoxLayout();
+  // The stages of the covers tell no fraction: the bar is busy, with the stage named beside it.
+  stage_ = new QLabel(this);
+  stage_->setObjectName(QStringLiteral("stage"));
+  const QString computing_tip = QStringLiteral(
+      "The overview is computed beside the window's other work; this names its current stage.");
+  Explain(stage_, computing_tip);
+  progress_line->addWidget(stage_);
   progress_ = new QProgressBar(this);
-  progress_->setRange(0, kProgressSteps);
+  progress_->setRange(0, 0);
   progress_->setAccessibleName(QStringLiteral("Progress of the overview"));
-  progress_->setMaximumWidth(160);
-  status_line->addWidget(progress_);
+  Explain(progress_, computing_tip);
+  progress_line->addWidget(progress_, 1);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setAccessibleName(QStringLiteral("Cancel the overview"));
+  Explain(cancel_, QStringLiteral("Stops computing the overview; the one shown stays."));
   connect(cancel_, &QPushButton::clicked, this, &AnswerOverviewDialog::CancelFollow);
-  status_line->addWidget(cancel_);
-  column->addLayout(status_line);
+  progress_line->addWidget(cancel_);
+  column->addLayout(progress_line);
 
   // The condition is compiled on the window's thread: the field holds at most QLineEdit's
   // 32767 characters, which compile at once.
@@ -710,7 +987,8 @@ void AnswerOverviewDialog::BuildFrame() {
   dont_care_ = new ConditionField(this);
   dont_care_->setObjectName(QStringLiteral("dontCare"));
   dont_care_->setAccessibleName(QStringLiteral("Don't care where"));
-  dont_care_->setToolTip(
+  Explain(
+      dont_care_,
       QStringLiteral("An expression over the equation's variables: where it holds, the sides may "
                      "agree or differ freely and the formulas are the shortest that are right on "
                      "the other rows. Enter applies it; empty: no condition."));
@@ -738,20 +1016,30 @@ void AnswerOverviewDialog::BuildFrame() {
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own (it would show no focus): Tab goes through the controls inside,
+  // and the area scrolls to the one that has the focus.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   column->addWidget(scroll_, 1);
 
   auto* bottom = new QDialogButtonBox(QDialogButtonBox::Close, this);
   picture_ = bottom->addButton(QStringLiteral("Save picture..."), QDialogButtonBox::ActionRole);
   picture_->setAccessibleName(QStringLiteral("Save picture of the Karnaugh map"));
+  Explain(picture_, QStringLiteral("Saves the Karnaugh map as a PNG or SVG picture."));
+  bottom->button(QDialogButtonBox::Close)->setToolTip(CloseToolTip());
   picture_->setEnabled(false);
   connect(picture_, &QPushButton::clicked, this, &AnswerOverviewDialog::SavePicture);
   connect(bottom, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(bottom);
 
   poll_ = new QTimer(this);
-  poll_->setInterval(kPollMs);
+  poll_->setInterval(BackgroundWork::kProgressPollMs);
   connect(poll_, &QTimer::timeout, this, [this] {
-    progress_->setValue(static_cast<int>(work_->BesideProgress() * kProgressSteps));
+    const int reached = stage_reached_ ? stage_reached_->load() : -1;
+    const QString text = reached < 0
+                             ? QStringLiteral("Starting")
+                             : FromBytes(OverviewStageText(static_cast<OverviewStage>(reached)));
+    stage_->setText(text);
+    progress_->setAccessibleDescription(text);
   });
 }
 
@@ -855,18 +1143,20 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   pending_ = equation;
   failure_.clear();
   computing_ = true;
-  progress_->setValue(0);
+  stage_reached_ = std::make_shared<std::atomic<int>>(-1);
+  stage_->setText(QStringLiteral("Starting"));
   poll_->start();
   UpdateStatus();
   auto computed = std::make_shared<std::shared_ptr<const AnswerOverview>>();
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
-      [result, computed, condition = std::move(condition),
-       max_products = max_products_](const WorkControl& work) {
+      [result, computed, condition = std::move(condition), max_products = max_products_,
+       reached = stage_reached_, compute = compute_overview](const WorkControl& work) {
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         control.max_products = max_products;
-        *computed = AnswerOverview::Compute(*result, condition, control);
+        control.stage = [reached](OverviewStage stage) { reached->store(static_cast<int>(stage)); };
+        *computed = compute(*result, condition, control);
       },
       [self, computed, equation](const QString& error) {
         if (!self) return;
@@ -906,6 +1196,10 @@ QString AnswerOverviewDialog::Status() const {
   return status_->text();
 }
 
+QString AnswerOverviewDialog::Stage() const {
+  return stage_->text();
+}
+
 void AnswerOverviewDialog::UpdateStatus() {
   QString shown = equation_;
   if (shown.isEmpty() && overview_) shown = QStringLiteral("(unnamed)");
@@ -914,6 +1208,16 @@ void AnswerOverviewDialog::UpdateStatus() {
   } else {
     status_->setText(StatusText(shown, pending_, computing_, failure_));
   }
+  // The previous equation's formulas and map are drawn faint under the line that says so.
+  if (content_ != nullptr) {
+    const bool previous = BelongsToPrevious(shown, pending_);
+    if (previous && !faint_cover_) {
+      faint_cover_ = new FaintCover(content_);
+    } else if (!previous) {
+      delete faint_cover_.data();
+    }
+  }
+  stage_->setVisible(computing_);
   progress_->setVisible(computing_);
   cancel_->setVisible(computing_);
 }
@@ -921,6 +1225,7 @@ void AnswerOverviewDialog::UpdateStatus() {
 void AnswerOverviewDialog::BuildContent() {
   const bool first = content_ == nullptr;
   content_ = new QWidget();
+  content_->setObjectName(QStringLiteral("overviewContent"));
   verdict_ = nullptr;
   form_ = nullptr;
   free_rows_ = nullptr;
@@ -934,6 +1239,8 @@ void AnswerOverviewDialog::BuildContent() {
   QFont bold = verdict_->font();
   bold.setBold(true);
   verdict_->setFont(bold);
+  Explain(verdict_,
+          QStringLiteral("For how many assignments of the variables the two sides agree."));
   column->addWidget(verdict_);
   if (overview_->HasDontCare()) {
     free_rows_ = new QLabel(
@@ -943,6 +1250,9 @@ void AnswerOverviewDialog::BuildContent() {
     // A long condition wraps; a short one keeps one line, which the window's size allows for.
     free_rows_->setWordWrap(free_rows_->text().size() > kUnwrappedNote);
     free_rows_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Explain(free_rows_,
+            QStringLiteral("The don't-care condition of the field above: the formulas may take "
+                           "either value in its rows."));
     column->addWidget(free_rows_);
   }
 
@@ -962,17 +1272,26 @@ void AnswerOverviewDialog::BuildContent() {
     auto* edit = new FormulaBox(FromBytes(text), formula, content_);
     edit->setObjectName(QStringLiteral("formula%1").arg(index));
     edit->setAccessibleName(name);
+    Explain(edit, FormulaToolTip(formula));
     caption->setBuddy(edit);
     formulas_[index] = edit;
     // Our own syntax is the plain Copy; each other syntax is an entry of "Copy as".
     auto* copy = new QPushButton(QStringLiteral("Copy"), content_);
     copy->setAccessibleName(QStringLiteral("Copy %1").arg(name));
     copy->setEnabled(complete);
+    Explain(copy, QStringLiteral("Copies the whole formula in this program's syntax."));
     connect(copy, &QPushButton::clicked, this,
             [this, formula] { CopyFormula(formula, FormulaSyntax::kProgram); });
     auto* copy_as = new QPushButton(QStringLiteral("Copy as"), content_);
     copy_as->setAccessibleName(QStringLiteral("Copy %1 as").arg(name));
     copy_as->setEnabled(complete);
+    QStringList others;
+    for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
+      others << FromBytes(kFormulaSyntaxes[s].caption);
+    }
+    Explain(copy_as, QStringLiteral("Copies the whole formula in another syntax: %1. Space "
+                                    "opens the list.")
+                         .arg(others.join(QStringLiteral(", "))));
     auto* menu = new QMenu(copy_as);
     for (std::size_t s = 1; s < std::size(kFormulaSyntaxes); ++s) {
       const FormulaSyntaxName& syntax = kFormulaSyntaxes[s];
@@ -992,8 +1311,11 @@ void AnswerOverviewDialog::BuildContent() {
                              BigCountText(overview_->Length(formula, FormulaSyntax::kProgram)))),
                      content_);
       note->setWordWrap(true);
+      Explain(note, QStringLiteral("Only the start of this formula is shown; Save whole "
+                                   "formula... writes all of it."));
       auto* save = new QPushButton(QStringLiteral("Save whole formula..."), content_);
       save->setAccessibleName(QStringLiteral("Save whole %1 formula").arg(name));
+      Explain(save, QStringLiteral("Writes the whole formula to a text file."));
       connect(save, &QPushButton::clicked, this, [this, formula] { SaveFormula(formula); });
       buttons->addWidget(save);
       grid->addWidget(note, line + 2, 1);
@@ -1014,6 +1336,10 @@ void AnswerOverviewDialog::BuildContent() {
   if (too_many && current_) {
     auto* whole = new QPushButton(QStringLiteral("Compute the whole formula"), content_);
     whole->setObjectName(QStringLiteral("computeWhole"));
+    Explain(whole, QStringLiteral(
+                       "Computes the formulas of more than %1 products too, beside the window's "
+                       "other work; this may take long.")
+                       .arg(QString::fromStdString(GroupedCountText(kReadableProducts))));
     connect(whole, &QPushButton::clicked, this, &AnswerOverviewDialog::ComputeWhole);
     auto* row = new QHBoxLayout();
     row->addWidget(whole);
@@ -1025,6 +1351,10 @@ void AnswerOverviewDialog::BuildContent() {
                                       : QStringLiteral("Form: irredundant (not proven minimal)"),
                  content_);
   form_->setObjectName(QStringLiteral("form"));
+  Explain(form_,
+          QStringLiteral("Minimal: no formula of fewer products, then fewer literals, has the same "
+                         "rows. Irredundant: no product can be left out, but a shorter formula may "
+                         "exist."));
   column->addWidget(form_);
 
   const std::size_t n = overview_->Names().size();
@@ -1059,6 +1389,9 @@ void AnswerOverviewDialog::BuildContent() {
     products_->setAccessibleDescription(
         QStringLiteral("Selecting a product highlights its loop on the Karnaugh map."));
     products_->setMouseTracking(true);
+    Explain(products_,
+            QStringLiteral("The products of agree, numbered as their loops on the map. Up and Down "
+                           "select a product and highlight its loop, as hovering does."));
     const KarnaughColors colors = map_->Colors();
     for (std::size_t i = 0; i < map_->Products().size(); ++i) {
       QPixmap swatch(14, 14);
@@ -1087,12 +1420,24 @@ void AnswerOverviewDialog::BuildContent() {
     column->addLayout(pictures);
     products_->setMaximumHeight(std::max(map_->sizeHint().height(), 120));
   } else {
-    column->addWidget(
-        new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), content_));
+    auto* no_map =
+        new QLabel(QStringLiteral("The Karnaugh map is drawn for 2 to 6 variables."), content_);
+    Explain(no_map,
+            QStringLiteral("The formulas above hold for any number of variables; the map is drawn "
+                           "for 2 to 6."));
+    column->addWidget(no_map);
   }
   column->addStretch();
   picture_->setEnabled(map_ != nullptr);
   scroll_->setWidget(content_);  // deletes the content before
+  // Tab goes from the condition's field down through the overview to the buttons below it.
+  QWidget* previous = dont_care_;
+  for (QWidget* child : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if ((child->focusPolicy() & Qt::TabFocus) == 0) continue;
+    QWidget::setTabOrder(previous, child);
+    previous = child;
+  }
+  QWidget::setTabOrder(previous, picture_);
   // As large as the content wants, within the screen.
   // The content whole, the line above it and the buttons below, within the screen.
   const QMargins margins = layout()->contentsMargins();
@@ -1113,8 +1458,52 @@ void AnswerOverviewDialog::BuildContent() {
           this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
     wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
   }
-  // A later overview keeps the size that the user may have given the window.
-  resize(first ? wanted : wanted.expandedTo(size()));
+  // Each overview takes the size its content needs, unless the user gave the window another.
+  if (!first && size() != fitted_) user_sized_ = true;
+  if (!user_sized_) {
+    // Moved by the user to the left of the main window, it grows no further than its edge.
+    if (beside_ && pos() != placed_at_ &&
+        frameGeometry().right() < beside_->frameGeometry().left()) {
+      const int frame = frameGeometry().width() - width();
+      const int room =
+          beside_->frameGeometry().left() - kBesideGap - frameGeometry().left() - frame;
+      wanted.setWidth(std::min(wanted.width(), std::max(room, kNarrowestBeside)));
+    }
+    resize(wanted);
+  }
+  // Beside the main window it stays there as it grows, unless the user moved it.
+  if (beside_ && pos() == placed_at_) PlaceBeside(beside_);
+  fitted_ = size();
+}
+
+void AnswerOverviewDialog::PlaceBeside(QWidget* window) {
+  beside_ = window;
+  if (window == nullptr || window->screen() == nullptr) return;
+  const QRect room = window->screen()->availableGeometry();
+  const QRect main = window->frameGeometry();
+  // A window never shown has no frame yet; the main window's is the same.
+  const QWidget* framed = isVisible() ? static_cast<const QWidget*>(this) : window;
+  const QRect inner = framed->geometry();
+  const QRect outer = framed->frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  QSize size = this->size().grownBy(frame);
+  const int right_room = room.right() - main.right() - kBesideGap;
+  const int left_room = main.left() - room.left() - kBesideGap;
+  // To the right; to the left where only that side has room; else on the roomier side.
+  const bool right =
+      size.width() <= right_room || (size.width() > left_room && right_room >= left_room);
+  const int side_room = right ? right_room : left_room;
+  if (size.width() > side_room) {
+    // Narrower, so that the main window's tables stay in view; the content scrolls.
+    size.setWidth(std::max(side_room, kNarrowestBeside));
+    resize(size.shrunkBy(frame));
+  }
+  const int x = right ? main.right() + 1 + kBesideGap : main.left() - kBesideGap - size.width();
+  const int y =
+      std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  move(x, y);
+  placed_at_ = pos();
 }
 
 QString AnswerOverviewDialog::Verdict() const {
@@ -1164,6 +1553,8 @@ void AnswerOverviewDialog::SavePicture() {
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    // Text as large against the cells as on screen, so that the numbers stay in their corners.
+    generator.setResolution(map_->logicalDpiY());
     generator.setTitle(QStringLiteral("Karnaugh map"));
     generator.setDescription(equation_);
     map_->render(&generator);

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,13 @@ class KarnaughMapWidget : public QWidget {
   std::optional<std::size_t> ProductAt(const QPoint& point) const;
   // Where a cell of a map stands in the widget.
   QRect CellRect(std::size_t map, std::size_t row, std::size_t column) const;
+  // Where a cell's digit is drawn (the digit's whole line box, centred in the cell).
+  QRect DigitRect(std::size_t map, std::size_t row, std::size_t column) const;
+  // Where each product's number is drawn: in a corner of a cell of its loop, clear of the
+  // cell's digit and of every other number; null for a number with no free corner.
+  std::vector<QRect> BadgeRects() const;
+  // The side of a cell: wide enough for its digit with a number in each corner.
+  int CellSize() const;
   // "A=0 B=1 C=1: 1", the accessible name of a cell; a free cell ends in ": free".
   QString CellName(std::size_t map, std::size_t row, std::size_t column) const;
 
@@ -109,6 +117,8 @@ class KarnaughMapWidget : public QWidget {
 
  private:
   QRect MapRect(std::size_t map) const;  // the cells of one map
+  QFont BadgeFont() const;               // of the products' numbers
+  QSize BadgeSize(std::size_t product) const;
   // The drawn rectangles of a product's loop, with the map each belongs to.
   std::vector<std::pair<std::size_t, QRect>> LoopShapes(std::size_t product) const;
 
@@ -149,6 +159,10 @@ class AnswerOverviewDialog : public QDialog {
   std::function<QString(const QString&, const QString&)> ask_file;
   // Asks where and how to save the map's picture. Tests replace it.
   std::function<PictureChoice()> ask_picture;
+  // Computes an overview on the working thread (AnswerOverview::Compute). Tests replace it.
+  std::function<std::shared_ptr<const AnswerOverview>(const SolveResult&, const DontCare&,
+                                                      const OverviewControl&)>
+      compute_overview;
 
   // Computes the overview of `result`, solved from `equation`, beside the window's work; the
   // overview shown stays, marked as the previous equation's, until the new one is there. A
@@ -167,6 +181,12 @@ class AnswerOverviewDialog : public QDialog {
   // Shows a computed overview of `equation`.
   void ShowOverview(std::shared_ptr<const AnswerOverview> overview, const QString& equation);
 
+  // Puts the window beside `window`: to its right, or to its left where only that side has
+  // room, narrower where neither side has room for its width (the content scrolls). As
+  // later overviews change its size it stays beside; moved by the user to the left of
+  // `window`, it grows no further than its edge.
+  void PlaceBeside(QWidget* window);
+
   // The equation whose overview is shown (empty before the first), and the one being
   // computed or that failed (empty when the shown one is the last solved).
   QString Equation() const { return equation_; }
@@ -174,6 +194,9 @@ class AnswerOverviewDialog : public QDialog {
   bool Computing() const { return computing_; }
   // The line above the overview: which equation it belongs to, what is being computed.
   QString Status() const;
+  // What the computation does now, beside its busy bar ("Finding the products of agree").
+  QString Stage() const;
+  QProgressBar* Progress() const { return progress_; }
   std::shared_ptr<const AnswerOverview> Overview() const { return overview_; }
 
   QString Verdict() const;
@@ -248,11 +271,19 @@ class AnswerOverviewDialog : public QDialog {
   FieldReading* dont_care_reading_;
   QPointer<QDialog> reading_dialog_;
   QProgressBar* progress_;
+  QLabel* stage_;
+  // The stage that the running computation reached (an OverviewStage; -1 before the first).
+  std::shared_ptr<std::atomic<int>> stage_reached_;
   QPushButton* cancel_;
   QTimer* poll_;
   QScrollArea* scroll_;
   QPushButton* picture_;
   QWidget* content_ = nullptr;
+  QPointer<QWidget> faint_cover_;  // over the content while it is the previous equation's
+  QSize fitted_;                   // the size the last overview gave the window
+  bool user_sized_ = false;        // the user gave the window a size: later overviews keep it
+  QPointer<QWidget> beside_;       // the window this one was placed beside
+  QPoint placed_at_;
   QLabel* verdict_ = nullptr;
   QLabel* form_ = nullptr;
   QLabel* free_rows_ = nullptr;

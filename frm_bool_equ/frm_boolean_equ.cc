@@ -703,6 +703,7 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
                            e1->text().toStdString() == left_reading_.text &&
                            e2->text().toStdString() == right_reading_.text;
   if (!solve_again) overview_window_->Follow(result, SolvedEquation());
+  if (!overview_window_->isVisible()) overview_window_->PlaceBeside(this);
   overview_window_->show();
   overview_window_->raise();
   overview_window_->activateWindow();

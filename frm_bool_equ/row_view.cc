@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "frm_bool_equ/focus_frame.h"
+
 namespace boolequ {
 
 namespace {
@@ -27,8 +29,6 @@ constexpr std::uint64_t kScrollSteps = std::uint64_t{1} << 30;
 constexpr std::uint64_t kLastRowNumber = ~std::uint64_t{0};
 // Rows per notch of the mouse wheel.
 constexpr int kWheelRows = 3;
-// The width of the focus frame drawn inside the viewport.
-constexpr int kFocusFrameWidth = 2;
 
 }  // namespace
 
@@ -319,13 +319,7 @@ void RowView::paintEvent(QPaintEvent* /*event*/) {
   PaintRows(painter);
   if (!stale_note_.isEmpty()) PaintStaleNote(painter);
   if (!brief_note_.isEmpty()) PaintBriefNote(painter);
-  if (hasFocus()) {
-    // The focus frame, inside the viewport so that it shows in every style.
-    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth));
-    painter.setBrush(Qt::NoBrush);
-    const int half = kFocusFrameWidth / 2;
-    painter.drawRect(viewport()->rect().adjusted(half, half, -half - 1, -half - 1));
-  }
+  DrawFocusFrame(painter, *this, *viewport());
 }
 
 void RowView::SetStaleNote(const QString& note) {

@@ -34,8 +34,13 @@ QString TableToolTip(const char* side) {
 // A tooltip's lines are never wider than this many characters: a plain tooltip does not wrap.
 constexpr qsizetype kToolTipLine = 80;
 
-// Breaks each line of `text` between words so that none is longer than kToolTipLine.
-QString Wrapped(const QString& text) {
+QString Plural(BigCount count, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(CountText(count), QLatin1String(count == 1 ? one : many));
+}
+
+}  // namespace
+
+QString WrappedToolTip(const QString& text) {
   QStringList lines;
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
     QString line;
@@ -51,12 +56,6 @@ QString Wrapped(const QString& text) {
   return lines.join(QLatin1Char('\n'));
 }
 
-QString Plural(BigCount count, const char* one, const char* many) {
-  return QStringLiteral("%1 %2").arg(CountText(count), QLatin1String(count == 1 ? one : many));
-}
-
-}  // namespace
-
 QString OperatorsSentence() {
   QStringList parts;
   for (const BoolOperatorRow& row : kBoolOperators) {
@@ -70,7 +69,7 @@ QString OperatorsSentence() {
 }
 
 QString ToolTipOf(WindowControl control) {
-  return Wrapped(UnwrappedToolTipOf(control));
+  return WrappedToolTip(UnwrappedToolTipOf(control));
 }
 
 QString UnwrappedToolTipOf(WindowControl control) {

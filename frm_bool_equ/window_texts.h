@@ -28,6 +28,9 @@ QString OperatorsSentence();
 QString ToolTipOf(WindowControl control);
 // The same text in one line per paragraph.
 QString UnwrappedToolTipOf(WindowControl control);
+// `text` with each line broken between words so that none is longer than 80 characters: a
+// plain tooltip does not wrap by itself.
+QString WrappedToolTip(const QString& text);
 // The tooltip of a dialog's Close button: "Closes this window (Escape)."
 QString CloseToolTip();
 // The note after a copy of `rows` rows: "Copied 6 lines." from the Answer list, "Copied 6 rows

@@ -63,6 +63,20 @@ std::string_view FormulaCaption(AnswerFormula formula) {
   return "";
 }
 
+std::string_view OverviewStageText(OverviewStage stage) {
+  switch (stage) {
+    case OverviewStage::kAgreement:
+      return "Reading where the sides agree";
+    case OverviewStage::kAgreeCover:
+      return "Finding the products of agree";
+    case OverviewStage::kDifferCover:
+      return "Finding the products of differ";
+    case OverviewStage::kMinimum:
+      return "Minimising the formulas";
+  }
+  return "";
+}
+
 namespace {
 
 // A cover whose products are all single literals of distinct variables is the only minimum
@@ -149,7 +163,11 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
     const SolveResult& result, const DontCare& dont_care, const OverviewControl& control) {
   const std::size_t n = result.VariableCount();
   auto progress = [&](double done) { control.Report(done); };
+  const auto stage = [&](OverviewStage reached) {
+    if (control.stage) control.stage(reached);
+  };
   control.CheckCancel();
+  stage(OverviewStage::kAgreement);
   const EquationDiagrams* diagrams = DiagramsOf(result);
   // Many variables: the covers in the order of the solve's diagram, which copies in as it is
   // (in name order it may take far more nodes). Up to the minimum's range name order, so the
@@ -198,9 +216,11 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
     if (!within) left_out = FormulaLeftOut::kTooManyProducts;
     return within.value_or(kNoProducts);
   };
+  stage(OverviewStage::kAgreeCover);
   overview->agree_ =
       cover(diagram.And(agree, fixed), diagram.Or(agree, free), overview->agree_left_out_);
   progress(0.5);
+  stage(OverviewStage::kDifferCover);
   overview->differ_ =
       cover(diagram.And(differ, fixed), diagram.Or(differ, free), overview->differ_left_out_);
   progress(0.7);
@@ -218,6 +238,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   }
 
   if (n <= kMaxMinimisedVariables) {
+    stage(OverviewStage::kMinimum);
     // The proofs share the overview's cancel flag; above 8 variables they have a deadline.
     WorkControl proof;
     proof.cancel = control.cancel;

@@ -80,9 +80,21 @@ inline constexpr std::size_t kAlwaysMinimalVariables = 8;
 // formula of more is not read by anyone, and its cover can take far longer than the solve.
 inline constexpr std::uint64_t kReadableProducts = 2000;
 
+// The stages of an overview's computation, in the order they run.
+enum class OverviewStage {
+  kAgreement,    // the rows where the sides agree, as a diagram
+  kAgreeCover,   // the products of "agree"
+  kDifferCover,  // the products of "differ", whose complements are the sums of the product of sums
+  kMinimum,      // the minima, proven or improved (up to kMaxMinimisedVariables variables)
+};
+// What a stage does, for a progress line: "Finding the products of agree".
+std::string_view OverviewStageText(OverviewStage stage);
+
 // The overview's control (cancel and progress; the proofs of the minima set their own
 // deadline from minimum_time) and its limits.
 struct OverviewControl : WorkControl {
+  // Called on the working thread as each stage starts; none: not told.
+  std::function<void(OverviewStage)> stage;
   // The time that the proofs of both minima may take together above 8 variables.
   std::chrono::milliseconds minimum_time{1000};
   // The most nodes of the agreement's diagram and its covers; beyond, TooComplexError.

@@ -412,6 +412,29 @@ TEST(AnswerOverview, DontCareOverSixtyFourVariables) {
   EXPECT_FALSE(overview->DontCareAt(0));
 }
 
+// The stages are told in order as they start; above the minimum's range there is no proof.
+TEST(AnswerOverview, TellsEachStageAsItStarts) {
+  std::string wide = "a1";
+  for (int i = 2; i <= 20; ++i) wide += "/a" + std::to_string(i);
+  const struct {
+    std::string left;
+    std::vector<OverviewStage> stages;
+  } cases[] = {
+      {"a*b+c",
+       {OverviewStage::kAgreement, OverviewStage::kAgreeCover, OverviewStage::kDifferCover,
+        OverviewStage::kMinimum}},
+      {wide, {OverviewStage::kAgreement, OverviewStage::kAgreeCover, OverviewStage::kDifferCover}},
+  };
+  for (const auto& one : cases) {
+    std::vector<OverviewStage> told;
+    OverviewControl control;
+    control.stage = [&told](OverviewStage stage) { told.push_back(stage); };
+    Overview(one.left, "1", SolveEngine::kAuto, control);
+    EXPECT_EQ(told, one.stages) << one.left;
+  }
+  EXPECT_EQ(OverviewStageText(OverviewStage::kAgreeCover), "Finding the products of agree");
+}
+
 TEST(AnswerOverview, ARaisedCancelFlagStopsTheComputation) {
   TreeStore store;
   const auto result = SolveEquation("a/b/c/d", "1", store);
