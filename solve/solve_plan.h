@@ -46,7 +46,7 @@ struct SolveAttempt {
   // time, or when the diagram ends sooner; and should the diagram then get less than most of
   // a core, the enumeration waits until the diagram has had all its processor time. A
   // diagram that wins mostly wins early, and alone on its core it wins faster. (A wait ends
-  // at the latest after kLongestHeadStart times the processor time that the diagram lacks.)
+  // sooner once the diagram has had less than 1/kLongestHeadStart of a core over it.)
   std::chrono::microseconds head_start{0};
   // Enumeration: counts block by block and keeps no table.
   bool count_only = false;
@@ -82,9 +82,11 @@ inline constexpr double kDiagramHeadStartShare = 1.0 / 16;
 inline constexpr std::chrono::milliseconds kShortestHeadStart{3};
 // The least processor time a diagram beside the enumeration gets.
 inline constexpr std::chrono::milliseconds kShortestDiagramTime{5};
-// A head start ends at the latest after this many times the processor time that the
-// diagram's thread lacks has passed on the wall clock.
-inline constexpr int kLongestHeadStart = 4;
+// The enumeration's wait for the diagram ends once the diagram's thread has had less than
+// 1/kLongestHeadStart of a core over it: the diagram then waits itself (for another build in
+// the process) or other programs starve it (judged after 20 ms). So a head start lasts at
+// most about this many times its processor time on the wall clock.
+inline constexpr int kLongestHeadStart = 8;
 
 // The attempts, in order; the solve takes the first that succeeds. The last attempt of a plan
 // that can fail is a diagram.

@@ -58,19 +58,21 @@ class HeadStart {
   // The processor time the diagram's thread has had since the race started.
   std::chrono::nanoseconds DiagramTime() const { return clock_.Now() - start_; }
   // On the enumeration's thread: waits until the diagram's thread has had its first head start
-  // (or `time` in all), or the diagram has ended; at the latest for kLongestHeadStart times the
-  // processor time that the diagram's thread still lacks, should it get much less than a core.
+  // (or `time` in all), or the diagram has ended. A diagram that has had less than
+  // 1/kLongestHeadStart of a core over the wait (from kStarvedAfter on) waits itself (for
+  // another build) or is starved: the wait ends.
   void WaitFirst() { WaitFor(first_); }
   void WaitFor(std::chrono::nanoseconds time) {
-    const auto latest =
-        std::chrono::steady_clock::now() + kLongestHeadStart * (time - DiagramTime());
+    const auto wait_start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds had = DiagramTime();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!diagram_ended_) {
+      const std::chrono::nanoseconds has = DiagramTime();
+      if (has >= time) return;
+      const auto waited = std::chrono::steady_clock::now() - wait_start;
+      if (waited >= kStarvedAfter && (has - had) * kLongestHeadStart < waited) return;
       // The diagram's thread cannot have its processor time sooner on the wall clock.
-      const std::chrono::nanoseconds left = time - DiagramTime();
-      const auto now = std::chrono::steady_clock::now();
-      if (left.count() <= 0 || now >= latest) return;
-      ended_.wait_for(lock, std::min<std::chrono::nanoseconds>(left, latest - now));
+      ended_.wait_for(lock, std::min<std::chrono::nanoseconds>(time - has, kLookEvery));
     }
   }
   void DiagramEnds() {
@@ -82,6 +84,10 @@ class HeadStart {
   }
 
  private:
+  static constexpr std::chrono::milliseconds kLookEvery{2};
+  // A core shared with others gives a thread its turns in slices of a few milliseconds.
+  static constexpr std::chrono::milliseconds kStarvedAfter{20};
+
   const ThreadCpuClock clock_ = ThreadCpuClock::OfThisThread();
   const std::chrono::nanoseconds start_;
   const std::chrono::microseconds first_;
@@ -188,9 +194,10 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   SolveControl enumeration_control = control;
   enumeration_control.superseded = &enumeration_superseded;
   enumeration_control.threads = std::max<std::size_t>(1, threads - 1);
+  // Reported before the judge, which may hold the enumeration back.
   enumeration_control.progress = [&judge, &control](double done) {
-    judge.EnumerationProgress(done);
     control.Report(done);
+    judge.EnumerationProgress(done);
   };
   DiagramBuildOptions diagram_options = OptionsOf(diagram);
   diagram_options.give_up = judge.GiveUp();

@@ -184,7 +184,8 @@ TEST(SolvePlan, SideBySideGivesTheSameAnswerWhicheverFinishesFirst) {
 
 // Side by side on a core that another thread keeps busy: the enumeration starts once the
 // diagram's thread has had its head start of processor time (by the wall clock it would start
-// when the diagram had about half of it), and the diagram of many nodes gives up.
+// when the diagram had about half of it), unless the diagram got less than
+// 1/kLongestHeadStart of a core meanwhile (when more programs share the core).
 TEST(SolvePlan, TheEnumerationWaitsForTheDiagramsHeadStartOfProcessorTime) {
   const TokenList left = QuadraticForm(30, 100);
   const TokenList right = {"0 @N"};
@@ -201,16 +202,21 @@ TEST(SolvePlan, TheEnumerationWaitsForTheDiagramsHeadStartOfProcessorTime) {
   const BusyCore busy;
   const ThreadCpuClock diagram_clock = ThreadCpuClock::OfThisThread();
   std::atomic<bool> cancel{false};
-  std::chrono::nanoseconds diagram_time{-1};
+  std::chrono::nanoseconds diagram_time{0};
+  std::chrono::steady_clock::duration waited{0};
+  const std::chrono::nanoseconds start = diagram_clock.Now();
+  const auto wall_start = std::chrono::steady_clock::now();
   control.cancel = &cancel;
   control.progress = [&](double) {  // the enumeration's, on its own thread
     if (cancel.exchange(true)) return;
-    diagram_time = diagram_clock.Now();
+    diagram_time = diagram_clock.Now() - start;
+    waited = std::chrono::steady_clock::now() - wall_start;
   };
-  const std::chrono::nanoseconds start = diagram_clock.Now();
   EXPECT_THROW(SolvePrograms(names, left_program, right_program, control), SolveCancelled);
   ASSERT_TRUE(cancel) << "the enumeration never reported";
-  EXPECT_GE(diagram_time - start, plan.front().head_start);
+  EXPECT_TRUE(diagram_time >= plan.front().head_start || diagram_time * kLongestHeadStart < waited)
+      << "the diagram had " << diagram_time.count() << " ns of processor time in "
+      << std::chrono::nanoseconds(waited).count() << " ns";
 }
 
 // Runs the solve on a thread, raises the cancel flag after `after`, and returns how long the
