@@ -5,7 +5,7 @@
 # line per equation and load:
 #   N TOKENS SEED LOAD  auto diagram enumerate ratio  [the same for --before]  buddy
 # in seconds, each the median of --repeat runs taken in turn (engine after engine, build after
-# build); ratio is auto over the faster forced engine; "-" for a failure. Then for each load
+# build, the engines' order turning from one repetition to the next); ratio is auto over the faster forced engine; "-" for a failure. Then for each load
 # and build the median and the largest ratio.
 # Options:
 #   --repeat R    runs per engine and equation (default 1)
@@ -105,8 +105,11 @@ for n in "${sizes[@]}"; do
         fi
         declare -A times=()
         for ((r = 0; r < repeat; ++r)); do
+          # Each run in turn comes first, so that none is always the one after the same other.
+          engines=(auto diagram enumerate)
+          engines=("${engines[@]:r % 3}" "${engines[@]:0:r % 3}")
           for b in "${!builds[@]}"; do
-            for engine in auto diagram enumerate; do
+            for engine in "${engines[@]}"; do
               times[$b $engine]+=" $(seconds "${on_cores[@]}" "${builds[$b]}/bin/boolequ-cli" \
                 solve --count --engine "$engine" --from-file "$work/left" "$work/right")"
             done
