@@ -226,7 +226,7 @@ TEST(DiagramSolve, ABuildOnABusyCoreGetsAllItsProcessorTime) {
   const BitProgram right_program = CompileBitProgram(right, names);
   DiagramBuildOptions options;
   options.node_budget = kLargestNodeBudget;
-  options.reorder = true;
+  // In row order: no sift, which stopped halfway leaves the library's own memory behind.
   options.processor_time = std::chrono::milliseconds{60};
   const BusyCore busy;
   const ThreadCpuClock clock = ThreadCpuClock::OfThisThread();
@@ -239,7 +239,7 @@ TEST(DiagramSolve, ABuildOnABusyCoreGetsAllItsProcessorTime) {
   }
   const std::chrono::nanoseconds spent = clock.Now() - start;
   EXPECT_GE(spent, options.processor_time);
-  // Loose: a sift between operations cannot be stopped.
+  // Loose: the watchdog looks every few milliseconds of the wall clock.
   EXPECT_LT(spent, options.processor_time + std::chrono::milliseconds{500});
 }
 
