@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "solve/solve_types.h"
+#include "solve/thread_clock.h"
 
 namespace boolequ {
 
@@ -235,13 +236,48 @@ int library_error = 0;
 // Why the build left a library operation before its end.
 enum class Stop { kNone, kCancelled, kPastDeadline };
 
+// When a build must give up: its deadline has passed on the wall clock, its thread has had
+// its processor time, or it was told to. Made on the thread that builds, read from any.
+class GiveUpRule {
+ public:
+  GiveUpRule() = default;
+  explicit GiveUpRule(const DiagramBuildOptions& options)
+      : deadline_(options.deadline), give_up_(options.give_up) {
+    if (options.processor_time.count() > 0) {
+      clock_ = ThreadCpuClock::OfThisThread();
+      processor_end_ = clock_->Now() + options.processor_time;
+      // A thread has at most as much processor time as passes on the wall clock.
+      no_end_before_ = std::chrono::steady_clock::now() + options.processor_time;
+    }
+  }
+
+  bool Passed() const {
+    if (give_up_ != nullptr && give_up_->load(std::memory_order_relaxed)) return true;
+    if (!deadline_ && !clock_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (deadline_ && now > *deadline_) return true;
+    return clock_ && now >= no_end_before_ && clock_->Now() >= processor_end_;
+  }
+  // The wall time before the processor time can run out; none without that limit.
+  std::optional<std::chrono::nanoseconds> ProcessorTimeLeft() const {
+    if (!clock_) return std::nullopt;
+    return std::max(std::chrono::nanoseconds{0}, processor_end_ - clock_->Now());
+  }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  const std::atomic<bool>* give_up_ = nullptr;
+  std::optional<ThreadCpuClock> clock_;
+  std::chrono::nanoseconds processor_end_{0};
+  std::chrono::steady_clock::time_point no_end_before_;
+};
+
 // What the hooks of the one build in progress check: the library calls them from inside its
 // operations (at each garbage collection, resize and reordering), where its state is whole,
 // and they leave the operation through `resume` when the build must stop.
 struct InsideWatch {
   const SolveControl* control = nullptr;
-  std::optional<std::chrono::steady_clock::time_point> deadline;
-  const std::atomic<bool>* give_up = nullptr;
+  GiveUpRule give_up;
   std::jmp_buf* resume = nullptr;  // set while a library operation runs
   Stop stop = Stop::kNone;
   const class Watchdog* watchdog = nullptr;
@@ -259,18 +295,11 @@ void RecordError(int code) {
   if (inside.resume != nullptr) LeaveOperation();
 }
 
-// Whether the build must give up: its deadline has passed or it was told to.
-bool PastDeadline(const std::optional<std::chrono::steady_clock::time_point>& deadline,
-                  const std::atomic<bool>* give_up) {
-  return (give_up != nullptr && give_up->load(std::memory_order_relaxed)) ||
-         (deadline && std::chrono::steady_clock::now() > *deadline);
-}
-
 void CheckInside() {
   if (inside.resume == nullptr || inside.control == nullptr) return;
   if (inside.control->Cancelled()) {
     inside.stop = Stop::kCancelled;
-  } else if (PastDeadline(inside.deadline, inside.give_up)) {
+  } else if (inside.give_up.Passed()) {
     inside.stop = Stop::kPastDeadline;
   } else {
     return;
@@ -307,16 +336,14 @@ namespace {
 
 // Makes the hooks run soon after the build must stop. An operation that has room in its
 // table makes nodes for seconds without a collection; the watchdog notices the cancel flag
-// or the deadline from outside and empties the free list, so the very next node made calls
-// the collection's hook, which leaves the operation. The library is not used again in that
+// or the limits of its time from outside and empties the free list, so the very next node made
+// calls the collection's hook, which leaves the operation. The library is not used again in that
 // session. (An operation that makes no node at all runs no hook; the check between
 // operations stops it when it ends.)
 class Watchdog {
  public:
-  Watchdog(const SolveControl& control,
-           std::optional<std::chrono::steady_clock::time_point> deadline,
-           const std::atomic<bool>* give_up)
-      : control_(control), deadline_(deadline), give_up_(give_up), thread_([this] { Watch(); }) {}
+  Watchdog(const SolveControl& control, const GiveUpRule& give_up)
+      : control_(control), give_up_(give_up), thread_([this] { Watch(); }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -333,11 +360,19 @@ class Watchdog {
 
  private:
   static constexpr std::chrono::milliseconds kLookEvery{5};
+  static constexpr std::chrono::microseconds kLookAtLeastAfter{100};
+
+  // Until the next look: kLookEvery, or sooner when the processor time may run out sooner.
+  std::chrono::nanoseconds Wait() const {
+    const auto left = give_up_.ProcessorTimeLeft();
+    if (!left) return kLookEvery;
+    return std::clamp<std::chrono::nanoseconds>(*left, kLookAtLeastAfter, kLookEvery);
+  }
 
   void Watch() {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!wake_.wait_for(lock, kLookEvery, [this] { return done_; })) {
-      if (!control_.Cancelled() && !PastDeadline(deadline_, give_up_)) continue;
+    while (!wake_.wait_for(lock, Wait(), [this] { return done_; })) {
+      if (!control_.Cancelled() && !give_up_.Passed()) continue;
       fired_ = true;
       // Written while the build runs; a write that the build overwrites is made again.
       reinterpret_cast<std::atomic<int>*>(&bddfreepos)->store(0, std::memory_order_relaxed);
@@ -345,8 +380,7 @@ class Watchdog {
   }
 
   const SolveControl& control_;
-  std::optional<std::chrono::steady_clock::time_point> deadline_;
-  const std::atomic<bool>* give_up_;
+  const GiveUpRule give_up_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
@@ -436,9 +470,8 @@ class LibrarySession {
       throw;
     }
     inside.control = &control;
-    inside.deadline = options.deadline;
-    inside.give_up = options.give_up;
-    watchdog_.emplace(control, options.deadline, options.give_up);
+    inside.give_up = GiveUpRule(options);
+    watchdog_.emplace(control, inside.give_up);
     inside.watchdog = &*watchdog_;
   }
   ~LibrarySession() {
@@ -556,8 +589,7 @@ class ProgramInterpreter {
   // Called after every library operation.
   void Step() {
     control_.CheckCancel();
-    if (PastDeadline(inside.deadline, inside.give_up))
-      throw DiagramTooLarge(DiagramTooLarge::kTime);
+    if (inside.give_up.Passed()) throw DiagramTooLarge(DiagramTooLarge::kTime);
     if (sift_ && bdd_getnodenum() >= next_sift_) {
       if (bdd_getnodenum() > largest_sifted_) {
         sift_ = false;

@@ -135,9 +135,13 @@ struct DiagramBuildOptions {
   // library reorder them by sifting when its table fills up. Rows are then selected by
   // counting (FrozenDiagram::Select).
   bool reorder = false;
-  // The build gives up (DiagramTooLarge::kTime) once this time has passed; it is checked
-  // inside the library's operations as well.
+  // The build gives up (DiagramTooLarge::kTime) once this time has passed on the wall clock;
+  // it is checked inside the library's operations as well.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // The build gives up (DiagramTooLarge::kTime) once the thread that builds has had this much
+  // processor time since the build started (waiting for another build does not count), so
+  // that it does the same work however the cores are shared; zero: no limit.
+  std::chrono::microseconds processor_time{0};
   // Raised from outside when the build is no longer worth finishing (an engine beside it will
   // be first): the build gives up as when its deadline has passed.
   const std::atomic<bool>* give_up = nullptr;

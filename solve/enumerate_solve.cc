@@ -279,8 +279,7 @@ class BlockEvaluator {
     }
     started_.notify_all();
 
-    std::size_t threads = control_.threads != 0 ? control_.threads
-                                                : std::max(1u, std::thread::hardware_concurrency());
+    std::size_t threads = control_.Threads();
     threads = std::clamp<std::size_t>(unit_count_ / kMinUnitsPerThread, 1, threads);
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> helpers;

@@ -64,17 +64,18 @@ std::vector<SolveAttempt> PlanSolve(const SolveRequest& request) {
   const double enumeration_seconds = static_cast<double>(work) *
                                      kEnumerationSecondsPerRowInstruction /
                                      static_cast<double>(request.threads);
-  const double diagram_seconds = enumeration_seconds * kDiagramShareBeside;
+  const auto microseconds = [](double seconds) {
+    return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
+  };
   const SolveAttempt beside{
       .engine = AttemptEngine::kDiagram,
       .reorder = reorder,
       .node_budget = request.node_budget != 0 ? request.node_budget : kLargestNodeBudget,
-      .time_limit =
-          std::max(kShortestDiagramTime,
-                   std::chrono::milliseconds(static_cast<std::int64_t>(diagram_seconds * 1000))),
       .beside_next = true,
-      .head_start = std::chrono::microseconds(
-          static_cast<std::int64_t>(enumeration_seconds * kDiagramHeadStartShare * 1e6))};
+      .processor_time = std::max<std::chrono::microseconds>(
+          kShortestDiagramTime, microseconds(enumeration_seconds * kDiagramShareBeside)),
+      .head_start = std::max<std::chrono::microseconds>(
+          kShortestHeadStart, microseconds(enumeration_seconds * kDiagramHeadStartShare))};
   return {beside, enumerate};
 }
 

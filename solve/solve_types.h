@@ -69,9 +69,12 @@ struct SolveControl : WorkControl {
   std::size_t max_variables = kMaxVariables;
   // What will be asked of the result; the solve plans its engines by it.
   SolveNeed need = SolveNeed::kRows;
-  // The most threads the enumeration runs on; 0 means one per hardware thread. Small tables
-  // use fewer. The result does not depend on it.
+  // The most threads the enumeration runs on; 0 means one per core that the process may run
+  // on. Small tables use fewer. The result does not depend on it.
   std::size_t threads = 0;
+
+  // `threads`, or one per core that the process may run on when it is 0.
+  std::size_t Threads() const;
 };
 
 // The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all

@@ -20,6 +20,7 @@
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
 #include "solve/solve_plan.h"
+#include "solve/thread_clock.h"
 
 namespace boolequ {
 namespace {
@@ -31,6 +32,7 @@ DiagramBuildOptions OptionsOf(const SolveAttempt& attempt) {
   if (attempt.time_limit.count() > 0) {
     options.deadline = std::chrono::steady_clock::now() + attempt.time_limit;
   }
+  options.processor_time = attempt.processor_time;
   return options;
 }
 
@@ -46,24 +48,87 @@ EngineError GiveUp(std::size_t variables, const SolveAttempt& attempt,
   return TooComplexError(variables, attempt.node_budget);
 }
 
-// Judges a race from the progress of both engines: the diagram is not worth finishing once
-// its remaining time, extrapolated from the share of its operations done, passes the time
-// the enumeration still needs after the diagram's thread has joined it. (The diagram's later
-// operations tend to cost more than its first, so the extrapolation errs on the side of
-// letting it run, and a diagram that has not reported yet is let run; its time limit still
-// stops it.)
+// The diagram's head start in a race, in the processor time of its thread: the enumeration
+// waits for it at its start, and again when the two engines turn out to share a core.
+class HeadStart {
+ public:
+  // Made on the diagram's thread.
+  explicit HeadStart(std::chrono::microseconds first) : start_(clock_.Now()), first_(first) {}
+
+  // The processor time the diagram's thread has had since the race started.
+  std::chrono::nanoseconds DiagramTime() const { return clock_.Now() - start_; }
+  // On the enumeration's thread: waits until the diagram's thread has had its first head start
+  // (or `time` in all), or the diagram has ended. A diagram that has had less than
+  // 1/kLongestHeadStart of a core over the wait (from kStarvedAfter on) waits itself (for
+  // another build) or is starved: the wait ends.
+  void WaitFirst() { WaitFor(first_); }
+  void WaitFor(std::chrono::nanoseconds time) {
+    const auto wait_start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds had = DiagramTime();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!diagram_ended_) {
+      const std::chrono::nanoseconds has = DiagramTime();
+      if (has >= time) return;
+      const auto waited = std::chrono::steady_clock::now() - wait_start;
+      if (waited >= kStarvedAfter && (has - had) * kLongestHeadStart < waited) return;
+      // The diagram's thread cannot have its processor time sooner on the wall clock.
+      ended_.wait_for(lock, std::min<std::chrono::nanoseconds>(time - has, kLookEvery));
+    }
+  }
+  void DiagramEnds() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      diagram_ended_ = true;
+    }
+    ended_.notify_all();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kLookEvery{2};
+  // A core shared with others gives a thread its turns in slices of a few milliseconds.
+  static constexpr std::chrono::milliseconds kStarvedAfter{20};
+
+  const ThreadCpuClock clock_ = ThreadCpuClock::OfThisThread();
+  const std::chrono::nanoseconds start_;
+  const std::chrono::microseconds first_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool diagram_ended_ = false;
+};
+
+// Judges a race from the progress of both engines, on the enumeration's thread, each time it
+// reports:
+// - When the diagram has had less than most of a core since the enumeration started, another
+//   thread shares its core (ours, or another program's): the engines then run one after the
+//   other, the enumeration waiting until the diagram has had its processor time. A diagram
+//   that wins then wins as fast as alone, and one that gives up has cost the same time.
+// - The diagram gives up once its remaining time, extrapolated from the share of its
+//   operations done, passes the time the enumeration still needs after the diagram's thread
+//   has joined it. (The diagram's later operations tend to cost more than its first, so the
+//   extrapolation errs on the side of letting it run, and a diagram that has not reported yet
+//   is let run; its limit of processor time still stops it.)
 class RaceJudge {
  public:
-  explicit RaceJudge(std::size_t threads) : threads_(static_cast<double>(threads)) {}
+  // `processor_time`: the diagram's limit.
+  RaceJudge(std::size_t threads, HeadStart& head_start, std::chrono::microseconds processor_time)
+      : threads_(static_cast<double>(threads)),
+        head_start_(head_start),
+        processor_time_(processor_time) {}
 
   const std::atomic<bool>* GiveUp() const { return &give_up_; }
   // The enumeration's rate counts from its start, after the diagram's head start.
-  void EnumerationStarts() { enumeration_start_.store(Since(start_)); }
+  void EnumerationStarts() {
+    enumeration_start_ = Since(start_);
+    window_start_ = enumeration_start_;
+    window_diagram_time_ = head_start_.DiagramTime();
+  }
   void DiagramProgress(double done) { diagram_done_.store(done, std::memory_order_relaxed); }
   void EnumerationProgress(double done) {
-    if (done < kFirstJudgement || give_up_.load(std::memory_order_relaxed)) return;
+    if (give_up_.load(std::memory_order_relaxed)) return;
+    HoldBackOnASharedCore();
+    if (done < kFirstJudgement) return;
     const double elapsed = Since(start_);
-    const double enumerated = elapsed - enumeration_start_.load();
+    const double enumerated = elapsed - enumeration_start_ - held_back_;
     const double enumeration_left = enumerated * (1 - done) / done * (threads_ - 1) / threads_;
     const double diagram_done = diagram_done_.load(std::memory_order_relaxed);
     if (diagram_done > 0 && elapsed * (1 - diagram_done) / diagram_done > enumeration_left) {
@@ -75,12 +140,37 @@ class RaceJudge {
   static double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  void HoldBackOnASharedCore() {
+    if (held_back_once_) return;
+    const double now = Since(start_);
+    if (now - window_start_ < kSharedCoreWindow) return;
+    const std::chrono::nanoseconds diagram_time = head_start_.DiagramTime();
+    const double share_of_core =
+        std::chrono::duration<double>(diagram_time - window_diagram_time_).count() /
+        (now - window_start_);
+    window_start_ = now;
+    window_diagram_time_ = diagram_time;
+    if (share_of_core >= kSharedCoreShare) return;
+    held_back_once_ = true;
+    head_start_.WaitFor(processor_time_);
+    held_back_ = Since(start_) - now;
+  }
   // The enumeration's share done before its rate is trusted.
   static constexpr double kFirstJudgement = 1.0 / 32;
+  // Below this share of a core over this many seconds the diagram shares its core.
+  static constexpr double kSharedCoreShare = 0.8;
+  static constexpr double kSharedCoreWindow = 0.002;
 
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::atomic<double> enumeration_start_{0};  // seconds after start_
   const double threads_;
+  HeadStart& head_start_;
+  const std::chrono::microseconds processor_time_;
+  // On the enumeration's thread only; seconds after start_.
+  double enumeration_start_ = 0;
+  double held_back_ = 0;
+  bool held_back_once_ = false;
+  double window_start_ = 0;
+  std::chrono::nanoseconds window_diagram_time_{0};
   std::atomic<double> diagram_done_{0};
   std::atomic<bool> give_up_{false};
 };
@@ -94,9 +184,9 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
                                                    const SolveControl& control) {
   std::atomic<bool> diagram_superseded{false};
   std::atomic<bool> enumeration_superseded{false};
-  const std::size_t threads =
-      control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
-  RaceJudge judge(threads);
+  const std::size_t threads = control.Threads();
+  HeadStart head_start(diagram.head_start);
+  RaceJudge judge(threads, head_start, diagram.processor_time);
   SolveControl diagram_control;
   diagram_control.cancel = control.cancel;
   diagram_control.superseded = &diagram_superseded;
@@ -104,9 +194,10 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   SolveControl enumeration_control = control;
   enumeration_control.superseded = &enumeration_superseded;
   enumeration_control.threads = std::max<std::size_t>(1, threads - 1);
+  // Reported before the judge, which may hold the enumeration back.
   enumeration_control.progress = [&judge, &control](double done) {
-    judge.EnumerationProgress(done);
     control.Report(done);
+    judge.EnumerationProgress(done);
   };
   DiagramBuildOptions diagram_options = OptionsOf(diagram);
   diagram_options.give_up = judge.GiveUp();
@@ -116,15 +207,9 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   std::exception_ptr enumeration_failure;
   // The enumeration gets the new thread and waits out the diagram's head start (or its end);
   // the diagram starts at once on this thread.
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool diagram_ended = false;
   std::thread enumeration_thread([&] {
     try {
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        ended.wait_for(lock, diagram.head_start, [&] { return diagram_ended; });
-      }
+      head_start.WaitFirst();
       // A diagram that ended with its answer within the head start leaves nothing to do.
       if (!enumeration_superseded) {
         judge.EnumerationStarts();
@@ -148,11 +233,7 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
     diagram_failure = std::current_exception();
     enumeration_superseded = true;
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    diagram_ended = true;
-  }
-  ended.notify_one();
+  head_start.DiagramEnds();
   if (gave_up) enumerate.Join();
   enumeration_thread.join();
   if (result) return result;
@@ -234,8 +315,7 @@ std::shared_ptr<const SolveResult> SolvePrograms(std::vector<std::string> names,
   request.engine = control.engine;
   request.node_budget = control.node_budget;
   request.overview_node_budget = control.overview_node_budget;
-  request.threads =
-      control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+  request.threads = control.Threads();
   return RunPlan(PlanSolve(request), std::move(names), left_program, right_program, control);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,7 +14,9 @@
 #include "solve/bit_program.h"
 #include "solve/decision_diagram.h"
 #include "solve/solve_plan.h"
+#include "solve/thread_clock.h"
 #include "solve/truth_table_solver.h"
+#include "tests/common/busy_core.h"
 #include "tests/common/quadratic_form.h"
 #include "texts/table_text.h"
 
@@ -210,6 +213,34 @@ TEST(DiagramSolve, ABuildToldToGiveUpStopsAsAtItsDeadline) {
   }
   // The library stays usable.
   EXPECT_EQ(SolveTokenLists(Chain("* @F", 40), {"1 @N"})->AgreeingCount(), 1u);
+}
+
+// Beside the enumeration the build's share is the processor time of its own thread: on a
+// core that another thread keeps busy it gives up only once it has had all of it (by the wall
+// clock it would have had about half), and soon after.
+TEST(DiagramSolve, ABuildOnABusyCoreGetsAllItsProcessorTime) {
+  const TokenList left = QuadraticForm(40, 400);
+  const TokenList right = {"0 @N"};
+  const std::vector<std::string> names = CollectVariableNames(left, right);
+  const BitProgram left_program = CompileBitProgram(left, names);
+  const BitProgram right_program = CompileBitProgram(right, names);
+  DiagramBuildOptions options;
+  options.node_budget = kLargestNodeBudget;
+  // In row order: no sift, which stopped halfway leaves the library's own memory behind.
+  options.processor_time = std::chrono::milliseconds{60};
+  const BusyCore busy;
+  const ThreadCpuClock clock = ThreadCpuClock::OfThisThread();
+  const std::chrono::nanoseconds start = clock.Now();
+  try {
+    BuildEquationDiagrams(left_program, right_program, options, SolveControl{});
+    ADD_FAILURE() << "the build ran to its end";
+  } catch (const DiagramTooLarge& stop) {
+    EXPECT_EQ(stop.Which(), DiagramTooLarge::kTime);
+  }
+  const std::chrono::nanoseconds spent = clock.Now() - start;
+  EXPECT_GE(spent, options.processor_time);
+  // Loose: the watchdog looks every few milliseconds of the wall clock.
+  EXPECT_LT(spent, options.processor_time + std::chrono::milliseconds{500});
 }
 
 TEST(DiagramSolve, ResultsAreReadWhileOtherThreadsBuild) {

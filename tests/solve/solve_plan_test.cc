@@ -7,14 +7,28 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "solve/bit_program.h"
+#include "solve/thread_clock.h"
 #include "solve/truth_table_solver.h"
+#include "tests/common/busy_core.h"
 #include "tests/common/quadratic_form.h"
 
 namespace boolequ {
+
+// A plan's attempt as a failed expectation shows it.
+void PrintTo(const SolveAttempt& attempt, std::ostream* out) {
+  *out << (attempt.engine == AttemptEngine::kDiagram ? "{diagram" : "{enumerate") << " reorder "
+       << attempt.reorder << " budget " << attempt.node_budget << " time "
+       << attempt.time_limit.count() << " ms beside " << attempt.beside_next << " processor "
+       << attempt.processor_time.count() << " us head start " << attempt.head_start.count()
+       << " us count only " << attempt.count_only << "}";
+}
+
 namespace {
 
 using std::chrono::microseconds;
@@ -30,13 +44,15 @@ constexpr SolveAttempt Alone(std::size_t budget) {
           .time_limit = kDiagramTimeLimit};
 }
 
-constexpr SolveAttempt Beside(bool reorder, std::size_t budget, milliseconds time,
+// Beside the enumeration: a share of processor time and a head start in it; no limit on the
+// wall clock.
+constexpr SolveAttempt Beside(bool reorder, std::size_t budget, microseconds processor_time,
                               microseconds head_start) {
   return {.engine = AttemptEngine::kDiagram,
           .reorder = reorder,
           .node_budget = budget,
-          .time_limit = time,
           .beside_next = true,
+          .processor_time = processor_time,
           .head_start = head_start};
 }
 
@@ -48,7 +64,7 @@ struct PlanCase {
 
 TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
   const std::size_t small_work = kEnumerateAloneWork >> 20;  // instructions at 20 variables
-  // 2^30 rows x 1000 instructions take about a second on one thread.
+  // 2^30 rows x 1000 instructions take about 5 seconds on one thread.
   const PlanCase cases[] = {
       {"the enumeration forced",
        {.variables = 30, .instructions = 200, .engine = SolveEngine::kEnumerate, .threads = 2},
@@ -72,16 +88,21 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
        {.variables = 20, .instructions = small_work, .threads = 2},
        {kEnumerate}},
       {"no variables", {.variables = 0, .instructions = 1, .threads = 2}, {kEnumerate}},
-      {"rows: a diagram in row order beside the enumeration, for the least time",
+      {"rows: a diagram in row order beside the enumeration, for the least time and head start",
        {.variables = 20, .instructions = small_work + 1, .threads = 2},
-       {Beside(false, kLargestNodeBudget, kShortestDiagramTime, microseconds{134}), kEnumerate}},
-      {"a count: any order beside a count that keeps no table, for a quarter of its time, "
+       {Beside(false, kLargestNodeBudget, kShortestDiagramTime, kShortestHeadStart), kEnumerate}},
+      {"a count: any order beside a count that keeps no table, for 0.4 of its estimated time, "
        "starting a sixteenth of it first",
        {.need = SolveNeed::kCount, .variables = 30, .instructions = 1000, .threads = 2},
-       {Beside(true, kLargestNodeBudget, milliseconds{134}, microseconds{33554}), kCountEnumerate}},
-      {"an overview: any order beside the enumeration on four threads, at least 5 ms",
+       {Beside(true, kLargestNodeBudget, microseconds{1073741}, microseconds{167772}),
+        kCountEnumerate}},
+      {"a random equation of 25 variables and 400 tokens: the least head start",
+       {.need = SolveNeed::kCount, .variables = 25, .instructions = 320, .threads = 2},
+       {Beside(true, kLargestNodeBudget, microseconds{10737}, microseconds{3000}),
+        kCountEnumerate}},
+      {"an overview: any order beside the enumeration on four threads",
        {.need = SolveNeed::kOverview, .variables = 20, .instructions = 1 << 16, .threads = 4},
-       {Beside(true, kLargestNodeBudget, kShortestDiagramTime, microseconds{1073}), kEnumerate}},
+       {Beside(true, kLargestNodeBudget, microseconds{34359}, microseconds{5368}), kEnumerate}},
       {"an overview of many variables: the diagram alone first, for it needs the diagram",
        {.need = SolveNeed::kOverview, .variables = 21, .instructions = 1000, .threads = 4},
        {Alone(kLargestNodeBudget), kEnumerate}},
@@ -101,7 +122,7 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
        {Alone(5000), kCountEnumerate}},
       {"a summary of few variables: rows for the overview to read",
        {.need = SolveNeed::kSummary, .variables = 20, .instructions = 1 << 16, .threads = 4},
-       {Beside(true, kLargestNodeBudget, kShortestDiagramTime, microseconds{1073}), kEnumerate}},
+       {Beside(true, kLargestNodeBudget, microseconds{34359}, microseconds{5368}), kEnumerate}},
       {"beyond the enumeration's range the overview's budget is not the solve's",
        {.need = SolveNeed::kOverview, .variables = 31, .overview_node_budget = 5000},
        {Alone(kLargestNodeBudget)}},
@@ -111,13 +132,13 @@ TEST(SolvePlan, ChoosesEnginesOrdersAndBudgetsByTheRequest) {
         .instructions = 1 << 16,
         .overview_node_budget = 5000,
         .threads = 4},
-       {Beside(true, kLargestNodeBudget, kShortestDiagramTime, microseconds{1073}), kEnumerate}},
+       {Beside(true, kLargestNodeBudget, microseconds{34359}, microseconds{5368}), kEnumerate}},
       {"an overview with the enumeration forced",
        {.need = SolveNeed::kOverview, .variables = 30, .engine = SolveEngine::kEnumerate},
        {kEnumerate}},
       {"side by side under the caller's budget",
        {.variables = 30, .instructions = 1000, .node_budget = 1, .threads = 2},
-       {Beside(false, 1, milliseconds{134}, microseconds{33554}), kEnumerate}},
+       {Beside(false, 1, microseconds{1073741}, microseconds{167772}), kEnumerate}},
       {"one thread: a small diagram first, then the enumeration",
        {.variables = 30, .instructions = 200, .threads = 1},
        {{.engine = AttemptEngine::kDiagram, .node_budget = (std::size_t{200} << 30) >> 21},
@@ -183,6 +204,43 @@ TEST(SolvePlan, SideBySideGivesTheSameAnswerWhicheverFinishesFirst) {
       }
     }
   }
+}
+
+// Side by side on a core that another thread keeps busy: the enumeration starts once the
+// diagram's thread has had its head start of processor time (by the wall clock it would start
+// when the diagram had about half of it), unless the diagram got less than
+// 1/kLongestHeadStart of a core meanwhile (when more programs share the core).
+TEST(SolvePlan, TheEnumerationWaitsForTheDiagramsHeadStartOfProcessorTime) {
+  const TokenList left = QuadraticForm(30, 100);
+  const TokenList right = {"0 @N"};
+  const std::vector<std::string> names = CollectVariableNames(left, right);
+  const BitProgram left_program = CompileBitProgram(left, names);
+  const BitProgram right_program = CompileBitProgram(right, names);
+  SolveControl control = Control(SolveNeed::kCount, SolveEngine::kAuto);
+  const std::vector<SolveAttempt> plan =
+      PlanSolve({.need = SolveNeed::kCount,
+                 .variables = names.size(),
+                 .instructions = left_program.code.size() + right_program.code.size(),
+                 .threads = control.threads});
+  ASSERT_TRUE(plan.front().beside_next);
+  const BusyCore busy;
+  const ThreadCpuClock diagram_clock = ThreadCpuClock::OfThisThread();
+  std::atomic<bool> cancel{false};
+  std::chrono::nanoseconds diagram_time{0};
+  std::chrono::steady_clock::duration waited{0};
+  const std::chrono::nanoseconds start = diagram_clock.Now();
+  const auto wall_start = std::chrono::steady_clock::now();
+  control.cancel = &cancel;
+  control.progress = [&](double) {  // the enumeration's, on its own thread
+    if (cancel.exchange(true)) return;
+    diagram_time = diagram_clock.Now() - start;
+    waited = std::chrono::steady_clock::now() - wall_start;
+  };
+  EXPECT_THROW(SolvePrograms(names, left_program, right_program, control), SolveCancelled);
+  ASSERT_TRUE(cancel) << "the enumeration never reported";
+  EXPECT_TRUE(diagram_time >= plan.front().head_start || diagram_time * kLongestHeadStart < waited)
+      << "the diagram had " << diagram_time.count() << " ns of processor time in "
+      << std::chrono::nanoseconds(waited).count() << " ns";
 }
 
 // Runs the solve on a thread, raises the cancel flag after `after`, and returns how long the
