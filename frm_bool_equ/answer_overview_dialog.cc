@@ -919,6 +919,9 @@ void AnswerOverviewDialog::BuildFrame() {
   setObjectName(QStringLiteral("answerOverview"));
   setWindowTitle(QStringLiteral("Answer overview"));
   setModal(false);
+  prove_overview = [](const AnswerOverview& quick, const OverviewControl& control) {
+    return quick.Proven(control);
+  };
   compute_overview = [](const SolveResult& result, const DontCare& condition,
                         const OverviewControl& control) {
     return AnswerOverview::Compute(result, condition, control);
@@ -961,6 +964,15 @@ void AnswerOverviewDialog::BuildFrame() {
   column->addLayout(status_line);
   // Under it while the overview is computed: its stage, a busy bar and Cancel.
   auto* progress_line = new QHBoxLayout();
+  pending_verdict_ = new QLabel(this);
+  pending_verdict_->setObjectName(QStringLiteral("pendingVerdict"));
+  pending_verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Explain(pending_verdict_, QStringLiteral("The verdict of the equation whose formulas are being "
+                                           "computed; the count is exact."));
+  pending_verdict_->hide();
+  // It takes the room the line has and asks for none, so the window keeps its size.
+  pending_verdict_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  progress_line->addWidget(pending_verdict_, 2);
   // The stages of the covers tell no fraction: the bar is busy, with the stage named beside it.
   stage_ = new QLabel(this);
   stage_->setObjectName(QStringLiteral("stage"));
@@ -1141,6 +1153,11 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   followed_ = result;
   applied_ = std::move(applied);
   pending_ = equation;
+  try {
+    pending_verdict_text_ = FromBytes(VerdictText(result->AgreeingCount(), result->RowCount()));
+  } catch (const std::exception&) {
+    pending_verdict_text_.clear();  // a result that cannot count says so when computed
+  }
   failure_.clear();
   computing_ = true;
   stage_reached_ = std::make_shared<std::atomic<int>>(-1);
@@ -1155,6 +1172,8 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         control.max_products = max_products;
+        // The covers come first; Prove runs their proofs once they are shown.
+        control.prove = false;
         control.stage = [reached](OverviewStage stage) { reached->store(static_cast<int>(stage)); };
         *computed = compute(*result, condition, control);
       },
@@ -1167,6 +1186,40 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
           self->UpdateStatus();
         } else {
           self->ShowOverview(*computed, equation);
+          // The quick covers are shown; their proofs follow.
+          if ((*computed)->Provable()) {
+            self->Prove(*computed, equation);
+            return;
+          }
+        }
+        emit self->FollowEnded();
+      });
+}
+
+void AnswerOverviewDialog::Prove(std::shared_ptr<const AnswerOverview> quick,
+                                 const QString& equation) {
+  computing_ = true;
+  stage_reached_ = std::make_shared<std::atomic<int>>(static_cast<int>(OverviewStage::kProof));
+  stage_->setText(FromBytes(OverviewStageText(OverviewStage::kProof)));
+  poll_->start();
+  UpdateStatus();
+  auto proven = std::make_shared<std::shared_ptr<const AnswerOverview>>();
+  QPointer<AnswerOverviewDialog> self(this);
+  work_->RunBeside(
+      [quick, proven, prove = prove_overview](const WorkControl& work) {
+        OverviewControl control;
+        static_cast<WorkControl&>(control) = work;
+        *proven = prove(*quick, control);
+      },
+      [self, quick, proven, equation](const QString& error) {
+        if (!self) return;
+        self->computing_ = false;
+        self->poll_->stop();
+        // A failed proof leaves the quick covers, which are right.
+        if (error.isEmpty() && *proven && self->overview_ == quick) {
+          self->ShowOverview(*proven, equation);
+        } else {
+          self->UpdateStatus();
         }
         emit self->FollowEnded();
       });
@@ -1208,6 +1261,11 @@ void AnswerOverviewDialog::UpdateStatus() {
   } else {
     status_->setText(StatusText(shown, pending_, computing_, failure_));
   }
+  // The verdict of a new equation is known before its formulas: it stands on the progress
+  // line while they are computed.
+  pending_verdict_->setText(pending_verdict_text_ + QStringLiteral("."));
+  pending_verdict_->setVisible(computing_ && !pending_verdict_text_.isEmpty() &&
+                               BelongsToPrevious(shown, pending_));
   // The previous equation's formulas and map are drawn faint under the line that says so.
   if (content_ != nullptr) {
     const bool previous = BelongsToPrevious(shown, pending_);
@@ -1307,8 +1365,7 @@ void AnswerOverviewDialog::BuildContent() {
     if (known && !complete) {
       auto* note =
           new QLabel(QStringLiteral("The formula has %1 characters; the first 1,000,000 are shown.")
-                         .arg(QString::fromStdString(
-                             BigCountText(overview_->Length(formula, FormulaSyntax::kProgram)))),
+                         .arg(CountText(overview_->Length(formula, FormulaSyntax::kProgram))),
                      content_);
       note->setWordWrap(true);
       Explain(note, QStringLiteral("Only the start of this formula is shown; Save whole "

@@ -163,6 +163,11 @@ class AnswerOverviewDialog : public QDialog {
   std::function<std::shared_ptr<const AnswerOverview>(const SolveResult&, const DontCare&,
                                                       const OverviewControl&)>
       compute_overview;
+  // Runs the proofs of an overview computed without them (AnswerOverview::Proven), on the
+  // working thread. Tests replace it.
+  std::function<std::shared_ptr<const AnswerOverview>(const AnswerOverview&,
+                                                      const OverviewControl&)>
+      prove_overview;
 
   // Computes the overview of `result`, solved from `equation`, beside the window's work; the
   // overview shown stays, marked as the previous equation's, until the new one is there. A
@@ -241,6 +246,9 @@ class AnswerOverviewDialog : public QDialog {
                DontCare condition, std::optional<QString> applied);
   // Computes the overview of the equation followed last again, with every formula whole.
   void ComputeWhole();
+  // Runs the proofs of the minima of the overview shown (computed without them) beside the
+  // window's work, and shows the proven overview when they end.
+  void Prove(std::shared_ptr<const AnswerOverview> quick, const QString& equation);
   // Compiles the field's text for `names`; nullopt (and the message shown) when it fails.
   std::optional<DontCare> CompileField(const std::vector<std::string>& names);
   void SetDontCareMessage(const QString& message);
@@ -264,13 +272,15 @@ class AnswerOverviewDialog : public QDialog {
   bool computing_ = false;
   QString equation_;
   QString pending_;
-  QString failure_;  // why the pending overview is not there
+  QString pending_verdict_text_;  // of the equation being computed
+  QString failure_;               // why the pending overview is not there
   QLabel* status_;
   QLineEdit* dont_care_;
   QLabel* dont_care_message_;
   FieldReading* dont_care_reading_;
   QPointer<QDialog> reading_dialog_;
   QProgressBar* progress_;
+  QLabel* pending_verdict_;  // on the progress line while a new equation is computed
   QLabel* stage_;
   // The stage that the running computation reached (an OverviewStage; -1 before the first).
   std::shared_ptr<std::atomic<int>> stage_reached_;

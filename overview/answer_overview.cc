@@ -73,6 +73,8 @@ std::string_view OverviewStageText(OverviewStage stage) {
       return "Finding the products of differ";
     case OverviewStage::kMinimum:
       return "Minimising the formulas";
+    case OverviewStage::kProof:
+      return "Proving the formulas minimal";
   }
   return "";
 }
@@ -279,6 +281,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
 }
 
 std::shared_ptr<const AnswerOverview> AnswerOverview::Proven(const OverviewControl& control) const {
+  if (control.stage) control.stage(OverviewStage::kProof);
   std::shared_ptr<AnswerOverview> proven(new AnswerOverview(*this));
   const std::size_t n = names_.size();
   WorkControl proof;

@@ -86,6 +86,7 @@ enum class OverviewStage {
   kAgreeCover,   // the products of "agree"
   kDifferCover,  // the products of "differ", whose complements are the sums of the product of sums
   kMinimum,      // the minima, proven or improved (up to kMaxMinimisedVariables variables)
+  kProof,        // the proofs of the minima after the quick covers (AnswerOverview::Proven)
 };
 // What a stage does, for a progress line: "Finding the products of agree".
 std::string_view OverviewStageText(OverviewStage stage);

@@ -429,6 +429,46 @@ TEST(OverviewProgress, TheBusyBarNamesTheStageReached) {
   EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree), "not(A)*not(B)+A*B+C");
 }
 
+// The formulas of 9 to 16 variables come at once and their proofs after them: the quick
+// overview is shown while the proof (held on a latch) runs, and the proven one replaces it.
+// Meanwhile the verdict of a new equation stands beside the progress.
+TEST(OverviewProgress, TheQuickFormulasComeFirstAndTheProofReplacesThem) {
+  AnswerOverviewDialog dialog;
+  dialog.show();
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  dialog.prove_overview = [release](const AnswerOverview& quick, const OverviewControl& control) {
+    while (!release->load()) {
+      control.CheckCancel();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return quick.Proven(control);
+  };
+  TreeStore store;
+  dialog.Follow(SolveEquation("a+b*c", "b+a*c", store), "a+b*c = b+a*c");
+  ASSERT_TRUE(WaitForOverview(&dialog));  // 3 variables: proven at once, no proof waits
+  EXPECT_EQ(dialog.Form(), "Form: minimal");
+
+  const auto hold = HoldComputations(dialog);
+  const std::string parity = "a/b/c/d/e/f/g/h/i/j";  // minimal as it is, not by its shape
+  dialog.Follow(SolveEquation(parity, "1", store), QString::fromStdString(parity) + " = 1");
+  auto* verdict = dialog.findChild<QLabel*>(QStringLiteral("pendingVerdict"));
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_TRUE(verdict->isVisible());
+  EXPECT_EQ(verdict->text(), "The sides agree for 512 of 1024 assignments.");
+  hold->store(true);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&dialog] { return dialog.Stage() == "Proving the formulas minimal"; }, 20000));
+  EXPECT_TRUE(dialog.Computing());
+  EXPECT_EQ(dialog.Verdict(), "The sides agree for 512 of 1024 assignments");
+  EXPECT_EQ(dialog.Form(), "Form: irredundant (not proven minimal)");
+  EXPECT_EQ(dialog.Formula(AnswerFormula::kAgree).count('+'), 511);
+  EXPECT_FALSE(verdict->isVisible());  // the overview shown is this equation's
+  release->store(true);
+  ASSERT_TRUE(WaitForOverview(&dialog));
+  EXPECT_EQ(dialog.Form(), "Form: minimal");
+  EXPECT_FALSE(dialog.Progress()->isVisible());
+}
+
 // The darkest grey of the window's picture where the map stands (0 black to 255 white).
 int DarkestOfMap(AnswerOverviewDialog& dialog) {
   KarnaughMapWidget* map = dialog.Map();
