@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "m_tree/serialize_tree.h"
+#include "solve/bit_program.h"
+#include "solve/truth_table_solver.h"
 
 namespace boolequ {
 
@@ -32,6 +35,21 @@ inline TokenList QuadraticForm(std::size_t n, std::size_t terms, const char* pre
     tokens.insert(tokens.end(), {"* @F", name(a), name(b)});
   }
   return tokens;
+}
+
+// The equation `left` = 0 as the solve's engines take it: its names and both bit programs.
+struct ZeroEquation {
+  std::vector<std::string> names;
+  BitProgram left;
+  BitProgram right;
+};
+inline ZeroEquation AgainstZero(const TokenList& left) {
+  const TokenList right = {"0 @N"};
+  ZeroEquation equation;
+  equation.names = CollectVariableNames(left, right);
+  equation.left = CompileBitProgram(left, equation.names);
+  equation.right = CompileBitProgram(right, equation.names);
+  return equation;
 }
 
 }  // namespace boolequ

@@ -193,11 +193,7 @@ TEST(DiagramSolve, CancelDuringTheBuildStopsIt) {
 // The race raises the diagram's give-up flag when the enumeration beside it will be first: the
 // build then stops as at its deadline, so that its thread joins the enumeration.
 TEST(DiagramSolve, ABuildToldToGiveUpStopsAsAtItsDeadline) {
-  const TokenList left = QuadraticForm(40, 400);
-  const TokenList right = {"0 @N"};
-  const std::vector<std::string> names = CollectVariableNames(left, right);
-  const BitProgram left_program = CompileBitProgram(left, names);
-  const BitProgram right_program = CompileBitProgram(right, names);
+  const ZeroEquation equation = AgainstZero(QuadraticForm(40, 400));
   std::atomic<bool> give_up{false};
   DiagramBuildOptions options;
   options.node_budget = kLargestNodeBudget;
@@ -206,7 +202,7 @@ TEST(DiagramSolve, ABuildToldToGiveUpStopsAsAtItsDeadline) {
   SolveControl control;
   control.progress = [&](double) { give_up = true; };  // raised after the first steps
   try {
-    BuildEquationDiagrams(left_program, right_program, options, control);
+    BuildEquationDiagrams(equation.left, equation.right, options, control);
     ADD_FAILURE() << "the build ran to its end";
   } catch (const DiagramTooLarge& stop) {
     EXPECT_EQ(stop.Which(), DiagramTooLarge::kTime);
@@ -219,11 +215,7 @@ TEST(DiagramSolve, ABuildToldToGiveUpStopsAsAtItsDeadline) {
 // core that another thread keeps busy it gives up only once it has had all of it (by the wall
 // clock it would have had about half), and soon after.
 TEST(DiagramSolve, ABuildOnABusyCoreGetsAllItsProcessorTime) {
-  const TokenList left = QuadraticForm(40, 400);
-  const TokenList right = {"0 @N"};
-  const std::vector<std::string> names = CollectVariableNames(left, right);
-  const BitProgram left_program = CompileBitProgram(left, names);
-  const BitProgram right_program = CompileBitProgram(right, names);
+  const ZeroEquation equation = AgainstZero(QuadraticForm(40, 400));
   DiagramBuildOptions options;
   options.node_budget = kLargestNodeBudget;
   // In row order: no sift, which stopped halfway leaves the library's own memory behind.
@@ -232,7 +224,7 @@ TEST(DiagramSolve, ABuildOnABusyCoreGetsAllItsProcessorTime) {
   const ThreadCpuClock clock = ThreadCpuClock::OfThisThread();
   const std::chrono::nanoseconds start = clock.Now();
   try {
-    BuildEquationDiagrams(left_program, right_program, options, SolveControl{});
+    BuildEquationDiagrams(equation.left, equation.right, options, SolveControl{});
     ADD_FAILURE() << "the build ran to its end";
   } catch (const DiagramTooLarge& stop) {
     EXPECT_EQ(stop.Which(), DiagramTooLarge::kTime);

@@ -211,16 +211,12 @@ TEST(SolvePlan, SideBySideGivesTheSameAnswerWhicheverFinishesFirst) {
 // when the diagram had about half of it), unless the diagram got less than
 // 1/kLongestHeadStart of a core meanwhile (when more programs share the core).
 TEST(SolvePlan, TheEnumerationWaitsForTheDiagramsHeadStartOfProcessorTime) {
-  const TokenList left = QuadraticForm(30, 100);
-  const TokenList right = {"0 @N"};
-  const std::vector<std::string> names = CollectVariableNames(left, right);
-  const BitProgram left_program = CompileBitProgram(left, names);
-  const BitProgram right_program = CompileBitProgram(right, names);
+  const ZeroEquation equation = AgainstZero(QuadraticForm(30, 100));
   SolveControl control = Control(SolveNeed::kCount, SolveEngine::kAuto);
   const std::vector<SolveAttempt> plan =
       PlanSolve({.need = SolveNeed::kCount,
-                 .variables = names.size(),
-                 .instructions = left_program.code.size() + right_program.code.size(),
+                 .variables = equation.names.size(),
+                 .instructions = equation.left.code.size() + equation.right.code.size(),
                  .threads = control.threads});
   ASSERT_TRUE(plan.front().beside_next);
   const BusyCore busy;
@@ -236,7 +232,8 @@ TEST(SolvePlan, TheEnumerationWaitsForTheDiagramsHeadStartOfProcessorTime) {
     diagram_time = diagram_clock.Now() - start;
     waited = std::chrono::steady_clock::now() - wall_start;
   };
-  EXPECT_THROW(SolvePrograms(names, left_program, right_program, control), SolveCancelled);
+  EXPECT_THROW(SolvePrograms(equation.names, equation.left, equation.right, control),
+               SolveCancelled);
   ASSERT_TRUE(cancel) << "the enumeration never reported";
   EXPECT_TRUE(diagram_time >= plan.front().head_start || diagram_time * kLongestHeadStart < waited)
       << "the diagram had " << diagram_time.count() << " ns of processor time in "
