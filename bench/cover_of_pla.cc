@@ -5,12 +5,14 @@
 //                                   however long it takes), else the improved cover
 //   cover_of_pla --heuristic FILE   the improved cover only
 //   cover_of_pla --seconds S FILE   the same within S seconds
-//   cover_of_pla --sides FILE [--write-pla OUT]
+//   cover_of_pla --sides FILE [--seconds S] [--write-pla OUT]
 //                                   FILE lists the products of an equation's two sides
 //                                   ("1-0- 10" for the left, "01" for the right side, up to
 //                                   30 inputs): covers the agreement as the overview does
-//                                   beyond the exact range; OUT gets the products of the
-//                                   irredundant cover (before any improvement) as a PLA
+//                                   (improved on its products above 16
+//                                   inputs, on its truth table up to 16, for
+//                                   at most S seconds, default 1); OUT gets the products of
+//                                   the irredundant cover (before any improvement) as a PLA
 // Prints one line: products, literals, whether proven minimal, the irredundant cover's
 // products, and seconds (after reading the file).
 #include <chrono>
@@ -26,6 +28,7 @@
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
 #include "overview/improve_cover.h"
+#include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
 
 namespace {
@@ -33,7 +36,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: cover_of_pla [--heuristic | --seconds S] FILE\n"
-               "       cover_of_pla --sides FILE [--write-pla OUT]\n");
+               "       cover_of_pla --sides FILE [--seconds S] [--write-pla OUT]\n");
   return 2;
 }
 
@@ -44,9 +47,18 @@ void Print(const std::vector<boolequ::Cube>& cubes, bool minimal, std::size_t ir
               cost.literals, minimal ? 1 : 0, irredundant, seconds);
 }
 
+std::vector<std::uint64_t> TableOf(boolequ::FormulaDiagram& diagram, boolequ::FormulaDiagram::Ref f,
+                                   std::size_t n) {
+  std::vector<std::uint64_t> table(n < 6 ? 1 : std::size_t{1} << (n - 6), 0);
+  for (std::uint64_t row = 0; row < (std::uint64_t{1} << n); ++row) {
+    if (diagram.Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
+  }
+  return table;
+}
+
 // The agreement of the two sides whose products `in` lists, covered as the overview covers
 // an equation beyond the exact range.
-int CoverSides(std::ifstream& in, const std::string& write_pla) {
+int CoverSides(std::ifstream& in, const std::string& write_pla, double seconds) {
   std::size_t n = 0;
   std::vector<std::pair<std::string, std::string>> lines;
   for (std::string line; std::getline(in, line);) {
@@ -78,10 +90,20 @@ int CoverSides(std::ifstream& in, const std::string& write_pla) {
   }
   const Ref agree =
       diagram.Or(diagram.And(left, right), diagram.And(diagram.Not(left), diagram.Not(right)));
+  // As in the overview: only the agreement is kept across the covers.
+  diagram.Keep(agree);
+  diagram.AllowCollection();
   boolequ::CoverGraph graph(n);
   const std::vector<boolequ::Cube> irredundant =
       graph.Cubes(diagram.IrredundantCover(agree, graph));
-  const std::vector<boolequ::Cube> cubes = irredundant;
+  boolequ::WorkControl control;
+  control.deadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+  const std::vector<boolequ::Cube> cubes =
+      n > boolequ::kMaxMinimisedVariables
+          ? boolequ::ImproveCubes(diagram, agree, agree, irredundant, control)
+          : boolequ::ImproveCover(n, TableOf(diagram, agree, n), {}, irredundant, control);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (!write_pla.empty()) {
     std::ofstream out(write_pla);
@@ -129,7 +151,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cover_of_pla: cannot read %s\n", path.c_str());
     return 1;
   }
-  if (sides) return CoverSides(in, write_pla);
+  if (sides) return CoverSides(in, write_pla, seconds);
   std::size_t n = 0;
   std::vector<std::uint64_t> table;
   for (std::string line; std::getline(in, line);) {
