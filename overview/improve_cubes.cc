@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -28,6 +27,15 @@ constexpr int kReach = 3;
 // Rows of a product tried before its redundancy is decided on its products.
 constexpr int kSamples = 4;
 
+// The bits set in x, without a library call where the processor's instruction is not
+// assumed.
+int Bits(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
 bool Meet(const Cube& a, const Cube& b) {
   return ((a.value ^ b.value) & a.care & b.care) == 0;
 }
@@ -51,18 +59,28 @@ std::vector<Cube> OnHalf(const std::vector<Cube>& cover, std::uint64_t bit, bool
   return half;
 }
 
-// The variable that the most cubes test, with whether some cube tests it each way (0 when
-// no cube has a literal): one that cubes test both ways first.
-std::pair<std::uint64_t, bool> Split(const std::vector<Cube>& cover) {
+// The variable to split the cubes on: one that the most cubes test, and one that cubes test
+// both ways first. Tells whether some cube tests it each way, and what share of all rows the
+// cubes hold together (at least their union's). `bit` is 0 when no cube has a literal.
+struct SplitChoice {
+  std::uint64_t bit = 0;
+  bool binate = false;
+  double share = 0;
+};
+SplitChoice Split(const std::vector<Cube>& cover) {
   std::array<std::uint32_t, 64> ones{};
   std::array<std::uint32_t, 64> zeros{};
   std::uint64_t any = 0;
+  double share = 0;
   for (const Cube& cube : cover) {
     any |= cube.care;
+    int literals = 0;
     for (std::uint64_t bits = cube.care; bits != 0; bits &= bits - 1) {
       const auto v = static_cast<std::size_t>(std::countr_zero(bits));
       ++((cube.value >> v) & 1 ? ones : zeros)[v];
+      ++literals;
     }
+    share += 1.0 / static_cast<double>(std::uint64_t{1} << std::min(literals, 63));
   }
   std::uint64_t best = 0;
   std::uint32_t best_count = 0;
@@ -77,7 +95,7 @@ std::pair<std::uint64_t, bool> Split(const std::vector<Cube>& cover) {
       best_binate = binate;
     }
   }
-  return {best, best_binate};
+  return {best, best_binate, share};
 }
 
 // Whether x has at most k bits set.
@@ -101,7 +119,11 @@ class CubeImprover {
         cubes_(cover),
         control_(control) {}
 
-  const std::vector<Cube>& Cubes() const { return cubes_; }
+  // The cover at work (also in the middle of a pass).
+  const std::vector<Cube>& Cubes() {
+    Compact();
+    return cubes_;
+  }
 
   // Each product grown to a prime, those of the most literals first; the products that a
   // grown one holds go.
@@ -126,36 +148,41 @@ class CubeImprover {
   // Products whose rows of `lower` the others hold go, those of the most literals first.
   void Irredundant() {
     SortByLiterals(/*most_first=*/true);
-    for (std::size_t i = 0; i < cubes_.size();) {
+    BuildIndex();
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
       Check();
-      if (exact_ ? !HasOwnSample(i) && Tautology(OthersOn(i))
-                 : OwnPart(i) == FormulaDiagram::kFalse) {
-        cubes_.erase(cubes_.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
+      const std::vector<std::size_t>& meeting = Meeting(i);
+      if (exact_ ? !HasOwnSample(i, meeting) && Tautology(OthersOn(i, meeting))
+                 : OwnPart(i, meeting) == FormulaDiagram::kFalse) {
+        Kill(i);
       }
     }
+    Compact();
   }
 
   // Each product shrunk to the smallest product that holds the rows of `lower` only it
   // holds, those of the fewest literals first; a product with none goes.
   void Reduce() {
     SortByLiterals(/*most_first=*/false);
-    for (std::size_t i = 0; i < cubes_.size();) {
+    // A shrunk product keeps its place in the index, which then offers it for more products
+    // than it meets (each offer is checked).
+    BuildIndex();
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
       Check();
+      const std::vector<std::size_t>& meeting = Meeting(i);
       std::optional<Cube> part;
       if (exact_) {
-        part = ComplementSupercube(OthersOn(i));
-      } else if (const Ref own = OwnPart(i); own != FormulaDiagram::kFalse) {
+        part = ComplementSupercube(OthersOn(i, meeting));
+      } else if (const Ref own = OwnPart(i, meeting); own != FormulaDiagram::kFalse) {
         part = diagram_.SupercubeOf(own);
       }
       if (!part) {
-        cubes_.erase(cubes_.begin() + static_cast<std::ptrdiff_t>(i));
+        Kill(i);
         continue;
       }
       cubes_[i] = {part->care | cubes_[i].care, part->value | cubes_[i].value};
-      ++i;
     }
+    Compact();
   }
 
   void Collect() { diagram_.CollectBeside({lower_, upper_}); }
@@ -168,13 +195,11 @@ class CubeImprover {
 
   // The rows of `lower` in product i that no other product holds, as a function of the
   // variables that the product leaves free (on the product's rows).
-  Ref OwnPart(std::size_t i) {
+  Ref OwnPart(std::size_t i, const std::vector<std::size_t>& meeting) {
     const Cube& cube = cubes_[i];
     Ref own = diagram_.Restrict(lower_, cube);
-    for (std::size_t j = 0; j < cubes_.size() && own != FormulaDiagram::kFalse; ++j) {
-      if (j != i && Meet(cube, cubes_[j])) {
-        own = diagram_.AndNot(own, diagram_.CubeOf(Without(cubes_[j], cube.care)));
-      }
+    for (std::size_t k = 0; k < meeting.size() && own != FormulaDiagram::kFalse; ++k) {
+      own = diagram_.AndNot(own, diagram_.CubeOf(Without(cubes_[meeting[k]], cube.care)));
     }
     return own;
   }
@@ -196,22 +221,42 @@ class CubeImprover {
       }
       if (needs_.empty()) break;
       std::sort(needs_.begin(), needs_.end());
-      // Each distinct set of literals, with how many products its loss lets the cube hold.
+      // Each distinct set of literals, with how many products need it exactly.
+      distinct_.clear();
+      for (const std::uint64_t need : needs_) {
+        if (!distinct_.empty() && distinct_.back().second == need) {
+          ++distinct_.back().first;
+        } else {
+          distinct_.emplace_back(1, need);
+        }
+      }
+      // How many products the loss of each set lets the cube hold: those that need one of its
+      // subsets (at most 2^kReach of them).
+      const auto exactly = [&](std::uint64_t need) -> std::size_t {
+        const auto it = std::lower_bound(
+            distinct_.begin(), distinct_.end(), need,
+            [](const auto& entry, std::uint64_t key) { return entry.second < key; });
+        return it != distinct_.end() && it->second == need ? it->first : 0;
+      };
       choices_.clear();
-      for (std::size_t k = 0; k < needs_.size(); ++k) {
-        if (k > 0 && needs_[k] == needs_[k - 1]) continue;
+      for (const auto& [count, literals] : distinct_) {
         std::size_t held = 0;
-        for (const std::uint64_t need : needs_) held += (need & ~needs_[k]) == 0 ? 1 : 0;
-        choices_.emplace_back(held, needs_[k]);
+        std::uint64_t subset = literals;
+        while (true) {
+          held += subset == literals ? count : exactly(subset);
+          if (subset == 0) break;
+          subset = (subset - 1) & literals;
+        }
+        choices_.emplace_back(held, literals);
       }
       std::sort(choices_.begin(), choices_.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        return std::popcount(a.second) < std::popcount(b.second);
+        return Bits(a.second) < Bits(b.second);
       });
       bool grown = false;
       for (const auto& [held, literals] : choices_) {
         const Cube larger = Without(cube, literals);
-        if (diagram_.HoldsCube(upper_, larger)) {
+        if (Fits(larger, cube)) {
           cube = larger;
           grown = true;
           break;
@@ -221,15 +266,32 @@ class CubeImprover {
     }
     for (std::uint64_t bits = cube.care; bits != 0; bits &= bits - 1) {
       const Cube larger = Without(cube, bits & (~bits + 1));
-      if (diagram_.HoldsCube(upper_, larger)) cube = larger;
+      if (Fits(larger, cube)) cube = larger;
     }
     return cube;
   }
 
+  // Whether `larger` (a product holding `cube`) stays inside `upper`: a few of the rows that
+  // it adds are tried first, which finds most products that do not fit without a walk.
+  bool Fits(const Cube& larger, const Cube& cube) {
+    const std::uint64_t dropped = larger.care ^ cube.care;
+    for (int sample = 0; sample < kSamples; ++sample) {
+      draw_ ^= draw_ << 13;
+      draw_ ^= draw_ >> 7;
+      draw_ ^= draw_ << 17;
+      // A row of `larger` outside `cube` (the lowest dropped literal broken).
+      const std::uint64_t lowest = dropped & (~dropped + 1);
+      const std::uint64_t row =
+          larger.value | (draw_ & ~larger.care & ~lowest) | ((cube.value & lowest) ^ lowest);
+      if (!diagram_.Value(upper_, row)) return false;
+    }
+    return diagram_.HoldsCube(upper_, larger);
+  }
+
   void SortByLiterals(bool most_first) {
     std::stable_sort(cubes_.begin(), cubes_.end(), [&](const Cube& a, const Cube& b) {
-      const int x = std::popcount(a.care);
-      const int y = std::popcount(b.care);
+      const int x = Bits(a.care);
+      const int y = Bits(b.care);
       return most_first ? x > y : x < y;
     });
   }
@@ -238,15 +300,11 @@ class CubeImprover {
   bool Tautology(const std::vector<Cube>& cover) {
     Tick();
     if (HasUniversal(cover)) return true;
-    // Cubes whose shares of all rows sum to less than one miss a row.
-    double share = 0;
-    for (const Cube& cube : cover) share += std::ldexp(1.0, -std::popcount(cube.care));
-    if (share < 1) return false;
-    const auto [bit, binate] = Split(cover);
-    // A cover that tests each variable one way only holds every row just with the universal
-    // cube.
-    if (!binate) return false;
-    return Tautology(OnHalf(cover, bit, false)) && Tautology(OnHalf(cover, bit, true));
+    const SplitChoice split = Split(cover);
+    // Cubes whose shares of all rows sum to less than one miss a row; a cover that tests each
+    // variable one way only holds every row just with the universal cube.
+    if (split.share < 1 || !split.binate) return false;
+    return Tautology(OnHalf(cover, split.bit, false)) && Tautology(OnHalf(cover, split.bit, true));
   }
 
   // The smallest cube that holds the rows which none of the cubes holds (nothing when they
@@ -258,10 +316,10 @@ class CubeImprover {
     if (cover.size() == 1) {
       // The rows outside one cube: those that break any of its literals.
       const Cube& cube = cover[0];
-      if (std::popcount(cube.care) >= 2) return Cube{};
+      if (Bits(cube.care) >= 2) return Cube{};
       return Cube{cube.care, cube.care & ~cube.value};
     }
-    const std::uint64_t bit = Split(cover).first;
+    const std::uint64_t bit = Split(cover).bit;
     std::optional<Cube> low = ComplementSupercube(OnHalf(cover, bit, false));
     std::optional<Cube> high = ComplementSupercube(OnHalf(cover, bit, true));
     if (low) low->care |= bit;
@@ -279,9 +337,60 @@ class CubeImprover {
     if ((++steps_ & 0x3FF) == 0) Check();
   }
 
-  // Whether one of a few rows of product i, drawn from a fixed sequence, is held by no other
-  // product (the product is then needed, when every row of it is to be covered).
-  bool HasOwnSample(std::size_t i) const {
+  // The index of the products by their literals for a pass that does not move them: for each
+  // literal the products that have it, and the products still in the cover (removed ones
+  // keep their place until the pass ends).
+  void BuildIndex() {
+    words_ = (cubes_.size() + 63) / 64;
+    literal_index_.assign(128 * words_, 0);
+    alive_.assign(words_, 0);
+    indexed_ = true;
+    for (std::size_t j = 0; j < cubes_.size(); ++j) {
+      const std::uint64_t slot = std::uint64_t{1} << (j % 64);
+      alive_[j / 64] |= slot;
+      for (std::uint64_t bits = cubes_[j].care; bits != 0; bits &= bits - 1) {
+        const auto v = static_cast<std::size_t>(std::countr_zero(bits));
+        literal_index_[(2 * v + ((cubes_[j].value >> v) & 1)) * words_ + j / 64] |= slot;
+      }
+    }
+  }
+
+  void Kill(std::size_t j) { alive_[j / 64] &= ~(std::uint64_t{1} << (j % 64)); }
+
+  // The removed products gone from the cover, the index with them.
+  void Compact() {
+    if (!indexed_) return;
+    indexed_ = false;
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < cubes_.size(); ++j) {
+      if ((alive_[j / 64] >> (j % 64)) & 1) cubes_[kept++] = cubes_[j];
+    }
+    cubes_.resize(kept);
+  }
+
+  // The products other than i still in the cover that meet product i.
+  const std::vector<std::size_t>& Meeting(std::size_t i) {
+    const Cube& cube = cubes_[i];
+    conflict_.assign(words_, 0);
+    for (std::uint64_t bits = cube.care; bits != 0; bits &= bits - 1) {
+      const auto v = static_cast<std::size_t>(std::countr_zero(bits));
+      // The products with the other literal of the variable.
+      const std::uint64_t* row = &literal_index_[(2 * v + (((cube.value >> v) & 1) ^ 1)) * words_];
+      for (std::size_t w = 0; w < words_; ++w) conflict_[w] |= row[w];
+    }
+    meeting_.clear();
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = alive_[w] & ~conflict_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (j != i && Meet(cube, cubes_[j])) meeting_.push_back(j);
+      }
+    }
+    return meeting_;
+  }
+
+  // Whether one of a few rows of product i, drawn from a fixed sequence, is held by none of
+  // the products that meet it (it is then needed, when every row of it is to be covered).
+  bool HasOwnSample(std::size_t i, const std::vector<std::size_t>& meeting) const {
     const Cube& cube = cubes_[i];
     std::uint64_t draw = 0x9E3779B97F4A7C15u * (i + 1);
     for (int sample = 0; sample < kSamples; ++sample) {
@@ -290,21 +399,19 @@ class CubeImprover {
       draw ^= draw << 17;
       const std::uint64_t row = cube.value | (draw & ~cube.care);
       bool held = false;
-      for (std::size_t j = 0; j < cubes_.size() && !held; ++j) {
-        held = j != i && ((row ^ cubes_[j].value) & cubes_[j].care) == 0;
+      for (std::size_t k = 0; k < meeting.size() && !held; ++k) {
+        held = ((row ^ cubes_[meeting[k]].value) & cubes_[meeting[k]].care) == 0;
       }
       if (!held) return true;
     }
     return false;
   }
 
-  // The other products that meet product i, on its rows (without its literals).
-  std::vector<Cube> OthersOn(std::size_t i) const {
-    const Cube& cube = cubes_[i];
+  // The products that meet product i, on its rows (without its literals).
+  std::vector<Cube> OthersOn(std::size_t i, const std::vector<std::size_t>& meeting) const {
     std::vector<Cube> others;
-    for (std::size_t j = 0; j < cubes_.size(); ++j) {
-      if (j != i && Meet(cube, cubes_[j])) others.push_back(Without(cubes_[j], cube.care));
-    }
+    others.reserve(meeting.size());
+    for (const std::size_t j : meeting) others.push_back(Without(cubes_[j], cubes_[i].care));
     return others;
   }
 
@@ -317,7 +424,16 @@ class CubeImprover {
   bool exact_;
   std::vector<Cube> cubes_;
   const WorkControl& control_;
+  // The index of a pass (see BuildIndex), in words of 64 products.
+  bool indexed_ = false;
+  std::size_t words_ = 0;
+  std::vector<std::uint64_t> literal_index_;  // by 2 * variable bit + value, then word
+  std::vector<std::uint64_t> alive_;
+  std::vector<std::uint64_t> conflict_;
+  std::vector<std::size_t> meeting_;
+  std::uint64_t draw_ = 0x9E3779B97F4A7C15u;
   std::vector<std::uint64_t> needs_;
+  std::vector<std::pair<std::size_t, std::uint64_t>> distinct_;
   std::vector<std::pair<std::size_t, std::uint64_t>> choices_;
 };
 
