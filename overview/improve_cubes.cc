@@ -321,6 +321,10 @@ class CubeImprover {
     }
     const std::uint64_t bit = Split(cover).bit;
     std::optional<Cube> low = ComplementSupercube(OnHalf(cover, bit, false));
+    // A half whose missed rows span all of it leaves only whether the other half misses any.
+    if (low && low->care == 0) {
+      return Tautology(OnHalf(cover, bit, true)) ? Cube{bit, 0} : Cube{};
+    }
     std::optional<Cube> high = ComplementSupercube(OnHalf(cover, bit, true));
     if (low) low->care |= bit;
     if (high) {
