@@ -1,6 +1,8 @@
 // A better cover of a truth table without a proof: the loop of expanding each product to a
-// prime, dropping redundant products and reducing each product to the rows that only it
-// covers, started from a given cover, for tables beyond the exact minimum's reach.
+// prime, dropping redundant products (keeping a greedy cover of the rows that no essential
+// product holds) and reducing each product to the rows that only it covers, with a last
+// attempt of growing every product's own part again when the rounds stop gaining; started
+// from a given cover, for tables beyond the exact minimum's reach.
 #pragma once
 
 #include <cstddef>
