@@ -19,8 +19,10 @@ struct Stop {};
 constexpr int kMaxRounds = 400;
 constexpr int kPatience = 3;
 
-// The time ChooseCover gives the improvement after the proof gave up.
+// The time ChooseCover gives the improvement after the proof gave up, up to 14 variables;
+// twice as long for each variable more, as the rows.
 constexpr std::chrono::milliseconds kImproveTime{1000};
+constexpr std::size_t kImproveTimeVariables = 14;
 
 // The time the greedy cover of the primes may take before it is given up.
 constexpr std::chrono::milliseconds kGreedyTime{500};
@@ -365,9 +367,13 @@ ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
     return {std::move(*minimum), true};
   }
   // The search's greedy start ran when the primes were found in time: improve what it found
-  // (or the known cover), for at most a second more.
+  // (or the known cover), for the improvement's time and what the proof left of its own (it
+  // gives up early when the primes are too many).
+  const auto now = std::chrono::steady_clock::now();
+  const auto from = control.deadline && *control.deadline > now ? *control.deadline : now;
+  const std::size_t doublings = n > kImproveTimeVariables ? n - kImproveTimeVariables : 0;
   WorkControl improve = control;
-  improve.deadline = std::chrono::steady_clock::now() + kImproveTime;
+  improve.deadline = from + kImproveTime * (std::int64_t{1} << doublings);
   return {Loop(n, on, dont_care, found, improve), false};
 }
 

@@ -30,7 +30,8 @@ std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& 
 
 // The cover the overview shows: the exact minimum when the search proves it before the
 // control's deadline, else the best cover the search found (or `known`) improved by the
-// expand, drop and reduce rounds for at most a second more.
+// expand, drop and reduce rounds until a second after that deadline (two at 15 variables,
+// four at 16).
 struct ChosenCover {
   std::vector<Cube> cubes;
   bool minimal = false;
