@@ -11,10 +11,12 @@
 //                                   30 inputs): covers the agreement as the overview does
 //                                   (improved on its products above 16
 //                                   inputs, on its truth table up to 16, for
-//                                   at most S seconds, default 1); OUT gets the products of
+//                                   at most S seconds, by default as long as
+//                                   the overview gives it); OUT gets the products of
 //                                   the irredundant cover (before any improvement) as a PLA
 // Prints one line: products, literals, whether proven minimal, the irredundant cover's
 // products, and seconds (after reading the file).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,10 @@ int CoverSides(std::ifstream& in, const std::string& write_pla, double seconds) 
   boolequ::CoverGraph graph(n);
   const std::vector<boolequ::Cube> irredundant =
       graph.Cubes(diagram.IrredundantCover(agree, graph));
+  // Without --seconds as in the overview: a second per 2000 products, from one to ten.
+  if (seconds <= 0) {
+    seconds = static_cast<double>(std::clamp<std::size_t>(irredundant.size() / 2000, 1, 10));
+  }
   boolequ::WorkControl control;
   control.deadline = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -127,6 +133,7 @@ int main(int argc, char** argv) {
   bool heuristic = false;
   bool sides = false;
   double seconds = 1.0;
+  bool seconds_given = false;
   std::string path;
   std::string write_pla;
   for (int i = 1; i < argc; ++i) {
@@ -139,6 +146,7 @@ int main(int argc, char** argv) {
       write_pla = argv[++i];
     } else if (arg == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
+      seconds_given = true;
     } else if (path.empty()) {
       path = arg;
     } else {
@@ -151,7 +159,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cover_of_pla: cannot read %s\n", path.c_str());
     return 1;
   }
-  if (sides) return CoverSides(in, write_pla, seconds);
+  if (sides) return CoverSides(in, write_pla, seconds_given ? seconds : 0);
   std::size_t n = 0;
   std::vector<std::uint64_t> table;
   for (std::string line; std::getline(in, line);) {

@@ -16,7 +16,9 @@ products and seconds: random functions of 14 and 16 variables at 20, 50 and 80 %
 (ours: cover_of_pla as the overview chooses, and the improvement alone), and equations of 20
 and 30 variables whose two sides are random sums of products (ours: the agreement's formula
 of `boolequ-cli solve --summary --max-products 0`, the boolequ-cli beside COVER_OF_PLA, timed
-as a whole process with the solve and the other formulas). An equation's agreement is no list
+as a whole process with the solve and the other formulas; cov: `cover_of_pla --sides`, the agreement's
+cover alone improved from the same start as Espresso's, within a second per 2000 products
+as in the overview). An equation's agreement is no list
 of products, so Espresso is given the products of our irredundant cover of it (the cover
 before any improvement, `cover_of_pla --sides`, in name order) as its ON set, and finds the
 OFF set itself; it is timed on that PLA alone.
@@ -197,15 +199,15 @@ def beyond(espresso, ours, folder, quick):
 
     cli = os.path.join(os.path.dirname(ours), "boolequ-cli")
     print("\n# Equations (ours: boolequ-cli solve --summary --max-products 0, whole process; "
-          "Espresso and irr: from the products of the irredundant cover)")
-    header = "%-16s %8s %8s %8s %8s %8s" % (
-        "equation", "irr_prod", "esp_prod", "esp_s", "our_prod", "our_s")
-    grand = [0, 0, 0.0, 0, 0.0]
+          "Espresso, irr and cov: from the products of the name-order irredundant cover)")
+    header = "%-16s %8s %8s %8s %8s %8s %8s %8s" % (
+        "equation", "irr_prod", "esp_prod", "esp_s", "our_prod", "our_s", "cov_prod", "cov_s")
+    grand = [0, 0, 0.0, 0, 0.0, 0, 0.0]
     sides = os.path.join(folder, "sides.pla")
     for title, equations in equation_sets(quick):
         print("\n## " + title)
         print(header)
-        total = [0, 0, 0.0, 0, 0.0]
+        total = [0, 0, 0.0, 0, 0.0, 0, 0.0]
         for name, n, left, right in equations:
             with open(sides, "w") as out:
                 out.write(".i %d\n.o 2\n" % n)
@@ -216,16 +218,19 @@ def beyond(espresso, ours, folder, quick):
                 out.write(".e\n")
             fields = subprocess.run([ours, "--sides", sides, "--write-pla", path],
                                     capture_output=True, text=True, check=True).stdout.split()
-            irredundant = int(dict(zip(fields[0::2], fields[1::2]))["irredundant"])
+            values = dict(zip(fields[0::2], fields[1::2]))
+            irredundant = int(values["irredundant"])
             heuristic, heuristic_s = run_espresso(espresso, [], path, 600)
             ours_products, ours_s = run_cli(cli, n, left, right)
-            row = [irredundant, heuristic, heuristic_s, ours_products, ours_s]
+            row = [irredundant, heuristic, heuristic_s, ours_products, ours_s,
+                   int(values["products"]), float(values["seconds"])]
             total = [a + b for a, b in zip(total, row)]
-            print("%-16s %8d %8d %8.3f %8d %8.3f" % tuple([name] + row))
+            print("%-16s %8d %8d %8.3f %8d %8.3f %8d %8.3f" % tuple([name] + row))
         grand = [a + b for a, b in zip(grand, total)]
-        print("%-16s %8d %8d %8.3f %8d %8.3f" % tuple(["total"] + total))
-    print("%-16s %8d %8d %8.3f %8d %8.3f   (ours %+.1f %%)" % tuple(
-        ["all equations"] + grand + [100.0 * (grand[3] / grand[1] - 1)]))
+        print("%-16s %8d %8d %8.3f %8d %8.3f %8d %8.3f" % tuple(["total"] + total))
+    print("%-16s %8d %8d %8.3f %8d %8.3f %8d %8.3f   (ours %+.1f %%, cov %+.1f %%)" % tuple(
+        ["all equations"] + grand + [100.0 * (grand[3] / grand[1] - 1),
+                                     100.0 * (grand[5] / grand[1] - 1)]))
 
 
 def function_sets(quick):

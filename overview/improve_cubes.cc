@@ -161,9 +161,9 @@ class CubeImprover {
   }
 
   // Each product shrunk to the smallest product that holds the rows of `lower` only it
-  // holds, those of the fewest literals first; a product with none goes.
-  void Reduce() {
-    SortByLiterals(/*most_first=*/false);
+  // holds, those of the fewest (or the most) literals first; a product with none goes.
+  void Reduce(bool most_first) {
+    SortByLiterals(most_first);
     // A shrunk product keeps its place in the index, which then offers it for more products
     // than it meets (each offer is checked).
     BuildIndex();
@@ -466,7 +466,7 @@ std::vector<Cube> ImproveCubes(FormulaDiagram& diagram, Ref lower, Ref upper,
     for (int round = 0; round < kMaxRounds && idle < kPatience; ++round) {
       idle = keep_if_better() ? 0 : idle + 1;
       improver.Collect();
-      improver.Reduce();
+      improver.Reduce(/*most_first=*/round % 2 == 1);
       improver.Expand();
       improver.Irredundant();
     }
