@@ -7,6 +7,7 @@
 #include "m_tree/engine_error.h"
 #include "overview/formula_diagram.h"
 #include "overview/improve_cover.h"
+#include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
 #include "solve/diagram_solve.h"
 #include "solve/solve_plan.h"
@@ -233,6 +234,27 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   };
   overview->agree_minimal_ = proven_by_shape(overview->agree_, overview->agree_left_out_);
   overview->differ_minimal_ = proven_by_shape(overview->differ_, overview->differ_left_out_);
+  if (n > kMaxMinimisedVariables) {
+    // Beyond the truth tables the covers are improved on their products, each within the
+    // proof's time per 2000 products (a larger cover was asked for whole), at most ten times.
+    for (const bool complement : {false, true}) {
+      CoverNode& root = complement ? overview->differ_ : overview->agree_;
+      const bool minimal = complement ? overview->differ_minimal_ : overview->agree_minimal_;
+      const bool left_out =
+          !overview->HasFormula(complement ? AnswerFormula::kDiffer : AnswerFormula::kAgree);
+      if (minimal || left_out || graph.Products(root) > kMaxImprovedCubes) continue;
+      const std::vector<Cube> known = graph.Cubes(root);
+      const FormulaDiagram::Ref f = complement ? differ : agree;
+      WorkControl improve;
+      improve.cancel = control.cancel;
+      improve.deadline = std::chrono::steady_clock::now() +
+                         control.minimum_time * std::clamp<std::size_t>(known.size() / 2000, 1, 10);
+      const std::vector<Cube> improved =
+          ImproveCubes(diagram, diagram.And(f, fixed), diagram.Or(f, free), known, improve);
+      if (improved != known) root = graph.FromCubes(improved);
+      progress(complement ? 1.0 : 0.85);
+    }
+  }
   std::vector<std::uint64_t> free_table;
   if (has_dont_care && n <= std::max(kMaxDontCareRowsVariables, kMaxMinimisedVariables)) {
     free_table = TruthTable(diagram, free);

@@ -15,8 +15,9 @@
 // most OverviewControl::minimum_time; otherwise it is the irredundant cover that the
 // Minato-Morreale recursion gives on a decision diagram of the agreement, up to
 // kMaxImprovedVariables replaced by the best cover the search found and improved by
-// ImproveCover. Covers are shared graphs, so counts and lengths are known before (and
-// without) writing a text.
+// ImproveCover, above improved on its products by ImproveCubes (covers of at most
+// kMaxImprovedCubes products). Covers are shared graphs, so counts and lengths are known before
+// (and without) writing a text.
 //
 // The agreement comes from the solve's own diagram, or up to kMaxOverviewRowsVariables
 // variables from its rows. Above kMaxMinimisedVariables the covers keep the level order of the

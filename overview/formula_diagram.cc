@@ -289,6 +289,120 @@ bool FormulaDiagram::Value(Ref f, std::uint64_t row) const {
   return f == kTrue;
 }
 
+FormulaDiagram::Ref FormulaDiagram::CubeOf(const Cube& cube) {
+  // The literals from the lowest level up.
+  Ref f = kTrue;
+  for (std::size_t level = variable_count_; level-- > 0;) {
+    const std::uint64_t bit = std::uint64_t{1} << (variable_count_ - 1 - level_variable_[level]);
+    if ((cube.care & bit) == 0) continue;
+    f = (cube.value & bit) != 0 ? MakeAt(static_cast<std::uint32_t>(level), kFalse, f)
+                                : MakeAt(static_cast<std::uint32_t>(level), f, kFalse);
+  }
+  return f;
+}
+
+void FormulaDiagram::NewWalk() {
+  if (seen_.size() < nodes_.size()) seen_.resize(nodes_.size(), 0);
+  if (++stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
+}
+
+FormulaDiagram::Ref FormulaDiagram::Restrict(Ref f, const Cube& cube) {
+  NewWalk();
+  return RestrictSeen(f, cube);
+}
+
+FormulaDiagram::Ref FormulaDiagram::RestrictSeen(Ref f, const Cube& cube) {
+  if (f <= kTrue) return f;
+  if (f < seen_.size() && seen_[f] == stamp_) return restricted_[f];
+  const Node node = nodes_[f];
+  const std::uint64_t bit = std::uint64_t{1} << (variable_count_ - 1 - level_variable_[node.level]);
+  Ref result = kFalse;
+  if ((cube.care & bit) != 0) {
+    result = RestrictSeen((cube.value & bit) != 0 ? node.high : node.low, cube);
+  } else {
+    const Ref low = RestrictSeen(node.low, cube);
+    const Ref high = RestrictSeen(node.high, cube);
+    result = MakeAt(node.level, low, high);
+  }
+  // New nodes may have grown the tables.
+  if (seen_.size() < nodes_.size()) seen_.resize(nodes_.size(), 0);
+  if (restricted_.size() < nodes_.size()) restricted_.resize(nodes_.size(), 0);
+  seen_[f] = stamp_;
+  restricted_[f] = result;
+  return result;
+}
+
+bool FormulaDiagram::HoldsCube(Ref f, const Cube& cube) {
+  NewWalk();
+  std::vector<Ref>& stack = walk_;
+  stack.assign(1, f);
+  while (!stack.empty()) {
+    const Ref at = stack.back();
+    stack.pop_back();
+    if (at == kTrue || seen_[at] == stamp_) continue;
+    if (at == kFalse) return false;
+    seen_[at] = stamp_;
+    const Node& node = nodes_[at];
+    const std::uint64_t bit = std::uint64_t{1}
+                              << (variable_count_ - 1 - level_variable_[node.level]);
+    if ((cube.care & bit) == 0) {
+      stack.push_back(node.low);
+      stack.push_back(node.high);
+    } else {
+      stack.push_back((cube.value & bit) != 0 ? node.high : node.low);
+    }
+  }
+  return true;
+}
+
+Cube FormulaDiagram::SupercubeOf(Ref f) {
+  // The values each variable takes in some true row: a node's branch that is not false, and
+  // both for the levels that an edge to a node that is not false skips.
+  std::vector<std::uint64_t> can(2, 0);
+  const auto bit_of = [&](std::size_t level) {
+    return std::uint64_t{1} << (variable_count_ - 1 - level_variable_[level]);
+  };
+  const auto skip = [&](std::size_t from, std::size_t to) {
+    for (std::size_t level = from; level < to; ++level) {
+      can[0] |= bit_of(level);
+      can[1] |= bit_of(level);
+    }
+  };
+  NewWalk();
+  skip(0, LevelOf(f));
+  std::vector<Ref>& stack = walk_;
+  stack.assign(1, f);
+  while (!stack.empty()) {
+    const Ref at = stack.back();
+    stack.pop_back();
+    if (at <= kTrue || seen_[at] == stamp_) continue;
+    seen_[at] = stamp_;
+    const Node& node = nodes_[at];
+    for (const bool value : {false, true}) {
+      const Ref child = value ? node.high : node.low;
+      if (child == kFalse) continue;
+      can[value ? 1 : 0] |= bit_of(node.level);
+      skip(node.level + 1, LevelOf(child));
+      stack.push_back(child);
+    }
+  }
+  const std::uint64_t full =
+      variable_count_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << variable_count_) - 1;
+  const std::uint64_t care = full & ~(can[0] & can[1]);
+  return {care, can[1] & care};
+}
+
+void FormulaDiagram::CollectBeside(const std::vector<Ref>& held) {
+  if (!collect_ || NodeCount() < collect_at_) return;
+  const std::size_t kept = roots_.size();
+  roots_.insert(roots_.end(), held.begin(), held.end());
+  Collect();
+  roots_.resize(kept);
+}
+
 std::pair<CoverNode, FormulaDiagram::Ref> FormulaDiagram::Isop(Ref lower, Ref upper,
                                                                CoverGraph& graph) {
   if (lower == kFalse) return {kNoProducts, kFalse};

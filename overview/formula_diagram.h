@@ -84,6 +84,18 @@ class FormulaDiagram {
 
   bool Value(Ref f, std::uint64_t row) const;
 
+  // The product of the cube's literals (a cube of this diagram's variables).
+  Ref CubeOf(const Cube& cube);
+  // f with the cube's variables set to the cube's values.
+  Ref Restrict(Ref f, const Cube& cube);
+  // Whether f holds every row of the cube, without building a node.
+  bool HoldsCube(Ref f, const Cube& cube);
+  // The smallest cube that holds every row of f (f not false).
+  Cube SupercubeOf(Ref f);
+  // Collects, when collection is allowed and due, what no kept function and none of `held`
+  // needs (for work on the kept functions between covers).
+  void CollectBeside(const std::vector<Ref>& held);
+
   // An irredundant sum of products of f (no product and no literal can be dropped), written
   // into `graph` (which has the same variables in the same level order). Fails with TooComplexError
   // when the graph would pass the node limit.
@@ -126,6 +138,8 @@ class FormulaDiagram {
   Ref Apply(Operation operation, Ref a, Ref b);
   std::pair<CoverNode, Ref> Isop(Ref lower, Ref upper, CoverGraph& graph);
   void Step();
+  void NewWalk();
+  Ref RestrictSeen(Ref f, const Cube& cube);
   void Rehash(std::size_t slots);
   void Collect();
   CacheEntry& CacheSlot(Operation operation, Ref a, Ref b);
@@ -157,6 +171,11 @@ class FormulaDiagram {
   // at work), the slots of collected nodes, and when it runs next.
   std::vector<Ref> roots_;
   std::vector<Ref> free_;
+  // The nodes a walk has seen: those marked with the walk's stamp.
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t stamp_ = 0;
+  std::vector<Ref> walk_;
+  std::vector<Ref> restricted_;  // by node, for the nodes seen by the walk
   bool collect_ = false;
   std::size_t first_collection_ = 0;
   std::size_t collect_at_ = 0;

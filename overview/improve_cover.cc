@@ -14,12 +14,15 @@ namespace {
 
 struct Stop {};
 
-// Rounds of reduce, expand and drop: at most, and in a row without a gain.
-constexpr int kMaxRounds = 24;
+// Rounds of reduce, expand and drop: at most, and in a row without a gain. Dense functions
+// gain a little in each of a hundred rounds and more from a start far from the best.
+constexpr int kMaxRounds = 400;
 constexpr int kPatience = 3;
 
-// The time ChooseCover gives the improvement after the proof gave up.
+// The time ChooseCover gives the improvement after the proof gave up, up to 14 variables;
+// twice as long for each variable more, as the rows.
 constexpr std::chrono::milliseconds kImproveTime{1000};
+constexpr std::size_t kImproveTimeVariables = 14;
 
 // The time the greedy cover of the primes may take before it is given up.
 constexpr std::chrono::milliseconds kGreedyTime{500};
@@ -33,6 +36,10 @@ void ForEachRow(std::size_t n, const Cube& cube, Visit&& visit) {
     visit(cube.value | sub);
     sub = (sub - free) & free;
   } while (sub != 0);
+}
+
+bool Holds(const Cube& cube, std::uint64_t row) {
+  return ((row ^ cube.value) & cube.care) == 0;
 }
 
 bool Inside(const Cube& inner, const Cube& outer) {
@@ -91,18 +98,104 @@ class Improver {
     }
   }
 
-  // Products whose true rows the others hold go, the smallest and dearest first.
+  // Products whose true rows the others hold go. The products that alone hold a true row
+  // stay; of the others, those that hold the most true rows left without such a product are
+  // kept one by one (a greedy cover of those rows), and the rest go.
   void Irredundant() {
     SortBySize(/*largest_first=*/false);
-    std::size_t kept = 0;
+    std::vector<std::size_t> redundant;
+    std::vector<std::uint32_t> essential(count_.size(), 0);
+    std::vector<Cube> kept;
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
+      if (Redundant(cubes_[i])) {
+        redundant.push_back(i);
+      } else {
+        kept.push_back(cubes_[i]);
+        ForEachRow(n_, cubes_[i], [&](std::uint64_t row) { ++essential[row]; });
+      }
+    }
+    if (redundant.empty()) return;
+    // The true rows that only redundant products hold, by product.
+    std::vector<std::size_t> open(redundant.size(), 0);
+    for (std::size_t k = 0; k < redundant.size(); ++k) {
+      ForEachRow(n_, cubes_[redundant[k]], [&](std::uint64_t row) {
+        if (On(row) && essential[row] == 0) ++open[k];
+      });
+    }
+    std::vector<bool> taken(redundant.size(), false);
+    while (true) {
+      std::size_t best = redundant.size();
+      for (std::size_t k = 0; k < redundant.size(); ++k) {
+        if (!taken[k] && open[k] > 0 && (best == redundant.size() || open[k] > open[best])) {
+          best = k;
+        }
+      }
+      if (best == redundant.size()) break;
+      taken[best] = true;
+      kept.push_back(cubes_[redundant[best]]);
+      ForEachRow(n_, cubes_[redundant[best]], [&](std::uint64_t row) {
+        if (On(row) && essential[row]++ == 0) {
+          for (std::size_t k = 0; k < redundant.size(); ++k) {
+            if (!taken[k] && Holds(cubes_[redundant[k]], row)) --open[k];
+          }
+        }
+      });
+    }
+    for (std::size_t k = 0; k < redundant.size(); ++k) {
+      if (!taken[k]) Add(cubes_[redundant[k]], -1);
+    }
+    cubes_ = std::move(kept);
+    // A product kept early may have become redundant by those kept after it.
+    SortBySize(/*largest_first=*/false);
+    std::size_t count = 0;
     for (std::size_t i = 0; i < cubes_.size(); ++i) {
       if (Redundant(cubes_[i])) {
         Add(cubes_[i], -1);
       } else {
-        cubes_[kept++] = cubes_[i];
+        cubes_[count++] = cubes_[i];
       }
     }
-    cubes_.resize(kept);
+    cubes_.resize(count);
+  }
+
+  // The last attempt when the rounds gain nothing: each product reduced on its own (against
+  // the whole cover), each reduced one grown to a prime again; the primes that hold another
+  // product's reduced part join the cover, which then drops its redundant products. Returns
+  // whether the cover got cheaper (else it stays as it was).
+  bool LastGasp() {
+    const std::vector<Cube> before = cubes_;
+    const CoverCost cost = CostOf(cubes_);
+    std::vector<Cube> reduced;
+    for (const Cube& cube : cubes_) {
+      Check();
+      if (std::optional<Cube> part = UniquePart(cube)) reduced.push_back(*part);
+    }
+    std::vector<Cube> added;
+    for (std::size_t i = 0; i < reduced.size(); ++i) {
+      Check();
+      Cube grown = reduced[i];
+      Grow(grown);
+      for (std::size_t j = 0; j < reduced.size(); ++j) {
+        if (j != i && Inside(reduced[j], grown)) {
+          added.push_back(grown);
+          break;
+        }
+      }
+    }
+    if (added.empty()) return false;
+    std::sort(added.begin(), added.end(), [](const Cube& a, const Cube& b) {
+      return a.care != b.care ? a.care < b.care : a.value < b.value;
+    });
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    for (const Cube& cube : added) {
+      if (std::find(cubes_.begin(), cubes_.end(), cube) != cubes_.end()) continue;
+      cubes_.push_back(cube);
+      Add(cube, +1);
+    }
+    Irredundant();
+    if (CostOf(cubes_) < cost) return true;
+    Load(before);
+    return false;
   }
 
   // Each product shrunk to the smallest product that holds the true rows only it holds, the
@@ -113,21 +206,11 @@ class Improver {
     for (std::size_t i = 0; i < cubes_.size(); ++i) {
       Check();
       const Cube cube = cubes_[i];
-      std::uint64_t all_ones = ~std::uint64_t{0};
-      std::uint64_t all_zeros = ~std::uint64_t{0};
-      bool any = false;
-      ForEachRow(n_, cube, [&](std::uint64_t row) {
-        if (!On(row) || count_[row] != 1) return;
-        any = true;
-        all_ones &= row;
-        all_zeros &= ~row;
-      });
+      const std::optional<Cube> reduced = UniquePart(cube);
       Add(cube, -1);
-      if (!any) continue;
-      const std::uint64_t full = (std::uint64_t{1} << n_) - 1;
-      const Cube reduced{(all_ones | all_zeros) & full, all_ones & full};
-      Add(reduced, +1);
-      cubes_[kept++] = reduced;
+      if (!reduced) continue;
+      Add(*reduced, +1);
+      cubes_[kept++] = *reduced;
     }
     cubes_.resize(kept);
   }
@@ -139,6 +222,23 @@ class Improver {
   void Check() {
     control_.CheckCancel();
     if (control_.PastDeadline()) throw Stop();
+  }
+
+  // The smallest product that holds the true rows which only `cube` holds (nothing when there
+  // are none).
+  std::optional<Cube> UniquePart(const Cube& cube) const {
+    std::uint64_t all_ones = ~std::uint64_t{0};
+    std::uint64_t all_zeros = ~std::uint64_t{0};
+    bool any = false;
+    ForEachRow(n_, cube, [&](std::uint64_t row) {
+      if (!On(row) || count_[row] != 1) return;
+      any = true;
+      all_ones &= row;
+      all_zeros &= ~row;
+    });
+    if (!any) return std::nullopt;
+    const std::uint64_t full = (std::uint64_t{1} << n_) - 1;
+    return Cube{(all_ones | all_zeros) & full, all_ones & full};
   }
 
   void Add(const Cube& cube, int by) {
@@ -224,6 +324,12 @@ std::vector<Cube> Loop(std::size_t n, const std::vector<std::uint64_t>& on,
       } else {
         ++idle;
       }
+      if (idle == kPatience - 1 && improver.LastGasp()) {
+        idle = 0;
+        improver.Expand();
+        improver.Irredundant();
+        continue;
+      }
       improver.Reduce(/*largest_first=*/round % 2 == 0);
       improver.Expand();
       improver.Irredundant();
@@ -261,9 +367,13 @@ ChosenCover ChooseCover(std::size_t n, const std::vector<std::uint64_t>& on,
     return {std::move(*minimum), true};
   }
   // The search's greedy start ran when the primes were found in time: improve what it found
-  // (or the known cover), for at most a second more.
+  // (or the known cover), for the improvement's time and what the proof left of its own (it
+  // gives up early when the primes are too many).
+  const auto now = std::chrono::steady_clock::now();
+  const auto from = control.deadline && *control.deadline > now ? *control.deadline : now;
+  const std::size_t doublings = n > kImproveTimeVariables ? n - kImproveTimeVariables : 0;
   WorkControl improve = control;
-  improve.deadline = std::chrono::steady_clock::now() + kImproveTime;
+  improve.deadline = from + kImproveTime * (std::int64_t{1} << doublings);
   return {Loop(n, on, dont_care, found, improve), false};
 }
 

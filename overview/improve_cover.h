@@ -1,6 +1,8 @@
 // A better cover of a truth table without a proof: the loop of expanding each product to a
-// prime, dropping redundant products and reducing each product to the rows that only it
-// covers, started from a given cover, for tables beyond the exact minimum's reach.
+// prime, dropping redundant products (keeping a greedy cover of the rows that no essential
+// product holds) and reducing each product to the rows that only it covers, with a last
+// attempt of growing every product's own part again when the rounds stop gaining; started
+// from a given cover, for tables beyond the exact minimum's reach.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +30,8 @@ std::vector<Cube> ImproveCover(std::size_t n, const std::vector<std::uint64_t>& 
 
 // The cover the overview shows: the exact minimum when the search proves it before the
 // control's deadline, else the best cover the search found (or `known`) improved by the
-// expand, drop and reduce rounds for at most a second more.
+// expand, drop and reduce rounds until a second after that deadline (two at 15 variables,
+// four at 16).
 struct ChosenCover {
   std::vector<Cube> cubes;
   bool minimal = false;

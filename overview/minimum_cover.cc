@@ -306,21 +306,29 @@ class CoverSearch {
   }
 
   // Drops from cover[first...] each prime whose rows in `open` the rest of the cover holds,
-  // the latest first. `others` is scratch of a word per word of rows.
+  // the latest first (by how many primes of the cover hold each row).
   void DropRedundant(std::vector<std::size_t>& cover, std::size_t first,
-                     const std::vector<std::uint64_t>& open,
-                     std::vector<std::uint64_t>& others) const {
-    for (std::size_t i = cover.size(); i-- > first;) {
-      std::fill(others.begin(), others.end(), 0);
-      for (std::size_t j = 0; j < cover.size(); ++j) {
-        if (j == i) continue;
-        for (std::size_t w = 0; w < words_; ++w) others[w] |= Bits(cover[j])[w];
+                     const std::vector<std::uint64_t>& open) const {
+    std::vector<std::uint32_t> holders(words_ * 64, 0);
+    const auto add = [&](std::size_t c, std::uint32_t by) {
+      for (std::size_t w = 0; w < words_; ++w) {
+        for (std::uint64_t bits = Bits(c)[w] & open[w]; bits != 0; bits &= bits - 1) {
+          holders[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] += by;
+        }
       }
+    };
+    for (const std::size_t c : cover) add(c, 1);
+    for (std::size_t i = cover.size(); i-- > first;) {
       bool redundant = true;
       for (std::size_t w = 0; w < words_ && redundant; ++w) {
-        redundant = (Bits(cover[i])[w] & open[w] & ~others[w]) == 0;
+        for (std::uint64_t bits = Bits(cover[i])[w] & open[w]; bits != 0 && redundant;
+             bits &= bits - 1) {
+          redundant = holders[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] >= 2;
+        }
       }
-      if (redundant) cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!redundant) continue;
+      add(cover[i], ~std::uint32_t{0});  // minus one each
+      cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 
@@ -368,8 +376,7 @@ class CoverSearch {
     if (!covered) return;
     std::vector<std::size_t> cover(chosen_.begin(), chosen_.end());
     cover.insert(cover.end(), picked.begin(), picked.end());
-    std::vector<std::uint64_t> others(words_);
-    DropRedundant(cover, chosen_.size(), saved_open, others);
+    DropRedundant(cover, chosen_.size(), saved_open);
     cost = current_;
     for (std::size_t i = chosen_.size(); i < cover.size(); ++i) {
       ++cost.products;
@@ -770,7 +777,7 @@ class CoverSearch {
       if (covered) break;
     }
     if (!covered) return;
-    DropRedundant(picked, 0, open_, twice_);
+    DropRedundant(picked, 0, open_);
     CoverCost cost = current_;
     for (const std::size_t c : picked) {
       ++cost.products;

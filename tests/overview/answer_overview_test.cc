@@ -196,6 +196,51 @@ TEST(AnswerOverview, TheQuickCoversComeFirstAndTheirProofsAfter) {
   EXPECT_GT(provable, 6);
 }
 
+// Beyond the truth tables the covers are improved on their products: still exactly the rows
+// (outside a condition), and no more products than without the time to improve them.
+TEST(AnswerOverview, FormulasBeyondTheTablesAreImprovedAndStayExact) {
+  std::mt19937 random(31);
+  std::size_t gained = 0;
+  for (int trial = 0; trial < 4; ++trial) {
+    const std::size_t n = 17 + trial % 2;
+    // Sums of products over every variable, as typed equations often are.
+    std::string sides[2];
+    for (std::size_t v = 0; v < 2 * n; ++v) {
+      std::string& side = sides[v % 2];
+      if (!side.empty()) side += v % 3 == 0 ? "+" : "*";
+      const bool negated = random() % 2 == 0;
+      side.append(negated ? "not(x" : "x").append(std::to_string(v / 2 + 10));
+      if (negated) side.append(")");
+    }
+    const bool with_condition = trial >= 2;
+    SCOPED_TRACE(sides[0] + " = " + sides[1] + (with_condition ? " where x10*x11" : ""));
+    TreeStore store;
+    const auto result = SolveEquation(sides[0], sides[1], store, {});
+    ASSERT_EQ(result->VariableCount(), n);
+    const std::vector<std::string>& names = result->Names();
+    const DontCare dont_care =
+        with_condition ? CompileDontCare("x10*x11", names, store) : DontCare{};
+    OverviewControl hurried;
+    hurried.minimum_time = std::chrono::milliseconds(0);
+    const auto unimproved = AnswerOverview::Compute(*result, dont_care, hurried);
+    const auto overview = AnswerOverview::Compute(*result, dont_care, {});
+    const std::vector<bool> agree = AgreeingRows(*result);
+    const std::vector<bool> free =
+        with_condition ? FormulaRows("x10*x11", names) : std::vector<bool>(agree.size(), false);
+    for (const AnswerFormula formula : {AnswerFormula::kAgree, AnswerFormula::kDiffer}) {
+      const std::vector<bool> rows = FormulaRows(overview->Text(formula), names);
+      for (std::size_t r = 0; r < agree.size(); ++r) {
+        if (free[r]) continue;
+        ASSERT_EQ(rows[r], formula == AnswerFormula::kAgree ? agree[r] : !agree[r]) << "row " << r;
+      }
+      EXPECT_LE(overview->Products(formula), unimproved->Products(formula));
+      gained += overview->Products(formula) < unimproved->Products(formula) ? 1 : 0;
+    }
+    if (!with_condition) ExpectIrredundant(n, overview->AgreeProducts(1u << 20), agree);
+  }
+  EXPECT_GT(gained, 0u);
+}
+
 TEST(AnswerOverview, SixtyFourVariableFamiliesAreCountedWithoutWriting) {
   std::string product = "a1";
   std::string parity = "a1";
