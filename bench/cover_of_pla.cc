@@ -5,6 +5,10 @@
 //                                   however long it takes), else the improved cover
 //   cover_of_pla --heuristic FILE   the improved cover only
 //   cover_of_pla --seconds S FILE   the same within S seconds
+//   cover_of_pla --at-once FILE     the covers that the overview shows at once, before their
+//                                   proofs: "agree" and "differ", each the irredundant cover
+//                                   improved for the overview's quick time (the products
+//                                   printed are those of the function, "agree")
 //   cover_of_pla --sides FILE [--seconds S] [--write-pla OUT]
 //                                   FILE lists the products of an equation's two sides
 //                                   ("1-0- 10" for the left, "01" for the right side, up to
@@ -32,12 +36,13 @@
 #include "overview/improve_cover.h"
 #include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
+#include "texts/table_reader.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: cover_of_pla [--heuristic | --seconds S] FILE\n"
+               "usage: cover_of_pla [--heuristic | --at-once | --seconds S] FILE\n"
                "       cover_of_pla --sides FILE [--seconds S] [--write-pla OUT]\n");
   return 2;
 }
@@ -131,6 +136,7 @@ int CoverSides(std::ifstream& in, const std::string& write_pla, double seconds) 
 
 int main(int argc, char** argv) {
   bool heuristic = false;
+  bool at_once = false;
   bool sides = false;
   double seconds = 1.0;
   bool seconds_given = false;
@@ -140,6 +146,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--heuristic") {
       heuristic = true;
+    } else if (arg == "--at-once") {
+      at_once = true;
     } else if (arg == "--sides") {
       sides = true;
     } else if (arg == "--write-pla" && i + 1 < argc) {
@@ -182,6 +190,22 @@ int main(int argc, char** argv) {
     table[row / 64] |= std::uint64_t{1} << (row % 64);
   }
   const auto start = std::chrono::steady_clock::now();
+  if (at_once) {
+    // The overview's own path, as for a truth table, without the proofs.
+    boolequ::TruthTable function;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string name(1, 'X');
+      name.append(std::to_string(i + 10));  // two digits each, so the names sort in order
+      function.names.push_back(std::move(name));
+    }
+    function.ones = table;
+    boolequ::OverviewControl control;
+    control.prove = false;
+    const auto overview = boolequ::TableOverview(function, control);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    Print(overview->AgreeProducts(std::size_t{1} << n), overview->Minimal(), 0, took.count());
+    return 0;
+  }
   boolequ::FormulaDiagram diagram(n, std::size_t{1} << 24);
   const auto f = diagram.FromRows(
       [&](std::uint64_t row) { return ((table[row / 64] >> (row % 64)) & 1) != 0; });

@@ -2,14 +2,16 @@
 """Our covers against another two-level minimiser's, on the random functions of
 bench/minimum_cover_bench.cc (the same splitmix64 generator, see bench/random_tables.h).
 
-    bench/espresso_compare.py ESPRESSO [COVER_OF_PLA] [--quick]
-    bench/espresso_compare.py ESPRESSO [COVER_OF_PLA] --beyond [--quick]
+    bench/espresso_compare.py ESPRESSO [COVER_OF_PLA] [--quick] [--beyond | --at-once]
 
 ESPRESSO is the path of an espresso binary (without one the script says so and exits 0);
 COVER_OF_PLA our bench program (default build/bin/cover_of_pla). For each function it
 writes a PLA file, runs `espresso -Dexact`, `espresso` and ours (the exact minimum within a
 second, else the improved cover; and the improved cover alone), and prints products and
 seconds side by side, then the median and the largest of each column.
+
+--at-once compares the covers that the overview shows before their proofs, at 10 to 16
+variables, with 2 times Espresso's heuristic time plus 50 ms.
 
 --beyond compares the heuristic covers beyond the exact range, each set with its totals of
 products and seconds: random functions of 14 and 16 variables at 20, 50 and 80 % true rows
@@ -233,6 +235,30 @@ def beyond(espresso, ours, folder, quick):
                                      100.0 * (grand[5] / grand[1] - 1)]))
 
 
+def at_once(espresso, ours, folder, quick):
+    """The covers the overview shows before their proofs (cover_of_pla --at-once: "agree"
+    and "differ", each improved for the overview's quick time) against Espresso's heuristic
+    on the same function: the time of ours against 2 times Espresso's plus 50 ms."""
+    print("# Covers at once, before the proofs, against Espresso's heuristic")
+    print("%-16s %8s %8s %8s %8s %8s %4s" % (
+        "function", "esp_prod", "esp_s", "our_prod", "our_s", "bound_s", "ok"))
+    path = os.path.join(folder, "f.pla")
+    seeds = range(1, 2 if quick else 3)
+    missed = 0
+    for n in (10, 12, 14, 16):
+        for percent in (20, 50, 80):
+            for seed in seeds:
+                write_pla(path, n, random_rows(n, percent, seed))
+                heuristic, heuristic_s = run_espresso(espresso, [], path, 600)
+                ours_products, ours_s, _ = run_ours(ours, ["--at-once"], path)
+                bound = 2 * heuristic_s + 0.05
+                missed += ours_s > bound
+                print("%-16s %8d %8.3f %8d %8.3f %8.3f %4s" % (
+                    "n%d p%d s%d" % (n, percent, seed), heuristic, heuristic_s, ours_products,
+                    ours_s, bound, "yes" if ours_s <= bound else "no"))
+    print("over the bound: %d" % missed)
+
+
 def function_sets(quick):
     """(title, whether to run the exact mode, [(name, n, true rows)]) of each set."""
     seeds = range(1, 3 if quick else 5)
@@ -254,7 +280,7 @@ def function_sets(quick):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a not in ("--quick", "--beyond")]
+    args = [a for a in sys.argv[1:] if a not in ("--quick", "--beyond", "--at-once")]
     quick = "--quick" in sys.argv[1:]
     if not args or not os.access(args[0], os.X_OK):
         print("espresso_compare: no espresso binary given; skipped")
@@ -265,6 +291,10 @@ def main():
     header = "%-14s %8s %8s %8s %8s %8s %8s %6s %8s %8s" % (
         "function", "ex_prod", "ex_s", "esp_prod", "esp_s", "our_prod", "our_s", "proven",
         "heur_prod", "heur_s")
+    if "--at-once" in sys.argv[1:]:
+        with tempfile.TemporaryDirectory() as folder:
+            at_once(espresso, ours, folder, quick)
+        return 0
     if "--beyond" in sys.argv[1:]:
         with tempfile.TemporaryDirectory() as folder:
             beyond(espresso, ours, folder, quick)

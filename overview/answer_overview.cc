@@ -269,6 +269,10 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
     if (n > kAlwaysMinimalVariables) {
       proof.deadline = std::chrono::steady_clock::now() + control.minimum_time;
     }
+    // Without the proofs both formulas share the quick time.
+    WorkControl quick;
+    quick.cancel = control.cancel;
+    quick.deadline = std::chrono::steady_clock::now() + kQuickCoverTime;
     std::vector<std::uint64_t> table = TruthTable(diagram, agree);
     for (const bool complement : {false, true}) {
       if (complement) Complement(table, n);
@@ -283,9 +287,6 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
       const std::vector<Cube> known = graph.Cubes(root);
       if (n > kAlwaysMinimalVariables && !control.prove) {
         // The cover at once; its proof waits for Proven, which needs the rows.
-        WorkControl quick;
-        quick.cancel = control.cancel;
-        quick.deadline = std::chrono::steady_clock::now() + kQuickCoverTime;
         const std::vector<Cube> improved = ImproveCover(n, fixed_table, free_table, known, quick);
         if (improved != known) root = graph.FromCubes(improved);
         overview->unproven_rows_[complement ? 1 : 0] = std::move(fixed_table);

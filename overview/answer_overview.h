@@ -109,9 +109,10 @@ struct OverviewControl : WorkControl {
   bool prove = true;
 };
 
-// The time that the quick cover of a formula of 9 to 16 variables may take to improve on the
-// irredundant cover, when the proof waits.
-inline constexpr std::chrono::milliseconds kQuickCoverTime{100};
+// The time that the quick covers of "agree" and "differ" of 9 to 16 variables may take
+// together to improve on their irredundant covers, when the proofs wait: the covers come about
+// as soon as another minimiser's heuristic gives its own.
+inline constexpr std::chrono::milliseconds kQuickCoverTime{50};
 
 // The most nodes of the solve's diagram that an overview of formulas of a readable size reads
 // (SolveControl::overview_node_budget); a larger diagram leaves the formulas out.
