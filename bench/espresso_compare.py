@@ -53,19 +53,8 @@ def random_rows(n, percent, seed):
 
 
 def random_products_rows(n, products, seed):
-    random = splitmix64(seed)
-    cubes = []
-    for _ in range(products):
-        care = value = 0
-        for _ in range(2 + next(random) % 5):
-            while True:
-                bit = 1 << (n - 1 - next(random) % n)
-                if not care & bit:
-                    break
-            care |= bit
-            if next(random) & 1:
-                value |= bit
-        cubes.append((care, value))
+    # No variable is taken in turn: every literal is random.
+    cubes = random_cubes(n, products, splitmix64(seed), [n])
     return [row for row in range(1 << n)
             if any((row ^ value) & care == 0 for care, value in cubes)]
 
