@@ -4,6 +4,8 @@
 #   N TOKENS SEED  count-seconds  summary-seconds  summary/max(10*count,1s)  summary-MB
 # (the summary's bound is 10 times its solve or 1 s, whichever is larger; "-" for a failure).
 # Usage: bench/overview_set.sh BUILD_DIR [N ...]   (default N: 20 25 30)
+# BENCH_PREFIX runs each process under a command, e.g. BENCH_PREFIX="taskset -c 0,1" for the
+# figures of a two-core desktop.
 set -euo pipefail
 build=${1:?usage: overview_set.sh BUILD_DIR [N ...]}
 shift
@@ -25,7 +27,7 @@ for n in ${sizes[*]}; do
       "$build/bin/buddy_reference" --texts "$n" "$tokens" "$seed" > "$work/sides"
       sed -n 1p "$work/sides" > "$work/left"
       sed -n 2p "$work/sides" > "$work/right"
-      cli=("$build/bin/boolequ-cli" solve --from-file "$work/left" "$work/right")
+      cli=(${BENCH_PREFIX:-} "$build/bin/boolequ-cli" solve --from-file "$work/left" "$work/right")
       read -r count _ < <(run "${cli[@]}" --count)
       read -r summary kb < <(run "${cli[@]}" --summary)
       awk -v n="$n" -v t="$tokens" -v s="$seed" -v c="$count" -v m="$summary" -v kb="$kb" \
