@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -159,12 +158,18 @@ CLI::Validator CountCheck() {
       "");
 }
 
+// Whole seconds as the help writes them.
+std::string SecondsText(double seconds) {
+  return boolequ::GroupedText(static_cast<unsigned long long>(seconds));
+}
+
 // The seconds of --prove: a decimal number (digits with at most one point) up to an hour.
 std::optional<double> SecondsOf(const std::string& value) {
   double seconds = 0;
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, seconds, std::chars_format::fixed);
-  if (value.empty() || error != std::errc() || stop != end || !(seconds >= 0) || seconds > 3600) {
+  if (value.empty() || error != std::errc() || stop != end || !(seconds >= 0) ||
+      seconds > boolequ::OverviewControl::kMostProofSeconds) {
     return std::nullopt;
   }
   return seconds;
@@ -174,7 +179,8 @@ CLI::Validator SecondsCheck() {
   return CLI::Validator(
       [](const std::string& value) {
         return SecondsOf(value) ? std::string()
-                                : std::string("must be a number of seconds from 0 to 3600");
+                                : "must be a number of seconds from 0 to " +
+                                      SecondsText(boolequ::OverviewControl::kMostProofSeconds);
       },
       "");
 }
@@ -241,7 +247,7 @@ struct Settings {
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
   std::string max_products = std::to_string(boolequ::kReadableProducts);
-  std::string prove = "1";  // seconds; the overview's own budget
+  std::string prove = SecondsText(boolequ::OverviewControl::kDefaultProofSeconds);
   std::string syntax = std::string(boolequ::kFormulaSyntaxes[0].name);
   std::string text;  // compile's, explain's and rewrite's
   std::string left;
@@ -359,8 +365,9 @@ const std::vector<OptionDecl>& OptionDecls() {
       {.name = "--prove",
        .commands = kSolve,
        .help = "With --summary or --json, wait at most SECONDS for the proofs that the "
-               "formulas of 9 to 16 variables are minimal (default 1; 0: the quick covers, "
-               "without a proof)",
+               "formulas of 9 to 16 variables are minimal (default " +
+               SecondsText(boolequ::OverviewControl::kDefaultProofSeconds) +
+               "; 0: the quick covers, without a proof)",
        .value = &Settings::prove,
        .check = SecondsCheck(),
        .value_name = "SECONDS"},
@@ -529,10 +536,7 @@ int RunSolve(const Settings& settings) {
                                                                 : boolequ::SolveNeed::kRows;
   boolequ::OverviewControl overview_control;
   overview_control.max_products = std::stoull(settings.max_products);
-  const double prove = SecondsOf(settings.prove).value_or(0);
-  overview_control.prove = prove > 0;
-  overview_control.minimum_time =
-      std::chrono::milliseconds(static_cast<std::int64_t>(prove * 1000 + 0.5));
+  overview_control.WaitForProofs(SecondsOf(settings.prove).value_or(0));
   control.overview_node_budget = boolequ::OverviewNodeBudget(overview_control);
   std::optional<boolequ::SystemSolve> system;
   std::shared_ptr<const boolequ::SolveResult> result;

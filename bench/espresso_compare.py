@@ -112,10 +112,15 @@ def run_espresso(espresso, args, path, limit):
     return 0, took
 
 
-def run_ours(ours, args, path):
-    fields = subprocess.run([ours] + args + [path], capture_output=True, text=True,
+def ours_line(ours, args):
+    """The fields of cover_of_pla's one line ("products 12 literals 30 ...") by name."""
+    fields = subprocess.run([ours] + args, capture_output=True, text=True,
                             check=True).stdout.split()
-    values = dict(zip(fields[0::2], fields[1::2]))
+    return dict(zip(fields[0::2], fields[1::2]))
+
+
+def run_ours(ours, args, path):
+    values = ours_line(ours, args + [path])
     return int(values["products"]), float(values["seconds"]), values["proven"] == "1"
 
 
@@ -207,9 +212,7 @@ def beyond(espresso, ours, folder, quick):
                 for cube in right:
                     out.write(cube_text(n, cube) + " 01\n")
                 out.write(".e\n")
-            fields = subprocess.run([ours, "--sides", sides, "--write-pla", path],
-                                    capture_output=True, text=True, check=True).stdout.split()
-            values = dict(zip(fields[0::2], fields[1::2]))
+            values = ours_line(ours, ["--sides", sides, "--write-pla", path])
             irredundant = int(values["irredundant"])
             heuristic, heuristic_s = run_espresso(espresso, [], path, 600)
             ours_products, ours_s = run_cli(cli, n, left, right)

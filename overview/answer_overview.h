@@ -98,7 +98,7 @@ struct OverviewControl : WorkControl {
   // Called on the working thread as each stage starts; none: not told.
   std::function<void(OverviewStage)> stage;
   // The time that the proofs of both minima may take together above 8 variables.
-  std::chrono::milliseconds minimum_time{1000};
+  std::chrono::milliseconds minimum_time{static_cast<std::int64_t>(kDefaultProofSeconds * 1000)};
   // The most nodes of the agreement's diagram and its covers; beyond, TooComplexError.
   std::size_t node_limit = 4'000'000;
   // The most products of "agree" and of "differ" (sums of the product of sums); a formula
@@ -107,6 +107,15 @@ struct OverviewControl : WorkControl {
   // Whether the proofs of the minima above 8 variables run within Compute; without, the
   // covers are the quick ones and AnswerOverview::Proven runs the proofs afterwards.
   bool prove = true;
+
+  // The seconds that a caller waits for the proofs: at most kMostProofSeconds; 0 gives the
+  // quick covers without a proof (boolequ-cli --prove, Python's prove=).
+  static constexpr double kMostProofSeconds = 3600;
+  static constexpr double kDefaultProofSeconds = 1;
+  void WaitForProofs(double seconds) {
+    prove = seconds > 0;
+    minimum_time = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+  }
 };
 
 // The time that the quick covers of "agree" and "differ" of 9 to 16 variables may take

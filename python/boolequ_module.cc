@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "m_tree/compile_expression.h"
+#include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/tree_store.h"
@@ -286,8 +286,10 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
 // back, with the count as an int. The overview without a condition is kept with the result.
 py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
                  std::uint64_t max_products, double prove) {
-  if (!(prove >= 0) || prove > 3600) {
-    throw py::value_error("prove must be a number of seconds from 0 to 3600");
+  if (!(prove >= 0) || prove > OverviewControl::kMostProofSeconds) {
+    throw py::value_error(
+        "prove must be a number of seconds from 0 to " +
+        GroupedText(static_cast<unsigned long long>(OverviewControl::kMostProofSeconds)));
   }
   const bool reusable = !dont_care && solution.overview &&
                         solution.overview->MaxProducts() == max_products &&
@@ -299,9 +301,7 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
         OverviewControl control;
         control.cancel = work.cancel;
         control.max_products = max_products;
-        control.prove = prove > 0;
-        control.minimum_time =
-            std::chrono::milliseconds(static_cast<std::int64_t>(prove * 1000 + 0.5));
+        control.WaitForProofs(prove);
         std::shared_ptr<const AnswerOverview> overview = known;
         // A result of many variables without its diagram is solved again for the overview.
         std::shared_ptr<const SolveResult> for_overview;
@@ -468,7 +468,8 @@ PYBIND11_MODULE(_boolequ, module) {
           "none).")
       .def(
           "summary", &Summary, py::arg("dont_care") = py::none(),
-          py::arg("max_products") = kReadableProducts, py::arg("prove") = 1.0,
+          py::arg("max_products") = kReadableProducts,
+          py::arg("prove") = OverviewControl::kDefaultProofSeconds,
           "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
           "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
           "formulas are in the program's syntax and can be solved again. A formula of more "

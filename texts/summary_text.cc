@@ -61,9 +61,8 @@ bool WriteHeadLines(const std::string& verdict, bool has_dont_care, const std::s
 
 bool WriteSummaryHead(const SolveResult& result, const DontCare& dont_care,
                       const std::function<bool(std::string_view)>& sink) {
-  const BigCount rows = BigCount{1} << result.VariableCount();
-  return WriteHeadLines(VerdictText(result.AgreeingCount(), rows), !IsNoCondition(dont_care),
-                        dont_care.text, sink);
+  return WriteHeadLines(VerdictText(result.AgreeingCount(), result.RowCount()),
+                        !IsNoCondition(dont_care), dont_care.text, sink);
 }
 
 bool WriteSummary(const AnswerOverview& overview, const std::function<bool(std::string_view)>& sink,
