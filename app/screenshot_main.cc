@@ -46,6 +46,13 @@
 
 namespace {
 
+// The window's upper part, down to halfway to the Answer list: where a field's tooltip or
+// menu shows.
+QRect UpperWindow(const boolequ::Tfrm_boolean_equ& form) {
+  const QRect window = form.frameGeometry();
+  return QRect(window.topLeft(), QSize(window.width(), form.RET->y() / 2));
+}
+
 // The pictures, in the order they are taken.
 const char* const kPictures[] = {"screenshot.png",      "tooltip.png", "answer_overview.png",
                                  "overview_beside.png", "history.png", "reading.png",
@@ -166,10 +173,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "boolequ-screenshot: e1's tooltip was not shown\n");
       return 1;
     }
-    const QRect window = form.frameGeometry();
-    save("tooltip.png",
-         GrabScreen({QRect(window.topLeft(), QSize(window.width(), form.RET->y() / 2)),
-                     tip->frameGeometry()}));
+    save("tooltip.png", GrabScreen({UpperWindow(form), tip->frameGeometry()}));
     QToolTip::hideText();
     Settle(300);
   }
@@ -206,10 +210,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QMenu> menu(form.NewHistoryMenu(form.e1));
     menu->popup(form.e1->mapToGlobal(QPoint(0, form.e1->height())));
     Settle(500);
-    const QRect window = form.frameGeometry();
-    save("history.png",
-         GrabScreen({QRect(window.topLeft(), QSize(window.width(), form.RET->y() / 2)),
-                     menu->frameGeometry()}));
+    save("history.png", GrabScreen({UpperWindow(form), menu->frameGeometry()}));
     menu->close();
     Settle(300);
   }

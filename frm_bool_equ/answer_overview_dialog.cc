@@ -852,6 +852,7 @@ std::vector<QRect> KarnaughMapWidget::BadgeRects() const {
     std::optional<std::size_t> best;
     int best_score = 0;
     QRect best_rect;
+    const QSize size = BadgeSize(i);
     for (const KarnaughRect& piece : pieces[i]) {
       for (std::size_t r = piece.top; r < piece.top + piece.height; ++r) {
         for (std::size_t c = piece.left; c < piece.left + piece.width; ++c) {
@@ -869,7 +870,6 @@ std::vector<QRect> KarnaughMapWidget::BadgeRects() const {
             best = spot;
             best_score = score;
             const QRect area = CellRect(piece.map, r, c);
-            const QSize size = BadgeSize(i);
             const int x = corner == 0 || corner == 3
                               ? area.left() + kBadgeInset
                               : area.right() + 1 - kBadgeInset - size.width();
@@ -1261,14 +1261,13 @@ void AnswerOverviewDialog::UpdateStatus() {
   } else {
     status_->setText(StatusText(shown, pending_, computing_, failure_));
   }
+  const bool previous = BelongsToPrevious(shown, pending_);
   // The verdict of a new equation is known before its formulas: it stands on the progress
   // line while they are computed.
   pending_verdict_->setText(pending_verdict_text_ + QStringLiteral("."));
-  pending_verdict_->setVisible(computing_ && !pending_verdict_text_.isEmpty() &&
-                               BelongsToPrevious(shown, pending_));
+  pending_verdict_->setVisible(computing_ && !pending_verdict_text_.isEmpty() && previous);
   // The previous equation's formulas and map are drawn faint under the line that says so.
   if (content_ != nullptr) {
-    const bool previous = BelongsToPrevious(shown, pending_);
     if (previous && !faint_cover_) {
       faint_cover_ = new FaintCover(content_);
     } else if (!previous) {
@@ -1396,7 +1395,7 @@ void AnswerOverviewDialog::BuildContent() {
     Explain(whole, QStringLiteral(
                        "Computes the formulas of more than %1 products too, beside the window's "
                        "other work; this may take long.")
-                       .arg(QString::fromStdString(GroupedCountText(kReadableProducts))));
+                       .arg(CountText(kReadableProducts)));
     connect(whole, &QPushButton::clicked, this, &AnswerOverviewDialog::ComputeWhole);
     auto* row = new QHBoxLayout();
     row->addWidget(whole);

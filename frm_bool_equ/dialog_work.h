@@ -42,7 +42,6 @@ class DialogWork : public QWidget {
   void Cancel();
 
   QLabel* Label() const { return label_; }
-  QProgressBar* Bar() const { return bar_; }
   QPushButton* CancelButton() const { return cancel_; }
 
  signals:
