@@ -54,15 +54,6 @@ void Print(const std::vector<boolequ::Cube>& cubes, bool minimal, std::size_t ir
               cost.literals, minimal ? 1 : 0, irredundant, seconds);
 }
 
-std::vector<std::uint64_t> TableOf(boolequ::FormulaDiagram& diagram, boolequ::FormulaDiagram::Ref f,
-                                   std::size_t n) {
-  std::vector<std::uint64_t> table(n < 6 ? 1 : std::size_t{1} << (n - 6), 0);
-  for (std::uint64_t row = 0; row < (std::uint64_t{1} << n); ++row) {
-    if (diagram.Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
-  }
-  return table;
-}
-
 // The agreement of the two sides whose products `in` lists, covered as the overview covers
 // an equation beyond the exact range.
 int CoverSides(std::ifstream& in, const std::string& write_pla, double seconds) {
@@ -114,7 +105,7 @@ int CoverSides(std::ifstream& in, const std::string& write_pla, double seconds) 
   const std::vector<boolequ::Cube> cubes =
       n > boolequ::kMaxMinimisedVariables
           ? boolequ::ImproveCubes(diagram, agree, agree, irredundant, control)
-          : boolequ::ImproveCover(n, TableOf(diagram, agree, n), {}, irredundant, control);
+          : boolequ::ImproveCover(n, diagram.TruthTable(agree), {}, irredundant, control);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (!write_pla.empty()) {
     std::ofstream out(write_pla);

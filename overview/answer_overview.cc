@@ -89,14 +89,10 @@ bool ProvenMinimalByShape(const CoverGraph& graph, CoverNode root) {
   return graph.Products(root) <= 1 || graph.Literals(root) == graph.Products(root);
 }
 
-// The truth table of f: bit r of word r / 64 for row r.
-std::vector<std::uint64_t> TruthTable(const FormulaDiagram& diagram, FormulaDiagram::Ref f) {
-  const std::uint64_t rows = std::uint64_t{1} << diagram.VariableCount();
-  std::vector<std::uint64_t> table((rows + 63) / 64, 0);
-  for (std::uint64_t row = 0; row < rows; ++row) {
-    if (diagram.Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
-  }
-  return table;
+// Puts `cubes` in place of the cover at `root`, whose cubes are `known`, when they differ.
+void Replace(CoverGraph& graph, CoverNode& root, const std::vector<Cube>& known,
+             const std::vector<Cube>& cubes) {
+  if (cubes != known) root = graph.FromCubes(cubes);
 }
 
 // Turns a truth table of 2^n rows into its complement's (the bits past the rows stay clear).
@@ -251,13 +247,13 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
                          control.minimum_time * std::clamp<std::size_t>(known.size() / 2000, 1, 10);
       const std::vector<Cube> improved =
           ImproveCubes(diagram, diagram.And(f, fixed), diagram.Or(f, free), known, improve);
-      if (improved != known) root = graph.FromCubes(improved);
+      Replace(graph, root, known, improved);
       progress(complement ? 1.0 : 0.85);
     }
   }
   std::vector<std::uint64_t> free_table;
   if (has_dont_care && n <= std::max(kMaxDontCareRowsVariables, kMaxMinimisedVariables)) {
-    free_table = TruthTable(diagram, free);
+    free_table = diagram.TruthTable(free);
     if (n <= kMaxDontCareRowsVariables) overview->dont_care_rows_ = free_table;
   }
 
@@ -273,7 +269,9 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
     WorkControl quick;
     quick.cancel = control.cancel;
     quick.deadline = std::chrono::steady_clock::now() + kQuickCoverTime;
-    std::vector<std::uint64_t> table = TruthTable(diagram, agree);
+    const bool proofs_wait = n > kAlwaysMinimalVariables && !control.prove;
+    if (proofs_wait) overview->unproven_free_ = free_table;
+    std::vector<std::uint64_t> table = diagram.TruthTable(agree);
     for (const bool complement : {false, true}) {
       if (complement) Complement(table, n);
       CoverNode& root = complement ? overview->differ_ : overview->agree_;
@@ -285,15 +283,13 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
       std::vector<std::uint64_t> fixed_table = table;
       for (std::size_t w = 0; w < free_table.size(); ++w) fixed_table[w] &= ~free_table[w];
       const std::vector<Cube> known = graph.Cubes(root);
-      if (n > kAlwaysMinimalVariables && !control.prove) {
+      if (proofs_wait) {
         // The cover at once; its proof waits for Proven, which needs the rows.
-        const std::vector<Cube> improved = ImproveCover(n, fixed_table, free_table, known, quick);
-        if (improved != known) root = graph.FromCubes(improved);
+        Replace(graph, root, known, ImproveCover(n, fixed_table, free_table, known, quick));
         overview->unproven_rows_[complement ? 1 : 0] = std::move(fixed_table);
-        overview->unproven_free_ = free_table;
       } else {
         const ChosenCover chosen = ChooseCover(n, fixed_table, free_table, known, proof);
-        if (chosen.cubes != known) root = graph.FromCubes(chosen.cubes);
+        Replace(graph, root, known, chosen.cubes);
         minimal = chosen.minimal;
       }
       progress(complement ? 1.0 : 0.85);
@@ -316,7 +312,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Proven(const OverviewContr
     CoverNode& root = complement ? proven->differ_ : proven->agree_;
     const std::vector<Cube> known = proven->graph_.Cubes(root);
     const ChosenCover chosen = ChooseCover(n, rows, unproven_free_, known, proof);
-    if (chosen.cubes != known) root = proven->graph_.FromCubes(chosen.cubes);
+    Replace(proven->graph_, root, known, chosen.cubes);
     (complement ? proven->differ_minimal_ : proven->agree_minimal_) = chosen.minimal;
     rows.clear();
     control.Report(complement ? 1.0 : 0.5);

@@ -196,9 +196,6 @@ class AnswerOverview {
     return formula == AnswerFormula::kAgree ? agree_left_out_ : differ_left_out_;
   }
   bool HasFormula(AnswerFormula formula) const { return LeftOut(formula) == FormulaLeftOut::kNo; }
-  bool HasEveryFormula() const {
-    return HasFormula(AnswerFormula::kAgree) && HasFormula(AnswerFormula::kDiffer);
-  }
   // The sentence in place of a formula left out (OverLimitText or NoDiagramText).
   std::string LeftOutText(AnswerFormula formula) const;
   std::uint64_t MaxProducts() const { return max_products_; }

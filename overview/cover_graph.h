@@ -35,6 +35,11 @@ struct Cube {
   friend bool operator==(const Cube&, const Cube&) = default;
 };
 
+// Whether every row of `inner` is a row of `outer`.
+inline bool Inside(const Cube& inner, const Cube& outer) {
+  return (outer.care & ~inner.care) == 0 && ((inner.value ^ outer.value) & outer.care) == 0;
+}
+
 class CoverGraph {
  public:
   struct Node {

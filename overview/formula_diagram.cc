@@ -281,6 +281,15 @@ FormulaDiagram::Ref FormulaDiagram::Cofactor(Ref f, std::size_t variable, bool v
   return cofactor(cofactor, f);
 }
 
+std::vector<std::uint64_t> FormulaDiagram::TruthTable(Ref f) const {
+  const std::uint64_t rows = std::uint64_t{1} << variable_count_;
+  std::vector<std::uint64_t> table((rows + 63) / 64, 0);
+  for (std::uint64_t row = 0; row < rows; ++row) {
+    if (Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
+  }
+  return table;
+}
+
 bool FormulaDiagram::Value(Ref f, std::uint64_t row) const {
   while (f > kTrue) {
     const Node& at = nodes_[f];

@@ -83,6 +83,9 @@ class FormulaDiagram {
   }
 
   bool Value(Ref f, std::uint64_t row) const;
+  // The truth table of f: bit r of word r / 64 for row r (the form MinimumCover takes; up to
+  // 30 variables).
+  std::vector<std::uint64_t> TruthTable(Ref f) const;
 
   // The product of the cube's literals (a cube of this diagram's variables).
   Ref CubeOf(const Cube& cube);

@@ -42,10 +42,6 @@ bool Holds(const Cube& cube, std::uint64_t row) {
   return ((row ^ cube.value) & cube.care) == 0;
 }
 
-bool Inside(const Cube& inner, const Cube& outer) {
-  return (outer.care & ~inner.care) == 0 && ((inner.value ^ outer.value) & outer.care) == 0;
-}
-
 std::size_t Size(std::size_t n, const Cube& cube) {
   return std::size_t{1} << (n - static_cast<std::size_t>(std::popcount(cube.care)));
 }

@@ -27,21 +27,8 @@ constexpr int kReach = 3;
 // Rows of a product tried before its redundancy is decided on its products.
 constexpr int kSamples = 4;
 
-// The bits set in x, without a library call where the processor's instruction is not
-// assumed.
-int Bits(std::uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555u);
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int>((x * 0x0101010101010101u) >> 56);
-}
-
 bool Meet(const Cube& a, const Cube& b) {
   return ((a.value ^ b.value) & a.care & b.care) == 0;
-}
-
-bool Inside(const Cube& inner, const Cube& outer) {
-  return (outer.care & ~inner.care) == 0 && ((inner.value ^ outer.value) & outer.care) == 0;
 }
 
 Cube Without(const Cube& cube, std::uint64_t literals) {
@@ -251,7 +238,7 @@ class CubeImprover {
       }
       std::sort(choices_.begin(), choices_.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        return Bits(a.second) < Bits(b.second);
+        return std::popcount(a.second) < std::popcount(b.second);
       });
       bool grown = false;
       for (const auto& [held, literals] : choices_) {
@@ -290,8 +277,8 @@ class CubeImprover {
 
   void SortByLiterals(bool most_first) {
     std::stable_sort(cubes_.begin(), cubes_.end(), [&](const Cube& a, const Cube& b) {
-      const int x = Bits(a.care);
-      const int y = Bits(b.care);
+      const int x = std::popcount(a.care);
+      const int y = std::popcount(b.care);
       return most_first ? x > y : x < y;
     });
   }
@@ -316,7 +303,7 @@ class CubeImprover {
     if (cover.size() == 1) {
       // The rows outside one cube: those that break any of its literals.
       const Cube& cube = cover[0];
-      if (Bits(cube.care) >= 2) return Cube{};
+      if (std::popcount(cube.care) >= 2) return Cube{};
       return Cube{cube.care, cube.care & ~cube.value};
     }
     const std::uint64_t bit = Split(cover).bit;

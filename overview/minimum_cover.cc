@@ -273,6 +273,7 @@ class CoverSearch {
     open_count_.assign(columns_.size(), 0);
     once_.assign(words_, 0);
     twice_.assign(words_, 0);
+    holders_.assign(words_ * 64, 0);
     scratch_.assign(words_, 0);
     product_weights_.assign(row_columns_.size(), 0.0);
     literal_weights_.assign(row_columns_.size(), 0.0);
@@ -309,7 +310,7 @@ class CoverSearch {
   // the latest first (by how many primes of the cover hold each row).
   void DropRedundant(std::vector<std::size_t>& cover, std::size_t first,
                      const std::vector<std::uint64_t>& open) const {
-    std::vector<std::uint32_t> holders(words_ * 64, 0);
+    std::vector<std::uint32_t>& holders = holders_;
     const auto add = [&](std::size_t c, std::uint32_t by) {
       for (std::size_t w = 0; w < words_; ++w) {
         for (std::uint64_t bits = Bits(c)[w] & open[w]; bits != 0; bits &= bits - 1) {
@@ -330,6 +331,8 @@ class CoverSearch {
       add(cover[i], ~std::uint32_t{0});  // minus one each
       cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // The counts go back to zero for the next call.
+    for (const std::size_t c : cover) add(c, ~std::uint32_t{0});
   }
 
   // Completes the current choice greedily (the live prime that covers the most open rows,
@@ -1216,6 +1219,8 @@ class CoverSearch {
   // Scratch row bitsets.
   std::vector<std::uint64_t> once_;
   std::vector<std::uint64_t> twice_;
+  // DropRedundant's count of the cover's primes that hold each row; zero between its calls.
+  mutable std::vector<std::uint32_t> holders_;
   std::vector<std::uint64_t> scratch_;
   // Of LagrangianBound: the weights of the rows (kept from node to node), the live primes
   // with their open rows at lag_rows_[lag_start_[i]...], and scratch.
