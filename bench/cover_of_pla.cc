@@ -77,12 +77,15 @@ int CoverSides(std::ifstream& in, const std::string& write_pla, double seconds) 
   Ref left = boolequ::FormulaDiagram::kFalse;
   Ref right = boolequ::FormulaDiagram::kFalse;
   for (const auto& [inputs, outputs] : lines) {
-    Ref product = boolequ::FormulaDiagram::kTrue;
+    // The PLA's first input is the first variable, the highest bit of a row (as written back).
+    boolequ::Cube cube;
     for (std::size_t v = 0; v < n; ++v) {
       if (inputs[v] == '-') continue;
-      const Ref x = diagram.Variable(v);
-      product = diagram.And(product, inputs[v] == '1' ? x : diagram.Not(x));
+      const std::uint64_t bit = std::uint64_t{1} << (n - 1 - v);
+      cube.care |= bit;
+      if (inputs[v] == '1') cube.value |= bit;
     }
+    const Ref product = diagram.CubeOf(cube);
     if (outputs[0] == '1') left = diagram.Or(left, product);
     if (outputs[1] == '1') right = diagram.Or(right, product);
   }
