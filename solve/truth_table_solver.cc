@@ -53,15 +53,14 @@ EngineError GiveUp(std::size_t variables, const SolveAttempt& attempt,
 class HeadStart {
  public:
   // Made on the diagram's thread.
-  explicit HeadStart(std::chrono::microseconds first) : start_(clock_.Now()), first_(first) {}
+  HeadStart() : start_(clock_.Now()) {}
 
   // The processor time the diagram's thread has had since the race started.
   std::chrono::nanoseconds DiagramTime() const { return clock_.Now() - start_; }
-  // On the enumeration's thread: waits until the diagram's thread has had its first head start
-  // (or `time` in all), or the diagram has ended. A diagram that has had less than
-  // 1/kLongestHeadStart of a core over the wait (from kStarvedAfter on) waits itself (for
+  // On the enumeration's thread: waits until the diagram's thread has had `time` in all (its
+  // head start, or all its processor time), or the diagram has ended. A diagram that has had less
+  // than 1/kLongestHeadStart of a core over the wait (from kStarvedAfter on) waits itself (for
   // another build) or is starved: the wait ends.
-  void WaitFirst() { WaitFor(first_); }
   void WaitFor(std::chrono::nanoseconds time) {
     const auto wait_start = std::chrono::steady_clock::now();
     const std::chrono::nanoseconds had = DiagramTime();
@@ -90,7 +89,6 @@ class HeadStart {
 
   const ThreadCpuClock clock_ = ThreadCpuClock::OfThisThread();
   const std::chrono::nanoseconds start_;
-  const std::chrono::microseconds first_;
   std::mutex mutex_;
   std::condition_variable ended_;
   bool diagram_ended_ = false;
@@ -185,7 +183,7 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   std::atomic<bool> diagram_superseded{false};
   std::atomic<bool> enumeration_superseded{false};
   const std::size_t threads = control.Threads();
-  HeadStart head_start(diagram.head_start);
+  HeadStart head_start;
   RaceJudge judge(threads, head_start, diagram.processor_time);
   SolveControl diagram_control;
   diagram_control.cancel = control.cancel;
@@ -209,7 +207,7 @@ std::shared_ptr<const SolveResult> SolveSideBySide(const std::vector<std::string
   // the diagram starts at once on this thread.
   std::thread enumeration_thread([&] {
     try {
-      head_start.WaitFirst();
+      head_start.WaitFor(diagram.head_start);
       // A diagram that ended with its answer within the head start leaves nothing to do.
       if (!enumeration_superseded) {
         judge.EnumerationStarts();
