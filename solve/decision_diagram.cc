@@ -237,7 +237,8 @@ int library_error = 0;
 enum class Stop { kNone, kCancelled, kPastDeadline };
 
 // When a build must give up: its deadline has passed on the wall clock, its thread has had
-// its processor time, or it was told to. Made on the thread that builds, read from any.
+// its processor time, or it was told to. Made on the thread that builds; each thread that
+// asks (the build, its watchdog) asks its own copy.
 class GiveUpRule {
  public:
   GiveUpRule() = default;
@@ -256,7 +257,12 @@ class GiveUpRule {
     if (!deadline_ && !clock_) return false;
     const auto now = std::chrono::steady_clock::now();
     if (deadline_ && now > *deadline_) return true;
-    return clock_ && now >= no_end_before_ && clock_->Now() >= processor_end_;
+    if (!clock_ || now < no_end_before_) return false;
+    const std::chrono::nanoseconds had = clock_->Now();
+    if (had >= processor_end_) return true;
+    // The thread's clock is read again only once the time left could have passed.
+    no_end_before_ = now + (processor_end_ - had);
+    return false;
   }
   // The wall time before the processor time can run out; none without that limit.
   std::optional<std::chrono::nanoseconds> ProcessorTimeLeft() const {
@@ -269,7 +275,9 @@ class GiveUpRule {
   const std::atomic<bool>* give_up_ = nullptr;
   std::optional<ThreadCpuClock> clock_;
   std::chrono::nanoseconds processor_end_{0};
-  std::chrono::steady_clock::time_point no_end_before_;
+  // Before this wall time the processor time cannot have run out: a thread has at most as
+  // much of it as passes on the wall clock.
+  mutable std::chrono::steady_clock::time_point no_end_before_;
 };
 
 // What the hooks of the one build in progress check: the library calls them from inside its
