@@ -1,6 +1,7 @@
 #include "overview/formula_diagram.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "m_tree/engine_error.h"
 #include "solve/solve_types.h"
@@ -318,22 +319,34 @@ void FormulaDiagram::NewWalk() {
   }
 }
 
-FormulaDiagram::Ref FormulaDiagram::Restrict(Ref f, const Cube& cube) {
-  NewWalk();
-  return RestrictSeen(f, cube);
+std::uint32_t FormulaDiagram::DeepestLevel(const Cube& cube) const {
+  std::uint32_t deepest = 0;
+  for (std::uint64_t care = cube.care; care != 0; care &= care - 1) {
+    const auto bit = static_cast<std::size_t>(std::countr_zero(care));
+    deepest = std::max(deepest, level_of_[variable_count_ - 1 - bit]);
+  }
+  return deepest;
 }
 
-FormulaDiagram::Ref FormulaDiagram::RestrictSeen(Ref f, const Cube& cube) {
+FormulaDiagram::Ref FormulaDiagram::Restrict(Ref f, const Cube& cube) {
+  if (cube.care == 0) return f;
+  NewWalk();
+  return RestrictSeen(f, cube, DeepestLevel(cube));
+}
+
+FormulaDiagram::Ref FormulaDiagram::RestrictSeen(Ref f, const Cube& cube, std::uint32_t deepest) {
   if (f <= kTrue) return f;
+  // Below the cube's literals the function stays as it is.
+  if (nodes_[f].level > deepest) return f;
   if (f < seen_.size() && seen_[f] == stamp_) return restricted_[f];
   const Node node = nodes_[f];
   const std::uint64_t bit = std::uint64_t{1} << (variable_count_ - 1 - level_variable_[node.level]);
   Ref result = kFalse;
   if ((cube.care & bit) != 0) {
-    result = RestrictSeen((cube.value & bit) != 0 ? node.high : node.low, cube);
+    result = RestrictSeen((cube.value & bit) != 0 ? node.high : node.low, cube, deepest);
   } else {
-    const Ref low = RestrictSeen(node.low, cube);
-    const Ref high = RestrictSeen(node.high, cube);
+    const Ref low = RestrictSeen(node.low, cube, deepest);
+    const Ref high = RestrictSeen(node.high, cube, deepest);
     result = MakeAt(node.level, low, high);
   }
   // New nodes may have grown the tables.
@@ -345,6 +358,8 @@ FormulaDiagram::Ref FormulaDiagram::RestrictSeen(Ref f, const Cube& cube) {
 }
 
 bool FormulaDiagram::HoldsCube(Ref f, const Cube& cube) {
+  if (cube.care == 0) return f == kTrue;
+  const std::uint32_t deepest = DeepestLevel(cube);
   NewWalk();
   std::vector<Ref>& stack = walk_;
   stack.assign(1, f);
@@ -353,6 +368,8 @@ bool FormulaDiagram::HoldsCube(Ref f, const Cube& cube) {
     stack.pop_back();
     if (at == kTrue || seen_[at] == stamp_) continue;
     if (at == kFalse) return false;
+    // Below the cube's literals a node is a function that is not constant: not always true.
+    if (nodes_[at].level > deepest) return false;
     seen_[at] = stamp_;
     const Node& node = nodes_[at];
     const std::uint64_t bit = std::uint64_t{1}

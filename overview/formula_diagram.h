@@ -142,7 +142,9 @@ class FormulaDiagram {
   std::pair<CoverNode, Ref> Isop(Ref lower, Ref upper, CoverGraph& graph);
   void Step();
   void NewWalk();
-  Ref RestrictSeen(Ref f, const Cube& cube);
+  // The deepest level of the cube's literals (0 for a cube of none, which asks nothing).
+  std::uint32_t DeepestLevel(const Cube& cube) const;
+  Ref RestrictSeen(Ref f, const Cube& cube, std::uint32_t deepest);
   void Rehash(std::size_t slots);
   void Collect();
   CacheEntry& CacheSlot(Operation operation, Ref a, Ref b);
