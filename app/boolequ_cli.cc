@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 
 namespace {

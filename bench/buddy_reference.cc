@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/random_sides.h"
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"

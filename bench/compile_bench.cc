@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "solve/read_side.h"
 
 namespace {

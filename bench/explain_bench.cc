@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/rewrite_notation.h"
 #include "texts/explain_side.h"
 

@@ -21,7 +21,7 @@
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/window_texts.h"
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "solve/read_side.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/equation_system.h"
 #include "solve/evaluate_token_list.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/program_syntax.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"

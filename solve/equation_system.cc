@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/bool_operators.h"
 #include "solve/read_side.h"

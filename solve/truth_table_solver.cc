@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/bit_program.h"
 #include "solve/diagram_solve.h"

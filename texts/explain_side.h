@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 #include "notation/program_syntax.h"

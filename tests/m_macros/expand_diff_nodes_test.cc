@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/parse_expression.h"
 #include "tests/separator_fixture.h"
 #include "tests/tree_text.h"

@@ -1,4 +1,4 @@
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "solve/evaluate_token_list.h"

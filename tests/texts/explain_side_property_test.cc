@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "solve/read_side.h"
 #include "solve/truth_table_solver.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
 #include "notation/quote_bytes.h"
 #include "notation/rewrite_notation.h"

@@ -1,4 +1,4 @@
-#include "m_tree/compile_expression.h"
+#include "m_tree_compile/compile_expression.h"
 
 #include "m_macros_diff/expand_diff_nodes.h"
 #include "m_macros_optimize/optimize_tree.h"
