@@ -9,9 +9,7 @@
 // that is not read as written as it is typed.
 #pragma once
 
-#include <QColor>
 #include <QDialog>
-#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
@@ -24,13 +22,13 @@
 #include "m_tree/tree_store.h"
 #include "overview/answer_overview.h"
 #include "overview/dont_care.h"
-#include "overview/karnaugh_layout.h"
 #include "solve/solve_types.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -40,95 +38,11 @@ class QVBoxLayout;
 namespace boolequ {
 
 class FieldReading;
+class FormulaBox;
+class KarnaughMapWidget;
 
 // Formulas longer than this many bytes are shown cut, with a note.
 inline constexpr std::size_t kMaxShownFormula = 1'000'000;
-
-// The WCAG contrast ratio of two colours (1 to 21).
-double ContrastRatio(const QColor& a, const QColor& b);
-
-// The colours of a Karnaugh map, computed from a palette so that each digit stands against
-// its cell at a contrast of at least 4.5:1 in light and dark palettes.
-struct KarnaughColors {
-  QColor ground;         // around the maps
-  QColor text;           // captions and labels
-  QColor agreeing_cell;  // a cell that shows "1"
-  QColor agreeing_digit;
-  QColor other_cell;  // a cell that shows "0"
-  QColor other_digit;
-  QColor free_cell;  // a cell that shows "-": the don't-care condition leaves its row free
-  QColor free_digit;
-  QColor grid;
-  // The colour of the loop of product i of `count`: hues spread around the circle, light on
-  // a dark ground and dark on a light one.
-  std::vector<QColor> loops;
-};
-KarnaughColors MakeKarnaughColors(const QPalette& palette, std::size_t products);
-
-// Draws the Karnaugh map(s): agreeing cells marked "1" on a tinted ground, the others "0",
-// the rows that a don't-care condition leaves free "-" on a ground of their own, each product of
-// "agree" as a loop of its own colour, line style and number (open where it wraps around an edge).
-// One product may be highlighted: its loop drawn bold, the others faint.
-class KarnaughMapWidget : public QWidget {
-  Q_OBJECT
-
- public:
-  // `products` is the minimal "agree" cover; names 2 to 6. `dont_care` tells the rows that
-  // the condition leaves free (none without it).
-  KarnaughMapWidget(const std::vector<std::string>& names, std::vector<Cube> products,
-                    QWidget* parent = nullptr,
-                    const std::function<bool(std::uint64_t row)>& dont_care = {});
-
-  const KarnaughLayout& Layout() const { return layout_; }
-  const std::vector<Cube>& Products() const { return products_; }
-  // Whether the cell shows an agreeing row (a product of "agree" covers it).
-  bool Agrees(std::uint64_t row) const;
-  // What a cell shows: "0", "1" or, where the condition leaves its row free, "-".
-  KarnaughCell Cell(std::size_t map, std::size_t row, std::size_t column) const;
-  QSize sizeHint() const override;
-
-  // The colours as painted now (from the widget's palette).
-  KarnaughColors Colors() const;
-  // The product whose loop is nearest to the point among the loops around it.
-  std::optional<std::size_t> ProductAt(const QPoint& point) const;
-  // Where a cell of a map stands in the widget.
-  QRect CellRect(std::size_t map, std::size_t row, std::size_t column) const;
-  // Where a cell's digit is drawn (the digit's whole line box, centred in the cell).
-  QRect DigitRect(std::size_t map, std::size_t row, std::size_t column) const;
-  // Where each product's number is drawn: in a corner of a cell of its loop, clear of the
-  // cell's digit and of every other number; null for a number with no free corner.
-  std::vector<QRect> BadgeRects() const;
-  // The side of a cell: wide enough for its digit with a number in each corner.
-  int CellSize() const;
-  // "A=0 B=1 C=1: 1", the accessible name of a cell; a free cell ends in ": free".
-  QString CellName(std::size_t map, std::size_t row, std::size_t column) const;
-
-  void SetHighlighted(std::optional<std::size_t> product);
-  std::optional<std::size_t> Highlighted() const { return highlighted_; }
-
- signals:
-  // The mouse came over a product's loop (or left the loops: nullopt).
-  void ProductHovered(std::optional<std::size_t> product);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-
- private:
-  QRect MapRect(std::size_t map) const;  // the cells of one map
-  QFont BadgeFont() const;               // of the products' numbers
-  QSize BadgeSize(std::size_t product) const;
-  // The drawn rectangles of a product's loop, with the map each belongs to.
-  std::vector<std::pair<std::size_t, QRect>> LoopShapes(std::size_t product) const;
-
-  std::vector<std::string> names_;
-  KarnaughLayout layout_;
-  std::vector<Cube> products_;
-  std::vector<KarnaughCell> cells_;  // as KarnaughCells orders them
-  std::optional<std::size_t> highlighted_;
-  std::optional<std::size_t> hovered_;
-};
 
 // How a picture of the map is saved: the file, PNG or SVG, and a PNG's scale.
 struct PictureChoice {
@@ -237,7 +151,31 @@ class AnswerOverviewDialog : public QDialog {
 
  private:
   void BuildFrame();
+  // Builds the overview shown, top to bottom, and fits the window to it.
   void BuildContent();
+  // The parts of the overview, each added to `column`: the verdict (and the line on the rows
+  // left free), the formulas, "Compute the whole formula" when one is left out for its size,
+  // the form, and the map with its products (or why there is none).
+  void AddVerdict(QVBoxLayout* column);
+  void AddFormulas(QVBoxLayout* column);
+  // The formula's caption and box on grid line `line`, its buttons under it, and a note
+  // under them when the box shows it cut.
+  void AddFormula(QGridLayout* grid, int line, AnswerFormula formula);
+  // "Copy" and "Copy as" of the formula named `name`; enabled when it is shown whole.
+  QHBoxLayout* NewCopyButtons(AnswerFormula formula, const QString& name, bool complete);
+  void AddComputeWhole(QVBoxLayout* column);
+  void AddForm(QVBoxLayout* column);
+  void AddMap(QVBoxLayout* column);
+  // The list of the products of "agree" beside the map, linked both ways with its loops.
+  void AddProductList();
+  // Tab goes from the condition's field through the overview to the buttons below it.
+  void ChainTabOrder();
+  // The size that shows the content whole with the lines above it and the buttons below,
+  // within the screen.
+  QSize ContentSize() const;
+  // Gives the window the content's size unless the user gave it another (the first overview
+  // always), and keeps it beside the main window.
+  void FitToContent(bool first);
   void UpdateStatus();
   // Starts the computation of the overview of `result` with `condition`.
   // `applied` is the field's text that the condition came from; none when the field's
@@ -297,7 +235,7 @@ class AnswerOverviewDialog : public QDialog {
   QLabel* verdict_ = nullptr;
   QLabel* form_ = nullptr;
   QLabel* free_rows_ = nullptr;
-  QPlainTextEdit* formulas_[3] = {nullptr, nullptr, nullptr};
+  FormulaBox* formulas_[3] = {nullptr, nullptr, nullptr};
   QListWidget* products_ = nullptr;
   KarnaughMapWidget* map_ = nullptr;
 };

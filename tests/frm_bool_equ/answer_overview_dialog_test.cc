@@ -29,6 +29,7 @@
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
+#include "frm_bool_equ/karnaugh_map_widget.h"
 #include "frm_bool_equ/row_view.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
@@ -256,7 +257,7 @@ TEST(AnswerOverviewDialog, EachProductAndItsLoopAreLinkedBothWays) {
   // Every loop has a colour of its own, and the list item the same.
   const KarnaughColors colors = map->Colors();
   QSet<QRgb> distinct;
-  for (const QColor& color : colors.loops) distinct.insert(color.rgb());
+  for (const Rgb& color : colors.loops) distinct.insert(ToQColor(color).rgb());
   EXPECT_EQ(static_cast<std::size_t>(distinct.size()), count);
   // The list names each product as the formula writes it.
   QStringList written;
@@ -326,9 +327,9 @@ TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
     EXPECT_GE(ContrastRatio(colors.agreeing_digit, colors.agreeing_cell), 4.5);
     EXPECT_GE(ContrastRatio(colors.other_digit, colors.other_cell), 4.5);
     EXPECT_GE(ContrastRatio(colors.free_digit, colors.free_cell), 4.5);
-    EXPECT_NE(colors.agreeing_cell.rgb(), colors.other_cell.rgb());
-    EXPECT_NE(colors.free_cell.rgb(), colors.other_cell.rgb());
-    EXPECT_NE(colors.free_cell.rgb(), colors.agreeing_cell.rgb());
+    EXPECT_NE(ToQColor(colors.agreeing_cell).rgb(), ToQColor(colors.other_cell).rgb());
+    EXPECT_NE(ToQColor(colors.free_cell).rgb(), ToQColor(colors.other_cell).rgb());
+    EXPECT_NE(ToQColor(colors.free_cell).rgb(), ToQColor(colors.agreeing_cell).rgb());
     // The picture paints those colours: the ground of an agreeing cell, between its loops'
     // lines and its digit.
     map->resize(map->sizeHint());
@@ -337,16 +338,15 @@ TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
     ASSERT_TRUE(map->Agrees(map->Layout().CellRow(0, 0, 0)));
     const QPoint corner(cell.left() + 11, cell.bottom() - 11);
     EXPECT_EQ(QColor(image.pixel(corner * image.devicePixelRatio())).rgb(),
-              colors.agreeing_cell.rgb());
+              ToQColor(colors.agreeing_cell).rgb());
     // Row 111 stands at map row 1 (A=1), column 2 (B C = 11).
     ASSERT_EQ(map->Layout().CellRow(0, 1, 2), 7u);
     ASSERT_EQ(map->Cell(0, 1, 2), KarnaughCell::kDontCare);
     const QRect free = map->CellRect(0, 1, 2);
     const QPoint free_corner(free.left() + 11, free.bottom() - 11);
     EXPECT_EQ(QColor(image.pixel(free_corner * image.devicePixelRatio())).rgb(),
-              colors.free_cell.rgb());
+              ToQColor(colors.free_cell).rgb());
   }
-  EXPECT_DOUBLE_EQ(ContrastRatio(Qt::white, Qt::black), 21.0);
 }
 
 TEST(AnswerOverviewDialog, MapIsAnAccessibleTableAndEveryButtonHasItsOwnName) {

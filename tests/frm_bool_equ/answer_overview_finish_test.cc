@@ -33,6 +33,7 @@
 
 #include "frm_bool_equ/answer_overview_dialog.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
+#include "frm_bool_equ/karnaugh_map_widget.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
 
