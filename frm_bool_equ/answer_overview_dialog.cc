@@ -129,7 +129,7 @@ QStringList ProductTexts(const QString& agree) {
 
 // A message of the library as a sentence.
 QString Sentence(const char* message) {
-  QString text = QString::fromUtf8(message);
+  QString text = FromBytes(message);
   if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
   return text;
 }
@@ -356,12 +356,11 @@ void AnswerOverviewDialog::ComputeWhole() {
 }
 
 std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std::string>& names) {
-  const QByteArray text = dont_care_->text().toUtf8();
+  const std::string text = Bytes(dont_care_->text());
   refused_ = dont_care_->text();
   store_.Clear();
   try {
-    DontCare condition = CompileDontCare(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), names, store_);
+    DontCare condition = CompileDontCare(text, names, store_);
     store_.Clear();
     refused_.reset();
     SetDontCareMessage(QString());
@@ -871,12 +870,11 @@ void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
   const QString path = ask_file(QStringLiteral("Save whole formula"),
                                 QStringLiteral("Text files (*.txt);;All files (*)"));
   if (path.isEmpty()) return;
-  work_->Save(
-      WithDefaultExtension(std::filesystem::path(QFile::encodeName(path).toStdString()), "txt"),
-      overview_->Length(formula, FormulaSyntax::kProgram),
-      [overview = overview_, formula](const std::function<bool(std::string_view)>& sink) {
-        return overview->Write(formula, FormulaSyntax::kProgram, sink);
-      });
+  work_->Save(WithDefaultExtension(FilePath(path), "txt"),
+              overview_->Length(formula, FormulaSyntax::kProgram),
+              [overview = overview_, formula](const std::function<bool(std::string_view)>& sink) {
+                return overview->Write(formula, FormulaSyntax::kProgram, sink);
+              });
 }
 
 void AnswerOverviewDialog::SavePicture() {
@@ -902,8 +900,7 @@ void AnswerOverviewDialog::SavePicture() {
     map_->render(&generator);
     buffer.close();
     work_->Save(
-        std::filesystem::path(QFile::encodeName(path).toStdString()),
-        static_cast<BigCount>(svg.size()),
+        FilePath(path), static_cast<BigCount>(svg.size()),
         [svg](const std::function<bool(std::string_view)>& sink) {
           return sink(std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
         });
@@ -915,15 +912,13 @@ void AnswerOverviewDialog::SavePicture() {
   image.fill(ToQColor(map_->Colors().ground));
   map_->render(&image);
   // Encoded on the worker thread; its size is known only then.
-  work_->Save(
-      std::filesystem::path(QFile::encodeName(path).toStdString()), 0,
-      [image](const std::function<bool(std::string_view)>& sink) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) throw std::runtime_error("Cannot encode the picture");
-        return sink(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-      });
+  work_->Save(FilePath(path), 0, [image](const std::function<bool(std::string_view)>& sink) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw std::runtime_error("Cannot encode the picture");
+    return sink(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  });
 }
 
 }  // namespace boolequ

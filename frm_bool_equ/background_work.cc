@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "frm_bool_equ/qt_text.h"
 #include "m_tree/engine_error.h"
 
 namespace boolequ {
@@ -33,7 +34,7 @@ QString RunCatching(const std::function<void(const WorkControl&)>& work,
   } catch (const std::bad_alloc&) {
     return QString::fromLatin1(kOutOfMemoryMessage);
   } catch (const std::exception& failure) {
-    return QString::fromStdString(failure.what());
+    return FromBytes(failure.what());
   } catch (...) {
     return QStringLiteral("The work failed unexpectedly");
   }
@@ -138,7 +139,7 @@ void BackgroundWork::CancelBeside(Lane lane) {
 }
 
 QString CountText(BigCount count) {
-  return QString::fromStdString(GroupedCountText(count));
+  return FromBytes(GroupedCountText(count));
 }
 
 QString SizeText(BigCount bytes) {
@@ -243,7 +244,7 @@ bool BackgroundWork::Save(const std::filesystem::path& path, BigCount bytes,
   const QString error = Run(QStringLiteral("Saving..."), [&](const WorkControl& control) {
     reason = SaveFile(path, bytes, write, control, open_);
   });
-  if (!error.isEmpty()) reason = error.toStdString();
+  if (!error.isEmpty()) reason = Bytes(error);
   if (reason.empty()) return !Cancelled();
   dialogs_.report_error(CannotWriteFileMessage(path, reason));
   return false;

@@ -104,7 +104,7 @@ void FieldReading::Start() {
   running_ = true;
   work_->RunBeside(
       [text, made](const WorkControl& control) {
-        const std::string bytes = text.toStdString();
+        const std::string bytes = Bytes(text);
         TreeStore store;  // the window's store belongs to its solve
         *made = std::make_shared<const SideExplanation>(
             ExplainSide(bytes, store, ReadingOptions(control)));

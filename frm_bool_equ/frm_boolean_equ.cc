@@ -31,6 +31,7 @@
 #include "frm_bool_equ/from_table_dialog.h"
 #include "frm_bool_equ/guide_window.h"
 #include "frm_bool_equ/keyboard_context_menu.h"
+#include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_for_window.h"
@@ -64,7 +65,7 @@ const QKeySequence kReadingShortcut(Qt::CTRL | Qt::Key_R);
 
 // "How this side is read", for the dialog, the field's icon and its context menu.
 QString Title() {
-  return QString::fromUtf8(ExplainTitle().data(), static_cast<qsizetype>(ExplainTitle().size()));
+  return FromBytes(ExplainTitle());
 }
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
@@ -117,7 +118,7 @@ void Tfrm_boolean_equ::CreateEditsLegendAndButton() {
   M->setFont(legend_font);
   QStringList legend;
   for (const BoolOperatorRow& row : kBoolOperators) {
-    legend.append(QString::fromUtf8(row.legend.data(), static_cast<qsizetype>(row.legend.size())));
+    legend.append(FromBytes(row.legend));
   }
   M->setPlainText(legend.join(QLatin1Char('\n')));
   M->setReadOnly(true);
@@ -225,7 +226,7 @@ void Tfrm_boolean_equ::SetAccessibleTexts() {
       {RET, "Answer", kAnswerDescription, WindowControl::kAnswer},
   };
   for (const ControlText& text : texts) {
-    text.control->setAccessibleName(QString::fromUtf8(text.name));
+    text.control->setAccessibleName(FromBytes(text.name));
     text.control->setAccessibleDescription(text.description);
     text.control->setToolTip(ToolTipOf(text.tooltip));
   }
@@ -602,7 +603,7 @@ void Tfrm_boolean_equ::CopySelection(RowView* view) {
   const RowSelection chosen = rows;
   QString copied;
   const QString error = work_->Run(QStringLiteral("Copying..."), [&](const WorkControl&) {
-    copied = QString::fromStdString(TabSeparatedText(text, chosen));
+    copied = FromBytes(TabSeparatedText(text, chosen));
   });
   if (!error.isEmpty()) {
     dialogs_.report_error(error);
@@ -627,8 +628,7 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
   }
   const QString name = dialogs_.ask_csv_file();
   if (name.isEmpty()) return;
-  const std::filesystem::path path =
-      WithDefaultExtension(std::filesystem::path(QFile::encodeName(name).toStdString()), "csv");
+  const std::filesystem::path path = WithDefaultExtension(FilePath(name), "csv");
   const bool saved = work_->Save(
       path, bytes,
       [&](const std::function<bool(std::string_view)>& sink) {
@@ -643,15 +643,14 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
 void Tfrm_boolean_equ::UpdateAnswerToolTip() {
   const auto& result = answer_model_->Result();
   overview_action_->setEnabled(result != nullptr);
-  const QString description = QString::fromUtf8(kAnswerDescription);
+  const QString description = FromBytes(kAnswerDescription);
   const QString tip = ToolTipOf(WindowControl::kAnswer);
   if (!result) {
     RET->setToolTip(tip);
     RET->setAccessibleDescription(description);
     return;
   }
-  const QString verdict =
-      QString::fromStdString(VerdictText(result->AgreeingCount(), result->RowCount()));
+  const QString verdict = FromBytes(VerdictText(result->AgreeingCount(), result->RowCount()));
   // Screen readers hear the note on another equation's rows from the view itself.
   RET->setToolTip(tip + QStringLiteral("\n\n") + verdict +
                   (RET->StaleNote().isEmpty() ? QString() : QLatin1Char('\n') + RET->StaleNote()));
@@ -663,7 +662,7 @@ QString Tfrm_boolean_equ::SolvedEquation() const {
   const auto side = [](const std::string& text) {
     // Only the start of a side is decoded: a field may hold a billion characters.
     const std::size_t start = std::min(text.size(), static_cast<std::size_t>(4 * kMaxNamedSide));
-    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(start));
+    const QString shown = FromBytes(std::string_view(text).substr(0, start));
     if (shown.size() <= kMaxNamedSide && start == text.size()) return shown;
     return shown.left(kMaxNamedSide - 1) + QChar(0x2026);
   };
@@ -672,8 +671,8 @@ QString Tfrm_boolean_equ::SolvedEquation() const {
 
 void Tfrm_boolean_equ::UpdateStaleNote() {
   const bool stale =
-      answer_model_->Result() != nullptr && (e1->text().toStdString() != left_reading_.text ||
-                                             e2->text().toStdString() != right_reading_.text);
+      answer_model_->Result() != nullptr &&
+      (Bytes(e1->text()) != left_reading_.text || Bytes(e2->text()) != right_reading_.text);
   const QString note =
       stale ? QStringLiteral("These rows belong to %1, solved before the fields changed.")
                   .arg(SolvedEquation())
@@ -699,9 +698,8 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
   if (!overview_window_) overview_window_ = new AnswerOverviewDialog(this, work_);
   // A result of many variables without its diagram is solved again for the overview, unless
   // the sides changed since.
-  const bool solve_again = !ServesOverview(*result) &&
-                           e1->text().toStdString() == left_reading_.text &&
-                           e2->text().toStdString() == right_reading_.text;
+  const bool solve_again = !ServesOverview(*result) && Bytes(e1->text()) == left_reading_.text &&
+                           Bytes(e2->text()) == right_reading_.text;
   if (!solve_again) overview_window_->Follow(result, SolvedEquation());
   if (!overview_window_->isVisible()) overview_window_->PlaceBeside(this);
   overview_window_->show();

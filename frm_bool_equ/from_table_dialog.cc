@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/window_texts.h"
 #include "texts/table_reader.h"
 
@@ -107,17 +108,14 @@ void FromTableDialog::Open() {
   auto bytes = std::make_shared<std::string>();
   progress_->Run(
       QStringLiteral("Reading the truth table..."),
-      [file = QFile::encodeName(path).toStdString(), bytes](const WorkControl&) {
-        *bytes = ReadTableFile(file);
-      },
+      [file = FilePath(path).string(), bytes](const WorkControl&) { *bytes = ReadTableFile(file); },
       [this, path, bytes](const QString& error) {
         if (!error.isEmpty()) {
           SetFormula({}, error);
           return;
         }
         if (static_cast<qsizetype>(bytes->size()) <= kMaxShownTableText) {
-          table_->setPlainText(
-              QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())));
+          table_->setPlainText(FromBytes(*bytes));
         } else {
           table_->setPlainText(
               QStringLiteral("(%1: %2, too long to show)").arg(path, SizeText(bytes->size())));
@@ -135,17 +133,14 @@ void FromTableDialog::ShowFormula() {
   auto made = std::make_shared<Made>();
   progress_->Run(
       QStringLiteral("Computing the formula of the truth table..."),
-      [text = opened_.empty() ? table_->toPlainText().toStdString() : opened_,
+      [text = opened_.empty() ? Bytes(table_->toPlainText()) : opened_,
        made](const WorkControl& work) {
         const TruthTable table = ReadTableCsv(text, work);
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         const auto overview = TableOverview(table, control);
         made->formula = overview->Text(AnswerFormula::kAgree);
-        made->status =
-            QStringLiteral("Sum of products (%1):")
-                .arg(QString::fromUtf8(overview->FormText().data(),
-                                       static_cast<qsizetype>(overview->FormText().size())));
+        made->status = QStringLiteral("Sum of products (%1):").arg(FromBytes(overview->FormText()));
       },
       [this, made](const QString& error) {
         if (!error.isEmpty()) {
@@ -164,8 +159,8 @@ void FromTableDialog::SetFormula(const std::string& formula, const QString& stat
   whole_ = formula;
   status_->setText(status);
   const bool cut = formula.size() > static_cast<std::size_t>(kMaxShownTableFormula);
-  formula_->setPlainText(QString::fromUtf8(
-      formula.data(), cut ? kMaxShownTableFormula : static_cast<qsizetype>(formula.size())));
+  formula_->setPlainText(FromBytes(std::string_view(formula).substr(
+      0, cut ? static_cast<std::size_t>(kMaxShownTableFormula) : formula.size())));
   if (cut) {
     status_->setText(status + QStringLiteral(" %1 characters, shown cut after the first %2")
                                   .arg(CountText(formula.size()))
@@ -187,7 +182,7 @@ void FromTableDialog::PutInto(QLineEdit* field) {
   if (whole_.empty() || field == nullptr) return;
   // Replacing the selection with insert() keeps the edit on the field's undo stack.
   field->selectAll();
-  field->insert(QString::fromUtf8(whole_.data(), static_cast<qsizetype>(whole_.size())));
+  field->insert(FromBytes(whole_));
 }
 
 FromTableDialog* ShowFromTableDialog(QWidget* window, QLineEdit* left, QLineEdit* right,

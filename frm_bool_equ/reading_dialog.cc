@@ -113,8 +113,7 @@ void ReadingDialog::Fill(const SideExplanation& explanation) {
     sentences << QStringLiteral("\u2022 ") + FromBytes(diagnostic.plain);
   }
   problems_ = PlainLabel(
-      sentences.isEmpty() ? QString::fromUtf8(kNoProblems) : sentences.join(QLatin1Char('\n')),
-      content);
+      sentences.isEmpty() ? FromBytes(kNoProblems) : sentences.join(QLatin1Char('\n')), content);
   problems_->setObjectName(QStringLiteral("problems"));
   problems_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   auto* scroll = new QScrollArea(content);
@@ -125,9 +124,9 @@ void ReadingDialog::Fill(const SideExplanation& explanation) {
 
   details_button_ = new QToolButton(content);
   details_button_->setObjectName(QStringLiteral("detailsButton"));
-  details_button_->setText(QString::fromUtf8(kDetails));
-  details_button_->setAccessibleDescription(QString::fromUtf8(kDetailsDescription));
-  details_button_->setToolTip(QString::fromUtf8(kDetailsTip));
+  details_button_->setText(FromBytes(kDetails));
+  details_button_->setAccessibleDescription(FromBytes(kDetailsDescription));
+  details_button_->setToolTip(FromBytes(kDetailsTip));
   details_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   details_button_->setArrowType(details_open_ ? Qt::DownArrow : Qt::RightArrow);
   details_button_->setCheckable(true);
@@ -138,8 +137,8 @@ void ReadingDialog::Fill(const SideExplanation& explanation) {
 
   details_ = new QPlainTextEdit(content);
   details_->setObjectName(QStringLiteral("details"));
-  details_->setAccessibleName(QString::fromUtf8(kDetails));
-  details_->setToolTip(QString::fromUtf8(kDetailsDescription));
+  details_->setAccessibleName(FromBytes(kDetails));
+  details_->setToolTip(FromBytes(kDetailsDescription));
   details_->setReadOnly(true);
   details_->setLineWrapMode(QPlainTextEdit::NoWrap);
   details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -167,9 +166,9 @@ void ReadingDialog::FieldChanged() {
   const bool same = field_ && field_->text() == text_;
   const bool fits = field_ && rewrite_.size() <= field_->maxLength();
   rewrite_button_->setEnabled(same && fits);
-  rewrite_button_->setToolTip(!same   ? QString::fromUtf8(kChanged)
-                              : !fits ? QString::fromUtf8(kTooLong)
-                                      : QString::fromUtf8(kRewriteTip));
+  rewrite_button_->setToolTip(!same   ? FromBytes(kChanged)
+                              : !fits ? FromBytes(kTooLong)
+                                      : FromBytes(kRewriteTip));
 }
 
 void ReadingDialog::Rewrite() {

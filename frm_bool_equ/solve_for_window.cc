@@ -21,8 +21,8 @@
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/window_texts.h"
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"
 #include "solve/read_side.h"
@@ -35,10 +35,6 @@ namespace {
 
 // Check boxes a row.
 constexpr int kUnknownColumns = 6;
-
-std::string Bytes(const QString& text) {
-  return text.toUtf8().toStdString();
-}
 
 // What the Copy button of a result line copies, for screen readers and the tooltip: "Copy the
 // condition", "Copy the bounds of X", "Copy the solution for X", "Copy the check".
@@ -296,14 +292,14 @@ void SolveForWindow::ReadFurtherEquations() {
   QPointer<SolveForWindow> self(this);
   work_.RunBeside(
       [text, misread](const WorkControl& control) {
-        for (const EquationText& equation : ReadEquationSystem(text.toStdString())) {
+        for (const EquationText& equation : ReadEquationSystem(Bytes(text))) {
           for (const std::string* side : {&equation.left, &equation.right}) {
             control.CheckCancel();
             TreeStore store;  // this window's store belongs to its solve
             try {
               misread->details = ReadingToolTip(ExplainSide(*side, store, ReadingOptions(control)));
             } catch (const EngineError& failure) {
-              misread->details = QString::fromStdString(failure.what());
+              misread->details = FromBytes(failure.what());
             }
             if (!misread->details.isEmpty()) {
               misread->line = equation.line;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "frm_bool_equ/qt_text.h"
+
 namespace boolequ {
 
 namespace {
@@ -64,8 +66,7 @@ QVariant TruthTableModel::headerData(int section, Qt::Orientation orientation, i
   const bool is_result = static_cast<std::size_t>(section) == result_->VariableCount();
   switch (role) {
     case Qt::DisplayRole:
-      return is_result ? QString::fromLatin1(kResultCaption)
-                       : QString::fromStdString(result_->Names()[section]);
+      return is_result ? QString::fromLatin1(kResultCaption) : FromBytes(result_->Names()[section]);
     case Qt::SizeHintRole:
       return QSize(is_result ? kResultColumnWidth : kVariableColumnWidth, 0);
     default:
@@ -113,9 +114,9 @@ QString AnswerListModel::CellText(std::uint64_t row, int column) const {
   const std::uint64_t k = row - 1;
   if (work_ != nullptr && !result_->AgreeingRowAtOnce(k)) {
     FindBeside(k);
-    return QString::fromUtf8(kPendingAnswerLine);
+    return FromBytes(kPendingAnswerLine);
   }
-  return QString::fromStdString(AnswerLine(*result_, k));
+  return FromBytes(AnswerLine(*result_, k));
 }
 
 void AnswerListModel::FindBeside(std::uint64_t k) const {
