@@ -175,38 +175,6 @@ void AnswerOverviewDialog::BuildFrame() {
   setObjectName(QStringLiteral("answerOverview"));
   setWindowTitle(QStringLiteral("Answer overview"));
   setModal(false);
-  prove_overview = [](const AnswerOverview& quick, const OverviewControl& control) {
-    return quick.Proven(control);
-  };
-  compute_overview = [](const SolveResult& result, const DontCare& condition,
-                        const OverviewControl& control) {
-    return AnswerOverview::Compute(result, condition, control);
-  };
-  ask_file = [this](const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(this, caption, QString(), filter);
-  };
-  ask_picture = [this] {
-    PictureChoice choice;
-    const QString png = QStringLiteral("PNG images (*.png)");
-    const QString svg = QStringLiteral("SVG images (*.svg)");
-    QString filter = png;
-    choice.path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
-                                               png + QStringLiteral(";;") + svg, &filter);
-    if (choice.path.isEmpty()) return choice;
-    choice.svg =
-        choice.path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
-        (filter == svg && !choice.path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive));
-    if (!choice.svg) {
-      bool ok = false;
-      const QStringList scales = {QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("3x"),
-                                  QStringLiteral("4x")};
-      const QString scale = QInputDialog::getItem(this, QStringLiteral("Save picture"),
-                                                  QStringLiteral("Scale:"), scales, 1, false, &ok);
-      if (!ok) return PictureChoice{};
-      choice.scale = static_cast<int>(scales.indexOf(scale)) + 1;
-    }
-    return choice;
-  };
 
   auto* column = new QVBoxLayout(this);
   auto* status_line = new QHBoxLayout();
@@ -394,6 +362,48 @@ void AnswerOverviewDialog::ShowDontCareReading() {
   dialog->show();
 }
 
+QString AnswerOverviewDialog::AskFormulaFile(const QString& caption, const QString& filter) {
+  if (const auto& hook = work_->Hooks().ask_formula_file) return hook(caption, filter);
+  return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+}
+
+PictureChoice AnswerOverviewDialog::AskPicture() {
+  if (const auto& hook = work_->Hooks().ask_picture) return hook();
+  PictureChoice choice;
+  const QString png = QStringLiteral("PNG images (*.png)");
+  const QString svg = QStringLiteral("SVG images (*.svg)");
+  QString filter = png;
+  choice.path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
+                                             png + QStringLiteral(";;") + svg, &filter);
+  if (choice.path.isEmpty()) return choice;
+  choice.svg = choice.path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+               (filter == svg && !choice.path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive));
+  if (!choice.svg) {
+    bool ok = false;
+    const QStringList scales = {QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("3x"),
+                                QStringLiteral("4x")};
+    const QString scale = QInputDialog::getItem(this, QStringLiteral("Save picture"),
+                                                QStringLiteral("Scale:"), scales, 1, false, &ok);
+    if (!ok) return PictureChoice{};
+    choice.scale = static_cast<int>(scales.indexOf(scale)) + 1;
+  }
+  return choice;
+}
+
+DialogHooks::ComputeOverview AnswerOverviewDialog::ComputeFunction() const {
+  if (const auto& hook = work_->Hooks().compute_overview) return hook;
+  return [](const SolveResult& result, const DontCare& condition, const OverviewControl& control) {
+    return AnswerOverview::Compute(result, condition, control);
+  };
+}
+
+DialogHooks::ProveOverview AnswerOverviewDialog::ProveFunction() const {
+  if (const auto& hook = work_->Hooks().prove_overview) return hook;
+  return [](const AnswerOverview& quick, const OverviewControl& control) {
+    return quick.Proven(control);
+  };
+}
+
 QString AnswerOverviewDialog::DontCareMessage() const {
   return dont_care_message_->text();
 }
@@ -423,7 +433,7 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
       [result, computed, condition = std::move(condition), max_products = max_products_,
-       reached = stage_reached_, compute = compute_overview](const WorkControl& work) {
+       reached = stage_reached_, compute = ComputeFunction()](const WorkControl& work) {
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         control.max_products = max_products;
@@ -461,7 +471,7 @@ void AnswerOverviewDialog::Prove(std::shared_ptr<const AnswerOverview> quick,
   auto proven = std::make_shared<std::shared_ptr<const AnswerOverview>>();
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
-      [quick, proven, prove = prove_overview](const WorkControl& work) {
+      [quick, proven, prove = ProveFunction()](const WorkControl& work) {
         OverviewControl control;
         static_cast<WorkControl&>(control) = work;
         *proven = prove(*quick, control);
@@ -867,8 +877,8 @@ void AnswerOverviewDialog::CopyFormula(AnswerFormula formula, FormulaSyntax synt
 
 void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
   if (!overview_) return;
-  const QString path = ask_file(QStringLiteral("Save whole formula"),
-                                QStringLiteral("Text files (*.txt);;All files (*)"));
+  const QString path = AskFormulaFile(QStringLiteral("Save whole formula"),
+                                      QStringLiteral("Text files (*.txt);;All files (*)"));
   if (path.isEmpty()) return;
   work_->Save(WithDefaultExtension(FilePath(path), "txt"),
               overview_->Length(formula, FormulaSyntax::kProgram),
@@ -879,7 +889,7 @@ void AnswerOverviewDialog::SaveFormula(AnswerFormula formula) {
 
 void AnswerOverviewDialog::SavePicture() {
   if (map_ == nullptr) return;
-  const PictureChoice choice = ask_picture();
+  const PictureChoice choice = AskPicture();
   if (choice.path.isEmpty()) return;
   const QString path = PicturePath(choice.path, choice.svg);
   const QSize size = map_->sizeHint();

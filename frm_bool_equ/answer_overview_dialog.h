@@ -44,13 +44,6 @@ class KarnaughMapWidget;
 // Formulas longer than this many bytes are shown cut, with a note.
 inline constexpr std::size_t kMaxShownFormula = 1'000'000;
 
-// How a picture of the map is saved: the file, PNG or SVG, and a PNG's scale.
-struct PictureChoice {
-  QString path;  // empty cancels
-  bool svg = false;
-  int scale = 1;  // 1 to 4
-};
-
 // The file name of a picture with its extension: `path` as given when it ends in ".png" or
 // ".svg" (any case), else with the format's extension added.
 QString PicturePath(const QString& path, bool svg);
@@ -67,21 +60,6 @@ class AnswerOverviewDialog : public QDialog {
                        BackgroundWork* work = nullptr, const QString& equation = QString());
   // Cancels its computation.
   ~AnswerOverviewDialog() override;
-
-  // Asks for the name of a file to save into (caption, filter); an empty name cancels.
-  // Tests replace it.
-  std::function<QString(const QString&, const QString&)> ask_file;
-  // Asks where and how to save the map's picture. Tests replace it.
-  std::function<PictureChoice()> ask_picture;
-  // Computes an overview on the working thread (AnswerOverview::Compute). Tests replace it.
-  std::function<std::shared_ptr<const AnswerOverview>(const SolveResult&, const DontCare&,
-                                                      const OverviewControl&)>
-      compute_overview;
-  // Runs the proofs of an overview computed without them (AnswerOverview::Proven), on the
-  // working thread. Tests replace it.
-  std::function<std::shared_ptr<const AnswerOverview>(const AnswerOverview&,
-                                                      const OverviewControl&)>
-      prove_overview;
 
   // Computes the overview of `result`, solved from `equation`, beside the window's work; the
   // overview shown stays, marked as the previous equation's, until the new one is there. A
@@ -138,7 +116,8 @@ class AnswerOverviewDialog : public QDialog {
   void SaveFormula(AnswerFormula formula);
   // Asks for a file, a format and a scale and writes the map as PNG or SVG in the background.
   void SavePicture();
-  // The runner of the dialog's computations and saves.
+  // The runner of the dialog's computations and saves; its hooks replace the dialog's
+  // questions and computations (BackgroundWork::SetHooks).
   BackgroundWork& Work() const { return *work_; }
 
  signals:
@@ -190,6 +169,13 @@ class AnswerOverviewDialog : public QDialog {
   // Compiles the field's text for `names`; nullopt (and the message shown) when it fails.
   std::optional<DontCare> CompileField(const std::vector<std::string>& names);
   void SetDontCareMessage(const QString& message);
+  // The dialog's questions: the runner's hook when it is set, else the dialog's own.
+  QString AskFormulaFile(const QString& caption, const QString& filter);
+  PictureChoice AskPicture();
+  // What computes an overview and what proves it: the runner's hooks when they are set, else
+  // AnswerOverview::Compute and AnswerOverview::Proven.
+  DialogHooks::ComputeOverview ComputeFunction() const;
+  DialogHooks::ProveOverview ProveFunction() const;
   // Shows how the field's condition is read (a click on its warning icon).
   void ShowDontCareReading();
 

@@ -169,17 +169,23 @@ QMessageBox::StandardButton LargeSaveDefaultButton(BigCount bytes) {
              : QMessageBox::Save;
 }
 
-BackgroundWork::BackgroundWork(QWidget* window) : QObject(window), window_(window) {
-  dialogs_.report_error = [this](const QString& message) {
-    QMessageBox::critical(window_, QGuiApplication::applicationDisplayName(), message);
-  };
-  dialogs_.confirm_large_file = [this](BigCount bytes) {
-    const QString text = QStringLiteral("The file will take %1 (%2 bytes).\nSave it?")
-                             .arg(SizeText(bytes), CountText(bytes));
-    return QMessageBox::question(window_, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Save | QMessageBox::Cancel,
-                                 LargeSaveDefaultButton(bytes)) == QMessageBox::Save;
-  };
+BackgroundWork::BackgroundWork(QWidget* window) : QObject(window), window_(window) {}
+
+void BackgroundWork::ReportError(const QString& message) const {
+  if (hooks_.report_error) {
+    hooks_.report_error(message);
+    return;
+  }
+  QMessageBox::critical(window_, QGuiApplication::applicationDisplayName(), message);
+}
+
+bool BackgroundWork::ConfirmLargeFile(BigCount bytes) const {
+  if (hooks_.confirm_large_file) return hooks_.confirm_large_file(bytes);
+  const QString text = QStringLiteral("The file will take %1 (%2 bytes).\nSave it?")
+                           .arg(SizeText(bytes), CountText(bytes));
+  return QMessageBox::question(window_, QGuiApplication::applicationDisplayName(), text,
+                               QMessageBox::Save | QMessageBox::Cancel,
+                               LargeSaveDefaultButton(bytes)) == QMessageBox::Save;
 }
 
 void BackgroundWork::Cancel() {
@@ -237,7 +243,7 @@ QString BackgroundWork::Run(const QString& label,
 bool BackgroundWork::Save(const std::filesystem::path& path, BigCount bytes,
                           const ContentWriter& write, bool confirmed) {
   if (busy_) return false;
-  if (!confirmed && bytes > kMaxUnaskedSaveBytes && !dialogs_.confirm_large_file(bytes)) {
+  if (!confirmed && bytes > kMaxUnaskedSaveBytes && !ConfirmLargeFile(bytes)) {
     return false;
   }
   std::string reason;
@@ -246,7 +252,7 @@ bool BackgroundWork::Save(const std::filesystem::path& path, BigCount bytes,
   });
   if (!error.isEmpty()) reason = Bytes(error);
   if (reason.empty()) return !Cancelled();
-  dialogs_.report_error(CannotWriteFileMessage(path, reason));
+  ReportError(CannotWriteFileMessage(path, reason));
   return false;
 }
 

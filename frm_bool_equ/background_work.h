@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "frm_bool_equ/dialog_hooks.h"
 #include "frm_bool_equ/save_file.h"
 #include "solve/big_count.h"
 #include "solve/work_control.h"
@@ -38,19 +39,19 @@ class BackgroundWork : public QObject {
   static constexpr int kProgressSteps = 1000;
   static constexpr int kProgressPollMs = 50;
 
-  // The dialogs of a save; the owner may replace them (tests do).
-  struct SaveDialogs {
-    // Shows the message of a failed save.
-    std::function<void(const QString& message)> report_error;
-    // A save would write more than kMaxUnaskedSaveBytes bytes: returns whether to go on.
-    std::function<bool(BigCount bytes)> confirm_large_file;
-  };
-
   // Progress dialogs and message boxes are shown over `window`.
   explicit BackgroundWork(QWidget* window);
   ~BackgroundWork() override;
 
-  SaveDialogs& Dialogs() { return dialogs_; }
+  // The hooks that replace the dialogs of the window and its dialogs, which all read them
+  // here; an empty one keeps the asking window's own.
+  const DialogHooks& Hooks() const { return hooks_; }
+  // Replaces the hooks that `hooks` sets, keeping the others (tests replace dialogs so).
+  void SetHooks(DialogHooks hooks) { hooks_.Take(std::move(hooks)); }
+  // Shows the message of a failure over the window (or passes it to the report_error hook).
+  void ReportError(const QString& message) const;
+  // Asks whether to write a file of `bytes` bytes (or the confirm_large_file hook does).
+  bool ConfirmLargeFile(BigCount bytes) const;
   // Replaces the way saves open their part files (tests make the file system fail).
   void SetOpenPartFile(OpenPartFile open) { open_ = std::move(open); }
 
@@ -115,7 +116,7 @@ class BackgroundWork : public QObject {
   std::map<Lane, BesideLane> lanes_;
   Lane last_lane_ = kFirstLane;
   std::uint64_t beside_serial_ = 0;
-  SaveDialogs dialogs_;
+  DialogHooks hooks_;
   OpenPartFile open_ = OpenForWriting;
   bool busy_ = false;
   std::atomic<bool> cancel_{false};

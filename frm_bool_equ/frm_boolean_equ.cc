@@ -88,7 +88,6 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
   SetTabOrder();
   SetAccessibleTexts();
   ConnectEvents();
-  InstallDefaultDialogs();
   CenterOnScreen();
   ReadDecimalSeparator();
   InstallShiftF10ContextMenu();
@@ -267,48 +266,44 @@ void Tfrm_boolean_equ::ConnectEvents() {
   }
 }
 
-void Tfrm_boolean_equ::InstallDefaultDialogs() {
-  dialogs_.report_error = [this](const QString& message) {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
-  };
-  dialogs_.offer_save_instead = [this](BigCount rows) {
-    const QString text = QStringLiteral(
-                             "The selection holds %1 rows, more than the clipboard can hold (%2).\n"
-                             "Save them as CSV instead?")
-                             .arg(CountText(rows), CountText(kMaxCopyRows));
-    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Save | QMessageBox::Cancel,
-                                 QMessageBox::Save) == QMessageBox::Save;
-  };
-  dialogs_.ask_csv_file = [this] {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Save as CSV"), QString(),
-                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
-  };
-  dialogs_.confirm_large_save = [this](BigCount rows, BigCount bytes) {
-    const QString text =
-        QStringLiteral("The CSV file of %1 rows will take %2 (%3 bytes).\nSave it?")
-            .arg(CountText(rows), SizeText(bytes), CountText(bytes));
-    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Save | QMessageBox::Cancel,
-                                 LargeSaveDefaultButton(bytes)) == QMessageBox::Save;
-  };
-  dialogs_.confirm_large_file = work_->Dialogs().confirm_large_file;
-  // The runner's saves report and ask through the window's dialogs, which tests replace.
-  work_->Dialogs().report_error = [this](const QString& message) {
-    dialogs_.report_error(message);
-  };
-  work_->Dialogs().confirm_large_file = [this](BigCount bytes) {
-    return dialogs_.confirm_large_file(bytes);
-  };
-  dialogs_.show_explanation = [this](QLineEdit* field, const QString& text,
-                                     std::shared_ptr<const SideExplanation> explanation) {
-    SideReading& reading = ReadingOf(field);
-    if (reading.dialog) reading.dialog->close();
-    auto* dialog = new ReadingDialog(field, text, *explanation, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    reading.dialog = dialog;
-    dialog->show();
-  };
+bool Tfrm_boolean_equ::OfferSaveInstead(BigCount rows) {
+  if (const auto& hook = work_->Hooks().offer_save_instead) return hook(rows);
+  const QString text = QStringLiteral(
+                           "The selection holds %1 rows, more than the clipboard can hold (%2).\n"
+                           "Save them as CSV instead?")
+                           .arg(CountText(rows), CountText(kMaxCopyRows));
+  return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                               QMessageBox::Save | QMessageBox::Cancel,
+                               QMessageBox::Save) == QMessageBox::Save;
+}
+
+QString Tfrm_boolean_equ::AskCsvFile() {
+  if (const auto& hook = work_->Hooks().ask_csv_file) return hook();
+  return QFileDialog::getSaveFileName(this, QStringLiteral("Save as CSV"), QString(),
+                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+}
+
+bool Tfrm_boolean_equ::ConfirmLargeSave(BigCount rows, BigCount bytes) {
+  if (const auto& hook = work_->Hooks().confirm_large_save) return hook(rows, bytes);
+  const QString text = QStringLiteral("The CSV file of %1 rows will take %2 (%3 bytes).\nSave it?")
+                           .arg(CountText(rows), SizeText(bytes), CountText(bytes));
+  return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                               QMessageBox::Save | QMessageBox::Cancel,
+                               LargeSaveDefaultButton(bytes)) == QMessageBox::Save;
+}
+
+void Tfrm_boolean_equ::OpenReadingDialog(QLineEdit* field, const QString& text,
+                                         std::shared_ptr<const SideExplanation> explanation) {
+  if (const auto& hook = work_->Hooks().show_explanation) {
+    hook(field, text, std::move(explanation));
+    return;
+  }
+  SideReading& reading = ReadingOf(field);
+  if (reading.dialog) reading.dialog->close();
+  auto* dialog = new ReadingDialog(field, text, *explanation, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  reading.dialog = dialog;
+  dialog->show();
 }
 
 void Tfrm_boolean_equ::CenterOnScreen() {
@@ -321,21 +316,6 @@ void Tfrm_boolean_equ::CenterOnScreen() {
 Tfrm_boolean_equ::~Tfrm_boolean_equ() {
   // The overview window uses the runner, which as the window's first child goes first.
   delete overview_window_.data();
-}
-
-void Tfrm_boolean_equ::SetDialogs(Dialogs dialogs) {
-  if (dialogs.report_error) dialogs_.report_error = std::move(dialogs.report_error);
-  if (dialogs.offer_save_instead) {
-    dialogs_.offer_save_instead = std::move(dialogs.offer_save_instead);
-  }
-  if (dialogs.ask_csv_file) dialogs_.ask_csv_file = std::move(dialogs.ask_csv_file);
-  if (dialogs.confirm_large_save) {
-    dialogs_.confirm_large_save = std::move(dialogs.confirm_large_save);
-  }
-  if (dialogs.confirm_large_file) {
-    dialogs_.confirm_large_file = std::move(dialogs.confirm_large_file);
-  }
-  if (dialogs.show_explanation) dialogs_.show_explanation = std::move(dialogs.show_explanation);
 }
 
 void Tfrm_boolean_equ::SetSolveFunction(SolveFunction solve) {
@@ -391,7 +371,7 @@ void Tfrm_boolean_equ::Button1Click() {
   settle(right_reading_, right_text, std::move(right_explained));
   if (!error.isEmpty()) {
     UpdateStaleNote();
-    dialogs_.report_error(error);
+    work_->ReportError(error);
     return;
   }
   if (!result || work_->Cancelled()) {
@@ -445,9 +425,9 @@ void Tfrm_boolean_equ::ShowExplanation(QLineEdit* field) {
 void Tfrm_boolean_equ::ShowReadingAtHand(QLineEdit* field) {
   const FieldReading& live = *ReadingOf(field).live;
   if (!live.Failure().isEmpty()) {
-    dialogs_.report_error(live.Failure());
+    work_->ReportError(live.Failure());
   } else if (live.Explanation()) {
-    dialogs_.show_explanation(field, live.Text(), live.Explanation());
+    OpenReadingDialog(field, live.Text(), live.Explanation());
   }
 }
 
@@ -594,7 +574,7 @@ void Tfrm_boolean_equ::CopySelection(RowView* view) {
   const RowSelection& rows = view->Selection();
   if (Busy() || rows.Empty()) return;
   if (rows.Count() > kMaxCopyRows) {
-    if (dialogs_.offer_save_instead(rows.Count())) SaveCsv(view, rows);
+    if (OfferSaveInstead(rows.Count())) SaveCsv(view, rows);
     return;
   }
   // Up to a million lines are written on the worker thread; only the clipboard is the
@@ -606,7 +586,7 @@ void Tfrm_boolean_equ::CopySelection(RowView* view) {
     copied = FromBytes(TabSeparatedText(text, chosen));
   });
   if (!error.isEmpty()) {
-    dialogs_.report_error(error);
+    work_->ReportError(error);
     return;
   }
   if (work_->Cancelled()) return;
@@ -623,10 +603,10 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
   }
   const BigCount bytes = CsvByteCount(text, chosen);
   if ((chosen.Count() > kMaxUnaskedCsvRows || bytes > kMaxUnaskedSaveBytes) &&
-      !dialogs_.confirm_large_save(chosen.Count(), bytes)) {
+      !ConfirmLargeSave(chosen.Count(), bytes)) {
     return;
   }
-  const QString name = dialogs_.ask_csv_file();
+  const QString name = AskCsvFile();
   if (name.isEmpty()) return;
   const std::filesystem::path path = WithDefaultExtension(FilePath(name), "csv");
   const bool saved = work_->Save(

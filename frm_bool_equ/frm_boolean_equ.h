@@ -38,28 +38,6 @@ class Tfrm_boolean_equ : public QWidget {
   Q_OBJECT
 
  public:
-  // The dialogs that the window opens; tests replace them. An empty function keeps the
-  // window's own.
-  struct Dialogs {
-    // Shows the message of a failed solve or save.
-    std::function<void(const QString& message)> report_error;
-    // A copy of `rows` rows is too large for the clipboard: returns whether to save them
-    // as CSV instead.
-    std::function<bool(BigCount rows)> offer_save_instead;
-    // Asks for the file to save a CSV into; an empty name cancels.
-    std::function<QString()> ask_csv_file;
-    // A CSV save of more than kMaxUnaskedCsvRows rows, or of more than kMaxUnaskedSaveBytes
-    // bytes, would write `bytes` bytes: returns whether to go on.
-    std::function<bool(BigCount rows, BigCount bytes)> confirm_large_save;
-    // Any other save would write more than kMaxUnaskedSaveBytes bytes: returns whether to go
-    // on.
-    std::function<bool(BigCount bytes)> confirm_large_file;
-    // Shows "How this side is read" for `text`, the field's text that the explanation was
-    // made from (a non-modal ReadingDialog, one per field, by default).
-    std::function<void(QLineEdit* field, const QString& text,
-                       std::shared_ptr<const SideExplanation> explanation)>
-        show_explanation;
-  };
   using SolveFunction = std::function<std::shared_ptr<const SolveResult>(
       std::string_view left, std::string_view right, TreeStore& store, const SolveControl& control,
       const SolveWatches& watches)>;
@@ -67,8 +45,6 @@ class Tfrm_boolean_equ : public QWidget {
   explicit Tfrm_boolean_equ(QWidget* parent = nullptr);
   ~Tfrm_boolean_equ() override;
 
-  // Replaces the dialogs whose functions are set.
-  void SetDialogs(Dialogs dialogs);
   // Replaces the solve (SolveEquation by default); it runs on the worker thread. Its compiles
   // explain the sides under the watches; a solve that does not use them explains nothing.
   void SetSolveFunction(SolveFunction solve);
@@ -78,7 +54,8 @@ class Tfrm_boolean_equ : public QWidget {
   AnswerListModel* AnswerModel() const { return answer_model_; }
   // Whether a solve or a save is running.
   bool Busy() const { return work_->Busy(); }
-  // The one runner of the window's and its dialogs' background work and saves.
+  // The one runner of the window's and its dialogs' background work and saves; it keeps the
+  // hooks that replace the window's dialogs (BackgroundWork::SetHooks).
   BackgroundWork& Work() const { return *work_; }
 
   // Copies the view's selected rows to the clipboard as tab-separated text, a table with its
@@ -185,7 +162,13 @@ class Tfrm_boolean_equ : public QWidget {
   // Names and describes each control for assistive technology (screen readers).
   void SetAccessibleTexts();
   void ConnectEvents();
-  void InstallDefaultDialogs();
+  // The window's questions: the hook of the runner when it is set, else the window's own
+  // dialog (DialogHooks tells what each asks).
+  bool OfferSaveInstead(BigCount rows);
+  QString AskCsvFile();
+  bool ConfirmLargeSave(BigCount rows, BigCount bytes);
+  void OpenReadingDialog(QLineEdit* field, const QString& text,
+                         std::shared_ptr<const SideExplanation> explanation);
   void CenterOnScreen();
 
   void ReadDecimalSeparator();
@@ -219,7 +202,6 @@ class Tfrm_boolean_equ : public QWidget {
   TruthTableModel* left_model_;
   TruthTableModel* right_model_;
   AnswerListModel* answer_model_;
-  Dialogs dialogs_;
   SolveFunction solve_;
   QAction* overview_action_;
   QAction* solve_for_action_;

@@ -20,7 +20,11 @@ namespace boolequ {
 
 FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWork& work,
                                  QWidget* parent)
-    : QDialog(parent), left_(left), right_(right), progress_(new DialogWork(work, this)) {
+    : QDialog(parent),
+      left_(left),
+      right_(right),
+      work_(&work),
+      progress_(new DialogWork(work, this)) {
   setWindowTitle(QStringLiteral("From a truth table"));
   setObjectName(QStringLiteral("FromTableDialog"));
   auto* layout = new QVBoxLayout(this);
@@ -89,10 +93,6 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   SetFormula({}, {});
   resize(520, 420);
 
-  ask_file = [this] {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Open truth table"), QString(),
-                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
-  };
   connect(open, &QPushButton::clicked, this, &FromTableDialog::Open);
   connect(show, &QPushButton::clicked, this, &FromTableDialog::ShowFormula);
   connect(put_left_, &QPushButton::clicked, this, [this] { PutInto(left_); });
@@ -102,8 +102,14 @@ FromTableDialog::FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWo
   connect(table_, &QPlainTextEdit::textChanged, this, [this] { opened_.clear(); });
 }
 
+QString FromTableDialog::AskTableFile() {
+  if (work_ && work_->Hooks().ask_table_file) return work_->Hooks().ask_table_file();
+  return QFileDialog::getOpenFileName(this, QStringLiteral("Open truth table"), QString(),
+                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+}
+
 void FromTableDialog::Open() {
-  const QString path = ask_file();
+  const QString path = AskTableFile();
   if (path.isEmpty()) return;
   auto bytes = std::make_shared<std::string>();
   progress_->Run(

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
-#include <functional>
 #include <string>
 
 #include "frm_bool_equ/background_work.h"
@@ -33,12 +33,10 @@ class FromTableDialog : public QDialog {
   FromTableDialog(QLineEdit* left, QLineEdit* right, BackgroundWork& work,
                   QWidget* parent = nullptr);
 
-  // Asks for the CSV file to open; an empty name cancels. Tests replace it.
-  std::function<QString()> ask_file;
-
   // The box that takes the pasted table.
   QPlainTextEdit* TableBox() const { return table_; }
-  // Reads the file that ask_file names as the table and shows its formula, once read.
+  // Asks for a CSV file (through the runner's ask_table_file hook when it is set) and shows
+  // the formula of its table, once read.
   void Open();
   // Reads the table (the opened file's, or the box's when edited since) and shows its formula,
   // or why it is no table, once read; a new reading replaces the one being made.
@@ -57,9 +55,12 @@ class FromTableDialog : public QDialog {
 
  private:
   void SetFormula(const std::string& formula, const QString& status);
+  // The CSV file to open: the runner's hook when it is set, else the dialog's own question.
+  QString AskTableFile();
 
   QLineEdit* left_;
   QLineEdit* right_;
+  QPointer<BackgroundWork> work_;  // the window's runner may go before the dialog
   DialogWork* progress_;
   QPlainTextEdit* table_;
   QLabel* status_;

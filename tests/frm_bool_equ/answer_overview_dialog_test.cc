@@ -116,9 +116,9 @@ TEST(AnswerOverviewDialog, FollowsEverySolveAndStaysOneWindow) {
   EXPECT_EQ(dialog->Formula(AnswerFormula::kAgree), "1");
 
   // A failed solve leaves the overview of the last good one.
-  Tfrm_boolean_equ::Dialogs quiet;
+  DialogHooks quiet;
   quiet.report_error = [](const QString&) {};
-  form.SetDialogs(quiet);
+  form.Work().SetHooks(quiet);
   form.e1->setText("1/0");
   form.Button1Click();
   EXPECT_FALSE(dialog->Computing());
@@ -410,7 +410,8 @@ TEST(AnswerOverviewDialog, LongFormulaIsCutAndSavedWhole) {
   EXPECT_EQ(dialog.Map(), nullptr);
   QTemporaryDir dir;
   const QString path = dir.filePath("agree.txt");
-  dialog.ask_file = [&path](const QString&, const QString&) { return path; };
+  dialog.Work().SetHooks(
+      {.ask_formula_file = [&path](const QString&, const QString&) { return path; }});
   dialog.SaveFormula(AnswerFormula::kAgree);
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -440,7 +441,9 @@ TEST(AnswerOverviewDialog, PicturesCarryTheirExtensionAndScale) {
   const QSize size = dialog.Map()->sizeHint();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
-    dialog.ask_picture = [&] { return PictureChoice{dir.filePath(c.given), c.svg, c.scale}; };
+    dialog.Work().SetHooks({.ask_picture = [&] {
+      return PictureChoice{dir.filePath(c.given), c.svg, c.scale};
+    }});
     dialog.SavePicture();
     QFile file(dir.filePath(c.saved));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

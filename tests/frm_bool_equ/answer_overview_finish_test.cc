@@ -145,7 +145,7 @@ TEST(OverviewMapPicture, TheSavedSvgKeepsEachLoopInsideItsMap) {
     KarnaughMapWidget* map = dialog.Map();
     ASSERT_NE(map, nullptr);
     const QString path = dir.filePath("map.svg");
-    dialog.ask_picture = [&] { return PictureChoice{path, true, 1}; };
+    dialog.Work().SetHooks({.ask_picture = [&] { return PictureChoice{path, true, 1}; }});
     dialog.SavePicture();
     QSvgRenderer svg(path);
     ASSERT_TRUE(svg.isValid());
@@ -397,15 +397,16 @@ TEST(OverviewPlacement, EachOverviewTakesTheSizeItsContentNeeds) {
 // Holds the dialog's next computations in their agree cover until the flag returned is raised.
 std::shared_ptr<std::atomic<bool>> HoldComputations(AnswerOverviewDialog& dialog) {
   auto release = std::make_shared<std::atomic<bool>>(false);
-  dialog.compute_overview = [release](const SolveResult& result, const DontCare& condition,
-                                      const OverviewControl& control) {
-    control.stage(OverviewStage::kAgreeCover);
-    while (!release->load()) {
-      control.CheckCancel();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return AnswerOverview::Compute(result, condition, control);
-  };
+  dialog.Work().SetHooks(
+      {.compute_overview = [release](const SolveResult& result, const DontCare& condition,
+                                     const OverviewControl& control) {
+        control.stage(OverviewStage::kAgreeCover);
+        while (!release->load()) {
+          control.CheckCancel();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return AnswerOverview::Compute(result, condition, control);
+      }});
   return release;
 }
 
@@ -437,13 +438,14 @@ TEST(OverviewProgress, TheQuickFormulasComeFirstAndTheProofReplacesThem) {
   AnswerOverviewDialog dialog;
   dialog.show();
   auto release = std::make_shared<std::atomic<bool>>(false);
-  dialog.prove_overview = [release](const AnswerOverview& quick, const OverviewControl& control) {
-    while (!release->load()) {
-      control.CheckCancel();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return quick.Proven(control);
-  };
+  dialog.Work().SetHooks(
+      {.prove_overview = [release](const AnswerOverview& quick, const OverviewControl& control) {
+        while (!release->load()) {
+          control.CheckCancel();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return quick.Proven(control);
+      }});
   TreeStore store;
   dialog.Follow(SolveEquation("a+b*c", "b+a*c", store), "a+b*c = b+a*c");
   ASSERT_TRUE(WaitForOverview(&dialog));  // 3 variables: proven at once, no proof waits

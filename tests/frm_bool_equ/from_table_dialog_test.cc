@@ -38,9 +38,9 @@ TEST(FromTableDialog, ReadsTheCsvOfSaveAsCsvBackIntoTheSameFunction) {
   Tfrm_boolean_equ form;
   QTemporaryDir dir;
   const QString path = dir.filePath("left.csv");
-  Tfrm_boolean_equ::Dialogs dialogs;
+  DialogHooks dialogs;
   dialogs.ask_csv_file = [&path] { return path; };
-  form.SetDialogs(dialogs);
+  form.Work().SetHooks(dialogs);
   form.e1->setText(QStringLiteral("a/b+c*not(d)"));
   form.Button1Click();
   form.SaveCsv(form.LV);
@@ -54,7 +54,7 @@ TEST(FromTableDialog, ReadsTheCsvOfSaveAsCsvBackIntoTheSameFunction) {
   // The menu shows the one dialog again rather than a second.
   EXPECT_EQ(OpenFromMenu(form, form.e1), dialog);
 
-  dialog->ask_file = [&path] { return path; };
+  form.Work().SetHooks({.ask_table_file = [&path] { return path; }});
   dialog->Open();
   ASSERT_TRUE(Settled(*dialog));
   EXPECT_TRUE(dialog->TableBox()->toPlainText().startsWith("A,B,C,D,Result\n"));
@@ -106,7 +106,7 @@ TEST(FromTableDialog, APastedTableAndTheMessagesOfTextsThatAreNoTable) {
     EXPECT_FALSE(dialog.LeftButton()->isEnabled());
     EXPECT_FALSE(dialog.RightButton()->isEnabled());
   }
-  dialog.ask_file = [] { return QStringLiteral("/nonexistent/table.csv"); };
+  form.Work().SetHooks({.ask_table_file = [] { return QStringLiteral("/nonexistent/table.csv"); }});
   dialog.Open();
   ASSERT_TRUE(Settled(dialog));
   EXPECT_EQ(dialog.Status(),

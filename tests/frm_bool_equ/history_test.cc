@@ -74,9 +74,9 @@ class HistoryWindowTest : public testing::Test {
 TEST_F(HistoryWindowTest, UpAndDownInEitherFieldWalkThroughTheEquationsSolved) {
   Tfrm_boolean_equ form;
   QStringList errors;
-  Tfrm_boolean_equ::Dialogs dialogs;
+  DialogHooks dialogs;
   dialogs.report_error = [&errors](const QString& message) { errors << message; };
-  form.SetDialogs(dialogs);
+  form.Work().SetHooks(dialogs);
   form.show();
   for (int i = 1; i <= 3; ++i) Solve(form, Numbered(i));
   // A failed solve is not kept.

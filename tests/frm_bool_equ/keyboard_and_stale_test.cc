@@ -25,9 +25,9 @@ namespace {
 class KeyboardTest : public testing::Test {
  protected:
   KeyboardTest() {
-    Tfrm_boolean_equ::Dialogs dialogs;
+    DialogHooks dialogs;
     dialogs.report_error = [this](const QString& message) { errors_ << message; };
-    form_.SetDialogs(dialogs);
+    form_.Work().SetHooks(dialogs);
     form_.show();
     QApplication::setActiveWindow(&form_);
   }

@@ -32,14 +32,14 @@ constexpr int kWaitMs = 20000;
 class LiveReadingTest : public testing::Test {
  protected:
   LiveReadingTest() {
-    Tfrm_boolean_equ::Dialogs dialogs;
+    DialogHooks dialogs;
     dialogs.report_error = [this](const QString& message) { errors_ << message; };
     dialogs.show_explanation = [this](QLineEdit*, const QString& text,
                                       std::shared_ptr<const SideExplanation> explanation) {
       shown_ << text;
       shown_explanations_.push_back(std::move(explanation));
     };
-    form_.SetDialogs(dialogs);
+    form_.Work().SetHooks(dialogs);
   }
 
   // Types the text into the field as a user would, over what it held.

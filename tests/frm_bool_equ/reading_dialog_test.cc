@@ -93,9 +93,9 @@ TEST(ReadingDialog, TheRewriteGoesIntoTheFieldAndCtrlZThereBringsTheTextBack) {
 class ReadingWindowTest : public testing::Test {
  protected:
   ReadingWindowTest() {
-    Tfrm_boolean_equ::Dialogs dialogs;
+    DialogHooks dialogs;
     dialogs.report_error = [this](const QString& message) { errors_ << message; };
-    form_.SetDialogs(dialogs);
+    form_.Work().SetHooks(dialogs);
   }
   void Solve(const QString& left, const QString& right) {
     form_.e1->setText(left);
@@ -207,7 +207,7 @@ TEST_F(ReadingWindowTest, EditingASideClearsItsIconAndTooltipUntilTheNextSolve) 
 TEST_F(ReadingWindowTest, CtrlRInAFieldDoesWhatAClickOnItsIconDoes) {
   int shown = 0;
   QString shown_text;
-  Tfrm_boolean_equ::Dialogs dialogs;
+  DialogHooks dialogs;
   dialogs.show_explanation = [&](QLineEdit* field, const QString& text,
                                  std::shared_ptr<const SideExplanation> explanation) {
     ++shown;
@@ -215,7 +215,7 @@ TEST_F(ReadingWindowTest, CtrlRInAFieldDoesWhatAClickOnItsIconDoes) {
     EXPECT_EQ(field, form_.e2);
     EXPECT_EQ(explanation->reading, "A|B");
   };
-  form_.SetDialogs(dialogs);
+  form_.Work().SetHooks(dialogs);
   form_.show();
   QApplication::setActiveWindow(&form_);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));

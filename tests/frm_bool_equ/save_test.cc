@@ -123,7 +123,7 @@ TEST(SaveChoices, ExtensionsAndTheDefaultAnswerToALargeSave) {
 class WindowSaveTest : public testing::Test {
  protected:
   WindowSaveTest() {
-    Tfrm_boolean_equ::Dialogs dialogs;
+    DialogHooks dialogs;
     dialogs.report_error = [this](const QString& message) { errors_ << message; };
     dialogs.ask_csv_file = [this] { return QString::fromStdString(path_.string()); };
     dialogs.confirm_large_save = [](BigCount, BigCount) { return true; };
@@ -131,7 +131,7 @@ class WindowSaveTest : public testing::Test {
       asked_bytes_ = bytes;
       return accept_large_file_;
     };
-    form_.SetDialogs(dialogs);
+    form_.Work().SetHooks(dialogs);
   }
 
   bool NothingLeft() const { return NothingLeftAt(path_); }
@@ -190,9 +190,9 @@ TEST_F(WindowSaveTest, TheOverviewsLargeFormulaAsksFirstAndACancelLeavesNothing)
   const BigCount length = overview->Length(AnswerFormula::kAgree, FormulaSyntax::kProgram);
   ASSERT_GT(length, kMaxUnaskedSaveBytes);
   AnswerOverviewDialog dialog(overview, &form_, &form_.Work());
-  dialog.ask_file = [this](const QString&, const QString&) {
+  dialog.Work().SetHooks({.ask_formula_file = [this](const QString&, const QString&) {
     return QString::fromStdString(path_.string());
-  };
+  }});
   dialog.SaveFormula(AnswerFormula::kAgree);
   EXPECT_EQ(asked_bytes_, length);
   EXPECT_TRUE(NothingLeft());  // declined

@@ -153,9 +153,9 @@ TEST(BriefNotes, CopyAndSaveSayWhatTheyDidInsideTheView) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Tfrm_boolean_equ form;
-  Tfrm_boolean_equ::Dialogs dialogs;
+  DialogHooks dialogs;
   dialogs.ask_csv_file = [&dir] { return dir.filePath(QStringLiteral("left")); };
-  form.SetDialogs(dialogs);
+  form.Work().SetHooks(dialogs);
   form.show();
   form.Button1Click();
   const auto controls = [&form] {

@@ -72,7 +72,7 @@ struct ShownTable {
 class WindowTest : public testing::Test {
  protected:
   WindowTest() {
-    Tfrm_boolean_equ::Dialogs dialogs;
+    DialogHooks dialogs;
     dialogs.report_error = [this](const QString& message) { errors_ << message; };
     dialogs.offer_save_instead = [this](BigCount rows) {
       offered_rows_ = rows;
@@ -90,7 +90,7 @@ class WindowTest : public testing::Test {
                                       std::shared_ptr<const SideExplanation> explanation) {
       explanations_ << QString::fromStdString(ExplanationText(*explanation));
     };
-    form_.SetDialogs(dialogs);
+    form_.Work().SetHooks(dialogs);
   }
 
   // Checks each model with QAbstractItemModelTester from now on. The tester visits every
