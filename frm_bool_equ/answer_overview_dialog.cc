@@ -177,6 +177,20 @@ void AnswerOverviewDialog::BuildFrame() {
   setModal(false);
 
   auto* column = new QVBoxLayout(this);
+  AddStatusLines(column);
+  AddConditionLine(column);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own (it would show no focus): Tab goes through the controls inside,
+  // and the area scrolls to the one that has the focus.
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  column->addWidget(scroll_, 1);
+  AddButtons(column);
+  StartStageUpdates();
+}
+
+void AnswerOverviewDialog::AddStatusLines(QVBoxLayout* column) {
   auto* status_line = new QHBoxLayout();
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("equation"));
@@ -215,7 +229,9 @@ void AnswerOverviewDialog::BuildFrame() {
   connect(cancel_, &QPushButton::clicked, this, &AnswerOverviewDialog::CancelFollow);
   progress_line->addWidget(cancel_);
   column->addLayout(progress_line);
+}
 
+void AnswerOverviewDialog::AddConditionLine(QVBoxLayout* column) {
   // The condition is compiled on the window's thread: the field holds at most QLineEdit's
   // 32767 characters, which compile at once.
   auto* condition_line = new QHBoxLayout();
@@ -248,15 +264,9 @@ void AnswerOverviewDialog::BuildFrame() {
                                               Qt::TextSelectableByKeyboard);
   dont_care_message_->hide();
   column->addWidget(dont_care_message_);
+}
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  // No Tab stop of its own (it would show no focus): Tab goes through the controls inside,
-  // and the area scrolls to the one that has the focus.
-  scroll_->setFocusPolicy(Qt::NoFocus);
-  column->addWidget(scroll_, 1);
-
+void AnswerOverviewDialog::AddButtons(QVBoxLayout* column) {
   auto* bottom = new QDialogButtonBox(QDialogButtonBox::Close, this);
   picture_ = bottom->addButton(QStringLiteral("Save picture..."), QDialogButtonBox::ActionRole);
   picture_->setAccessibleName(QStringLiteral("Save picture of the Karnaugh map"));
@@ -266,7 +276,9 @@ void AnswerOverviewDialog::BuildFrame() {
   connect(picture_, &QPushButton::clicked, this, &AnswerOverviewDialog::SavePicture);
   connect(bottom, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(bottom);
+}
 
+void AnswerOverviewDialog::StartStageUpdates() {
   poll_ = new QTimer(this);
   poll_->setInterval(BackgroundWork::kProgressPollMs);
   connect(poll_, &QTimer::timeout, this, [this] {

@@ -129,7 +129,14 @@ class AnswerOverviewDialog : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Builds the window around the overview: the status and progress lines, the condition's
+  // line, the scrolled content and the buttons.
   void BuildFrame();
+  void AddStatusLines(QVBoxLayout* column);
+  void AddConditionLine(QVBoxLayout* column);
+  void AddButtons(QVBoxLayout* column);
+  // Names the stage that the running computation reached beside its busy bar, as it goes.
+  void StartStageUpdates();
   // Builds the overview shown, top to bottom, and fits the window to it.
   void BuildContent();
   // The parts of the overview, each added to `column`: the verdict (and the line on the rows

@@ -1,5 +1,5 @@
 // The runner's work beside the window's other work: lanes that cancel only their own runs and
-// run one worker at a time.
+// run one worker at a time; the dialog hooks it keeps for the window and its dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "frm_bool_equ/background_work.h"
@@ -139,6 +140,50 @@ TEST(DialogWork, ShowsItsProgressInTheDialogAndStopsWithCancelOrTheDialog) {
 }
 
 // The window's counts and sizes group their digits as every text of ours does.
+// A later SetHooks replaces only the hooks it sets, so a test that sets one hook keeps those
+// its fixture set; every hook is taken, and the runner's own messages go through them.
+TEST(DialogHooks, SetHooksTakesEachHookItSetsAndKeepsTheOthers) {
+  QWidget window;
+  BackgroundWork work(&window);
+  std::string calls;
+  DialogHooks first;
+  first.report_error = [&](const QString&) { calls += "report "; };
+  first.offer_save_instead = [&](BigCount) { return calls += "offer ", true; };
+  first.ask_csv_file = [&] { return calls += "csv ", QString(); };
+  first.confirm_large_save = [&](BigCount, BigCount) { return calls += "save ", true; };
+  first.confirm_large_file = [&](BigCount) { return calls += "file ", false; };
+  first.show_explanation = [&](QLineEdit*, const QString&, std::shared_ptr<const SideExplanation>) {
+    calls += "read ";
+  };
+  first.ask_formula_file = [&](const QString&, const QString&) {
+    return calls += "formula ", QString();
+  };
+  first.ask_picture = [&] { return calls += "picture ", PictureChoice{}; };
+  first.compute_overview = [](const SolveResult&, const DontCare&, const OverviewControl&) {
+    return std::shared_ptr<const AnswerOverview>();
+  };
+  first.prove_overview = [](const AnswerOverview&, const OverviewControl&) {
+    return std::shared_ptr<const AnswerOverview>();
+  };
+  first.ask_table_file = [&] { return calls += "table ", QString(); };
+  work.SetHooks(first);
+  work.SetHooks({.report_error = [&](const QString&) { calls += "later "; }});
+
+  const DialogHooks& hooks = work.Hooks();
+  work.ReportError(QStringLiteral("failed"));
+  EXPECT_FALSE(work.ConfirmLargeFile(1));
+  hooks.offer_save_instead(1);
+  hooks.ask_csv_file();
+  hooks.confirm_large_save(1, 1);
+  hooks.show_explanation(nullptr, QString(), nullptr);
+  hooks.ask_formula_file(QString(), QString());
+  hooks.ask_picture();
+  hooks.ask_table_file();
+  EXPECT_EQ(calls, "later file offer csv save read formula picture table ");
+  EXPECT_TRUE(hooks.compute_overview);
+  EXPECT_TRUE(hooks.prove_overview);
+}
+
 TEST(CountAndSizeTexts, GroupMoreThanFourDigits) {
   const struct {
     QString text;
