@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -157,8 +156,7 @@ QString SizeText(BigCount bytes) {
 
 QString CannotWriteFileMessage(const std::filesystem::path& path, const std::string& reason) {
   return QStringLiteral("Cannot write the file '%1': %2")
-      .arg(QFile::decodeName(QByteArray::fromStdString(path.string())),
-           QString::fromLocal8Bit(QByteArray::fromStdString(reason)));
+      .arg(FileNameText(path), QString::fromLocal8Bit(QByteArray::fromStdString(reason)));
 }
 
 QMessageBox::StandardButton LargeSaveDefaultButton(BigCount bytes) {

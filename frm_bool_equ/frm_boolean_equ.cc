@@ -616,7 +616,7 @@ void Tfrm_boolean_equ::SaveCsv(RowView* view, const RowSelection& rows) {
       },
       /*confirmed=*/true);
   if (saved) {
-    view->ShowBriefNote(SavedNote(chosen.Count(), QFile::decodeName(path.filename().c_str())));
+    view->ShowBriefNote(SavedNote(chosen.Count(), FileNameText(path.filename())));
   }
 }
 

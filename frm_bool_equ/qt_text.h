@@ -23,4 +23,9 @@ inline std::filesystem::path FilePath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
+// A path as the window shows it: FilePath back.
+inline QString FileNameText(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
 }  // namespace boolequ
