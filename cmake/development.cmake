@@ -7,7 +7,7 @@
 # the package's configuration, for the static link.
 include(CMakePackageConfigHelpers)
 
-set(libraries m_tree m_macros_diff m_macros_optimize m_tree_compile solve notation overview texts)
+set(libraries m_tree m_macros_diff m_macros_optimize m_tree_compile solve notation overview texts use_cases)
 set(header_folders)
 foreach(library ${libraries})
   # Installed beside other libraries, the archives carry the project's name.
