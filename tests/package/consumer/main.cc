@@ -3,11 +3,11 @@
 // libraries) is not the window's.
 #include <iostream>
 
-#include "m_tree/tree_store.h"
-#include "overview/answer_overview.h"
-#include "solve/big_count.h"
-#include "solve/truth_table_solver.h"
-#include "texts/table_text.h"
+#include <boolequ/m_tree/tree_store.h>
+#include <boolequ/overview/answer_overview.h>
+#include <boolequ/solve/big_count.h>
+#include <boolequ/solve/truth_table_solver.h>
+#include <boolequ/texts/table_text.h>
 
 int main() {
   boolequ::TreeStore store;
