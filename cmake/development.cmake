@@ -8,10 +8,8 @@
 # package's configuration, for the static link.
 include(CMakePackageConfigHelpers)
 
-set(libraries m_tree m_macros_diff m_macros_optimize m_tree_compile solve notation overview texts)
-if(TARGET use_cases)
-  list(APPEND libraries use_cases)
-endif()
+set(libraries m_tree m_macros_diff m_macros_optimize m_tree_compile solve notation overview texts
+              use_cases)
 foreach(library ${libraries})
   # Installed beside other libraries, the archives carry the project's name.
   set_target_properties(${library} PROPERTIES OUTPUT_NAME boolequ_${library})
@@ -20,11 +18,7 @@ endforeach()
 # Everything that the public header needs. The window program owns the name boolequ, so the
 # target is named boolequ_api here and boolequ::boolequ in the package.
 add_library(boolequ_api INTERFACE)
-if(TARGET use_cases)
-  target_link_libraries(boolequ_api INTERFACE use_cases)
-else()
-  target_link_libraries(boolequ_api INTERFACE solver)
-endif()
+target_link_libraries(boolequ_api INTERFACE use_cases)
 set_target_properties(boolequ_api PROPERTIES EXPORT_NAME boolequ)
 add_library(boolequ::boolequ ALIAS boolequ_api)
 
@@ -65,14 +59,7 @@ endfunction()
 # that is installed, so that no include of ours is looked up in another project's folders.
 # The other headers stay internal.
 set(public_header use_cases/boolequ.h)
-if(EXISTS ${PROJECT_SOURCE_DIR}/${public_header})
-  set(public_roots ${public_header})
-else()
-  # Until the public header is there, the headers of a solve and its texts stand in for it.
-  set(public_roots m_tree/tree_store.h overview/answer_overview.h solve/big_count.h
-                   solve/truth_table_solver.h texts/table_text.h)
-endif()
-boolequ_reached_headers(installed_headers ${public_roots})
+boolequ_reached_headers(installed_headers ${public_header})
 set(installed_include_dir ${PROJECT_BINARY_DIR}/installed_include)
 file(REMOVE_RECURSE ${installed_include_dir})
 foreach(header ${installed_headers})
