@@ -30,6 +30,7 @@
 #include "solve/solve_types.h"
 #include "solve/work_control.h"
 #include "texts/explain_side.h"
+#include "texts/system_table.h"
 #include "texts/table_reader.h"
 #include "texts/table_text.h"
 #include "use_cases/boolequ.h"
@@ -469,6 +470,14 @@ PYBIND11_MODULE(_boolequ, module) {
             return DecodedList(TableText(s.result, ShownList::kLeftTable).Header());
           },
           "The column captions of the truth tables: the names, then \"Result\".")
+      .def_property_readonly(
+          "system_header",
+          [](const Solution& s) -> py::object {
+            if (!s.system) return py::none();
+            return DecodedList(SystemTableWriter(*s.system).Header());
+          },
+          "The column captions of a system's table (table(\"system\")): the names, each "
+          "side's text, \"all hold\"; None for the result of one equation.")
       .def_property_readonly(
           "left", [](const Solution& s) { return Decoded(s.request.left); },
           "The left side's text.")

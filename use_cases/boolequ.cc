@@ -12,6 +12,7 @@
 #include "overview/unknowns.h"
 #include "solve/big_count.h"
 #include "solve/equation_system.h"
+#include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 #include "texts/summary_text.h"
@@ -64,7 +65,8 @@ std::vector<EquationText> EquationsOf(const EquationsRequest& request) {
 
 Solved Solve(const EquationsRequest& request, const SolveControl& control) {
   Solved solved;
-  TreeStore store;  // the compiles of this solve
+  TreeStore own_store;
+  TreeStore& store = request.store != nullptr ? *request.store : own_store;
   if (request.system) {
     const auto solve = request.solve_system ? request.solve_system : &SolveEquationSystem;
     auto system = std::make_shared<SystemSolve>(solve(EquationsOf(request), store, control));
@@ -81,6 +83,7 @@ Solved Solve(const EquationsRequest& request, const SolveControl& control) {
   // compiled is explained even when the other side or the solve failed.
   ExplainOptions options;
   options.control = &control;
+  options.max_lines = request.reading_lines;
   SideExplainer left(options);
   SideExplainer right(options);
   const auto tell = [&] {
@@ -159,6 +162,25 @@ SolveEngine EngineNamed(std::string_view name) {
     if (name == choice.name) return choice.engine;
   }
   throw std::invalid_argument(OneOfMessage("engine", EngineNameList()));
+}
+
+std::vector<std::string> VariableNames(const EquationsRequest& request, const WorkControl& work) {
+  work.CheckCancel();
+  TreeStore store;
+  if (!request.system) {
+    const TokenList left = CompileSide(request.left, store);
+    const TokenList right = CompileSide(request.right, store);
+    return CollectVariableNames(left, right);
+  }
+  std::vector<TokenList> sides;
+  for (const EquationText& equation : EquationsOf(request)) {
+    work.CheckCancel();
+    sides.push_back(CompileSide(equation.left, store));
+    sides.push_back(CompileSide(equation.right, store));
+  }
+  std::vector<const TokenList*> lists;
+  for (const TokenList& side : sides) lists.push_back(&side);
+  return CollectVariableNames(lists);
 }
 
 Solved SolveEquations(const EquationsRequest& request, const WorkControl& work) {

@@ -74,7 +74,13 @@ struct EquationsRequest {
   std::function<void(std::shared_ptr<const SideExplanation> left,
                      std::shared_ptr<const SideExplanation> right)>
       read_sides;
+  // The most lines of each tree and of the token list in those readings, the rest summed up
+  // in one line; 0: every line.
+  std::size_t reading_lines = 0;
 
+  // The store of the compiles (the window's own, which keeps the tree of the last compile);
+  // null: one of the solve's own.
+  TreeStore* store = nullptr;
   // The solve of one equation and of a system; empty: the solver's own. A test of a face
   // puts its own here.
   std::function<std::shared_ptr<const SolveResult>(std::string_view left, std::string_view right,
@@ -91,6 +97,11 @@ struct Solved {
   // With a system: its equations and sides, for its table.
   std::shared_ptr<const SystemSolve> system;
 };
+
+// The variables of the equations, normalized and sorted by bytes, as a solve names them:
+// the sides are compiled, not solved, so any number of them is named.
+std::vector<std::string> VariableNames(const EquationsRequest& request,
+                                       const WorkControl& work = {});
 
 // Solves the equations. The work's progress hook is told the fraction done.
 Solved SolveEquations(const EquationsRequest& request, const WorkControl& work = {});
