@@ -18,24 +18,15 @@
 #include <system_error>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/parse_expression.h"
-#include "notation/rewrite_notation.h"
 #include "overview/answer_overview.h"
-#include "overview/unknowns.h"
-#include "solve/equation_system.h"
-#include "solve/evaluate_token_list.h"
-#include "solve/truth_table_solver.h"
-#include "texts/explain_side.h"
 #include "texts/summary_text.h"
-#include "texts/system_table.h"
 #include "texts/table_reader.h"
-#include "texts/table_text.h"
 #include "texts/text_file.h"
-#include "texts/unknowns_text.h"
+#include "use_cases/boolequ.h"
 
 namespace {
 
@@ -90,59 +81,34 @@ void ApplyDecimalSeparator(const std::string& separator) {
 
 // The values of --engine are the engines' names; the first, auto, is the default, and the
 // help describes it alone.
-using boolequ::kEngineNames;
-
-boolequ::SolveEngine EngineNamed(const std::string& name) {
-  for (const boolequ::EngineName& choice : kEngineNames) {
-    if (name == choice.name) return choice.engine;
-  }
-  return kEngineNames[0].engine;
-}
-
 std::string EngineHelp() {
+  const std::vector<std::string_view> names = boolequ::EngineNameList();
   std::string help = "How to solve: ";
-  help.append(kEngineNames[0].name)
-      .append(
-          " (the default) builds decision diagrams and enumerates every row (up to 30 "
-          "variables) when they grow too large; ");
-  for (std::size_t i = 1; i < std::size(kEngineNames); ++i) {
-    if (i > 1) help += i + 1 < std::size(kEngineNames) ? ", " : " and ";
-    help += kEngineNames[i].name;
+  help.append(names[0]).append(
+      " (the default) builds decision diagrams and enumerates every row (up to 30 "
+      "variables) when they grow too large; ");
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (i > 1) help += i + 1 < names.size() ? ", " : " and ";
+    help += names[i];
   }
   return help + " force one way";
 }
 
-CLI::Validator EngineCheck() {
-  std::vector<std::string> names;
-  for (const boolequ::EngineName& choice : kEngineNames) names.emplace_back(choice.name);
-  return CLI::IsMember(names);
+CLI::Validator NameCheck(const std::vector<std::string_view>& names) {
+  return CLI::IsMember(std::vector<std::string>(names.begin(), names.end()));
 }
 
 // The values of --syntax are the names of the formula syntaxes; the first, this program's
 // own, is the default.
-boolequ::FormulaSyntax SyntaxNamed(const std::string& name) {
-  for (const boolequ::FormulaSyntaxName& choice : boolequ::kFormulaSyntaxes) {
-    if (name == choice.name) return choice.syntax;
-  }
-  return boolequ::kFormulaSyntaxes[0].syntax;
-}
-
 std::string SyntaxHelp() {
+  const std::vector<std::string_view> names = boolequ::SyntaxNameList();
   std::string help = "With --summary or --json, write the formulas in this syntax: ";
-  help.append(boolequ::kFormulaSyntaxes[0].name).append(" (the default, this program's own)");
-  for (std::size_t i = 1; i < std::size(boolequ::kFormulaSyntaxes); ++i) {
-    help += i + 1 < std::size(boolequ::kFormulaSyntaxes) ? ", " : " or ";
-    help += boolequ::kFormulaSyntaxes[i].name;
+  help.append(names[0]).append(" (the default, this program's own)");
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    help += i + 1 < names.size() ? ", " : " or ";
+    help += names[i];
   }
   return help + "; the programming languages write one statement that assigns the formula";
-}
-
-CLI::Validator SyntaxCheck() {
-  std::vector<std::string> names;
-  for (const boolequ::FormulaSyntaxName& choice : boolequ::kFormulaSyntaxes) {
-    names.emplace_back(choice.name);
-  }
-  return CLI::IsMember(names);
 }
 
 // A whole number from 0 to 2^64 - 1, in decimal digits.
@@ -190,7 +156,7 @@ std::vector<std::string> UnknownNames(const std::string& list) {
   std::vector<std::string> names;
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
-    names.push_back(boolequ::NormalizeToken(std::string_view(list).substr(start, comma - start)));
+    names.emplace_back(std::string_view(list).substr(start, comma - start));
     if (comma == std::string::npos) return names;
     start = comma + 1;
   }
@@ -200,8 +166,9 @@ CLI::Validator UnknownsCheck() {
   return CLI::Validator(
       [](const std::string& value) {
         const std::vector<std::string> names = UnknownNames(value);
-        return std::none_of(names.begin(), names.end(),
-                            [](const std::string& name) { return name.empty(); })
+        return std::none_of(
+                   names.begin(), names.end(),
+                   [](const std::string& name) { return boolequ::NormalizeToken(name).empty(); })
                    ? std::string()
                    : std::string("must be names separated by commas, none of them empty");
       },
@@ -243,12 +210,12 @@ bool Contradict(Output a, Output b) {
 struct Settings {
   std::string decimal_separator;  // empty: the locale's
   bool from_file = false;
-  std::string engine = std::string(kEngineNames[0].name);
+  std::string engine = std::string(boolequ::EngineNameList()[0]);
   unsigned outputs = 0;  // a set of Output
   std::string max_length = std::to_string(boolequ::kMaxSummaryFormula);
   std::string max_products = std::to_string(boolequ::kReadableProducts);
   std::string prove = SecondsText(boolequ::OverviewControl::kDefaultProofSeconds);
-  std::string syntax = std::string(boolequ::kFormulaSyntaxes[0].name);
+  std::string syntax = std::string(boolequ::SyntaxNameList()[0]);
   std::string text;  // compile's, explain's and rewrite's
   std::string left;
   std::string right;
@@ -302,7 +269,7 @@ const std::vector<OptionDecl>& OptionDecls() {
        .commands = kSolve | kSolveFor,
        .help = EngineHelp(),
        .value = &Settings::engine,
-       .check = EngineCheck()},
+       .check = NameCheck(boolequ::EngineNameList())},
       {.name = "--from-file",
        .commands = kCompile | kExplain | kSolve | kSolveFor | kRewrite,
        .help = "Read the text from the file TEXT names (\"-\": standard input)",
@@ -375,7 +342,7 @@ const std::vector<OptionDecl>& OptionDecls() {
        .commands = kSolve,
        .help = SyntaxHelp(),
        .value = &Settings::syntax,
-       .check = SyntaxCheck(),
+       .check = NameCheck(boolequ::SyntaxNameList()),
        .value_name = "SYNTAX"},
       {.name = "TEXT",
        .commands = kCompile | kExplain | kRewrite,
@@ -448,11 +415,16 @@ std::string TextOf(const std::string& argument, bool from_file) {
   return from_file ? boolequ::ReadTextFile(argument, boolequ::kMaxTextLength) : argument;
 }
 
+// The decimal separator of number texts: --decimal-separator's, else the locale's.
+char SeparatorOf(const Settings& settings) {
+  return settings.decimal_separator.empty() ? boolequ::LocaleDecimalSeparator()
+                                            : settings.decimal_separator[0];
+}
+
 int RunCompile(const Settings& settings) {
-  boolequ::TreeStore store;
   OutputBuffer out;
   for (const std::string& token :
-       boolequ::CompileExpression(TextOf(settings.text, settings.from_file), store)) {
+       boolequ::CompileText(TextOf(settings.text, settings.from_file), SeparatorOf(settings))) {
     out.Text().append(token).append(1, '\n');
     out.FlushIfFull();
   }
@@ -462,11 +434,10 @@ int RunCompile(const Settings& settings) {
 // The stage trees, the token list, the Boolean reading and the diagnostics of TEXT; exit 0
 // even with diagnostics.
 int RunExplain(const Settings& settings) {
-  boolequ::TreeStore store;
-  const boolequ::SideExplanation explanation =
-      boolequ::ExplainSide(TextOf(settings.text, settings.from_file), store);
+  const auto explanation =
+      boolequ::ExplainText(TextOf(settings.text, settings.from_file), SeparatorOf(settings));
   OutputBuffer out;
-  out.Text() = boolequ::ExplanationText(explanation);
+  out.Text() = boolequ::ExplanationText(*explanation);
   return 0;
 }
 
@@ -474,158 +445,91 @@ int RunExplain(const Settings& settings) {
 // that the engine folds as numbers folded as Boolean values); a text that needs neither
 // unchanged. A text without a reading in them fails with the message.
 int RunRewrite(const Settings& settings) {
-  const std::string text = TextOf(settings.text, settings.from_file);
-  const boolequ::NotationRewrite rewrite = boolequ::RewriteSide(text);
-  if (rewrite.kind == boolequ::NotationRewrite::Kind::kNoReading) {
-    throw std::runtime_error(rewrite.message);
-  }
+  const boolequ::Rewritten rewritten =
+      boolequ::RewriteText(TextOf(settings.text, settings.from_file));
   OutputBuffer out;
-  out.Text() = rewrite.kind == boolequ::NotationRewrite::Kind::kRewritten ? rewrite.text : text;
-  out.Text().append(1, '\n');
+  out.Text() = rewritten.text + "\n";
   return 0;
 }
 
-// Every line of a truth table or of the Answer list, tab-separated, as the window copies it.
-// The lines stream: they are made as they are written, up to 2^64 of them.
-void WriteList(const boolequ::TableText& text, OutputBuffer& out) {
-  boolequ::RowLineWriter writer(text, boolequ::TextForm::kTabSeparated);
-  writer.AppendHeader(out.Text());
-  constexpr std::uint64_t kRowsAtOnce = 4096;
-  for (std::uint64_t row = 0; !out.Closed(); row += kRowsAtOnce) {
-    const std::uint64_t written = writer.AppendRows(row, kRowsAtOnce, out.Text());
-    out.FlushIfFull();
-    if (written < kRowsAtOnce) break;
-  }
-}
-
-// The equations of solve and solve-for with --system: LEFT = RIGHT when given, then the
+// The equations of solve and solve-for: LEFT = RIGHT when given, then with --system the
 // file's.
-std::vector<boolequ::EquationText> SystemOf(const Settings& settings) {
-  std::vector<boolequ::EquationText> equations;
+boolequ::EquationsRequest EquationsOf(const Settings& settings) {
+  boolequ::EquationsRequest request;
+  request.engine = settings.engine;
+  request.decimal_separator = SeparatorOf(settings);
+  request.with_sides = settings.sides_given;
   if (settings.sides_given) {
-    equations.push_back(
-        {TextOf(settings.left, settings.from_file), TextOf(settings.right, settings.from_file), 0});
+    request.left = TextOf(settings.left, settings.from_file);
+    request.right = TextOf(settings.right, settings.from_file);
   }
-  const std::vector<boolequ::EquationText> read =
-      boolequ::ReadEquationSystem(boolequ::ReadTextFile(settings.system, boolequ::kMaxTextLength));
-  equations.insert(equations.end(), read.begin(), read.end());
-  return equations;
-}
-
-// The table of a system: the variables, each side's value and "all hold", tab-separated.
-void WriteSystemTable(const boolequ::SystemSolve& system, OutputBuffer& out) {
-  boolequ::SystemTableWriter writer(system);
-  writer.AppendHeader(out.Text());
-  constexpr std::uint64_t kRowsAtOnce = 4096;
-  for (std::uint64_t row = 0; !out.Closed(); row += kRowsAtOnce) {
-    const std::uint64_t written = writer.AppendRows(row, kRowsAtOnce, out.Text());
-    out.FlushIfFull();
-    if (written < kRowsAtOnce) break;
+  if (!settings.system.empty()) {
+    request.system = boolequ::ReadTextFile(settings.system, boolequ::kMaxTextLength);
   }
+  return request;
 }
 
 // settings.outputs holds no two output flags that contradict each other.
 int RunSolve(const Settings& settings) {
-  using boolequ::ShownList;
-  using boolequ::TableText;
-  boolequ::TreeStore store;
-  boolequ::SolveControl control;
-  control.engine = EngineNamed(settings.engine);
-  control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
-                 : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kSummary
-                                                                : boolequ::SolveNeed::kRows;
-  boolequ::OverviewControl overview_control;
-  overview_control.max_products = std::stoull(settings.max_products);
-  overview_control.WaitForProofs(SecondsOf(settings.prove).value_or(0));
-  control.overview_node_budget = boolequ::OverviewNodeBudget(overview_control);
-  std::optional<boolequ::SystemSolve> system;
-  std::shared_ptr<const boolequ::SolveResult> result;
-  if (!settings.system.empty()) {
-    system = boolequ::SolveEquationSystem(SystemOf(settings), store, control);
-    result = system->result;
-  } else {
-    const std::string left = TextOf(settings.left, settings.from_file);
-    const std::string right = TextOf(settings.right, settings.from_file);
-    result = boolequ::SolveEquation(left, right, store, control);
-  }
+  using boolequ::SolvedList;
+  boolequ::EquationsRequest request = EquationsOf(settings);
   OutputBuffer out;
+  // Stops when the reader has gone.
+  const auto sink = out.Sink();
   if ((settings.outputs & (kSummary | kJson)) != 0) {
-    const boolequ::DontCare dont_care =
-        boolequ::CompileDontCare(settings.dont_care, result->Names(), store);
-    // Stops when the reader has gone.
-    const auto sink = out.Sink();
-    // The verdict is known before the formulas: it is shown at once.
-    if ((settings.outputs & kSummary) != 0) {
-      boolequ::WriteSummaryHead(*result, dont_care, sink);
+    boolequ::OverviewRequest overview;
+    overview.dont_care = settings.dont_care;
+    overview.max_products = std::stoull(settings.max_products);
+    overview.prove_seconds = SecondsOf(settings.prove).value_or(0);
+    boolequ::SummaryForm form;
+    form.lines = (settings.outputs & kSummary) != 0;
+    form.json = (settings.outputs & kJson) != 0;
+    form.max_length = std::stoull(settings.max_length);
+    form.syntax = settings.syntax;
+    // The verdict is shown as soon as it is known, before the formulas.
+    boolequ::WriteSummary(request, overview, form, sink, [&out] {
       out.Flush();
       std::fflush(stdout);
-    }
-    const auto overview = boolequ::AnswerOverview::Compute(*result, dont_care, overview_control);
-    boolequ::SummaryOptions options;
-    options.max_length = std::stoull(settings.max_length);
-    options.syntax = SyntaxNamed(settings.syntax);
-    if ((settings.outputs & kSummary) != 0) boolequ::WriteSummaryBody(*overview, sink, options);
-    if ((settings.outputs & kJson) != 0) boolequ::WriteJson(*overview, sink, options);
+    });
     return 0;
   }
+  request.need =
+      (settings.outputs & kCount) != 0 ? boolequ::SolveNeed::kCount : boolequ::SolveNeed::kRows;
+  const boolequ::Solved solved = boolequ::SolveEquations(request);
   if ((settings.outputs & kCount) != 0) {
-    out.Text().append(boolequ::BigCountText(result->AgreeingCount())).append(1, '\n');
+    out.Text().append(boolequ::AgreeingCountText(solved)).append(1, '\n');
     return 0;
   }
-  if ((settings.outputs & kTables) != 0 && system) {
-    WriteSystemTable(*system, out);
-    out.Text().append(1, '\n');
-  } else if ((settings.outputs & kTables) != 0) {
-    WriteList(TableText(result, ShownList::kLeftTable), out);
-    out.Text().append(1, '\n');
-    WriteList(TableText(result, ShownList::kRightTable), out);
-    out.Text().append(1, '\n');
+  if ((settings.outputs & kTables) != 0) {
+    const bool done =
+        solved.system ? boolequ::WriteList(solved, SolvedList::kSystemTable, sink) && sink("\n")
+                      : boolequ::WriteList(solved, SolvedList::kLeftTable, sink) && sink("\n") &&
+                            boolequ::WriteList(solved, SolvedList::kRightTable, sink) && sink("\n");
+    if (!done) return 0;
   }
-  if (out.Closed()) return 0;
-  WriteList(TableText(result, ShownList::kAnswerList), out);
+  boolequ::WriteList(solved, SolvedList::kAnswerList, sink);
   return 0;
 }
 
 // The consistency condition, bounds, general solution and check of the equations for the
 // unknowns.
 int RunSolveFor(const Settings& settings) {
-  boolequ::TreeStore store;
-  boolequ::SolveControl control;
-  control.engine = EngineNamed(settings.engine);
-  std::vector<boolequ::EquationText> equations;
-  if (!settings.system.empty()) {
-    equations = SystemOf(settings);
-  } else {
-    equations.push_back(
-        {TextOf(settings.left, settings.from_file), TextOf(settings.right, settings.from_file), 0});
-  }
-  const boolequ::SystemSolve system =
-      boolequ::SolveEquationSystem(std::move(equations), store, control);
-  const auto solution =
-      boolequ::UnknownsSolution::Compute(*system.result, UnknownNames(settings.unknowns));
+  boolequ::SolveForRequest request;
+  request.equations = EquationsOf(settings);
+  request.unknowns = UnknownNames(settings.unknowns);
+  const auto solution = boolequ::SolveForUnknowns(request);
   OutputBuffer out;
-  const auto sink = out.Sink();
-  if ((settings.outputs & kJson) != 0) {
-    boolequ::WriteUnknownsJson(*solution, sink);
-  } else {
-    boolequ::WriteUnknownsLines(*solution, sink);
-  }
+  boolequ::WriteSolution(*solution, (settings.outputs & kJson) != 0, out.Sink());
   return 0;
 }
 
 // The minimal sum of products of a truth table read as CSV, or with --summary its lines.
 int RunFromTable(const Settings& settings) {
-  const boolequ::TruthTable table =
-      boolequ::ReadTableCsv(boolequ::ReadTableFile(settings.table_file));
-  const auto overview = boolequ::TableOverview(table);
+  boolequ::FromTableRequest request;
+  request.csv = boolequ::ReadTableFile(settings.table_file);
+  const auto overview = boolequ::FormulaOfTable(request);
   OutputBuffer out;
-  const auto sink = out.Sink();
-  if ((settings.outputs & kSummary) != 0) {
-    boolequ::WriteTableSummary(*overview, sink);
-  } else if (overview->Write(boolequ::AnswerFormula::kAgree, boolequ::FormulaSyntax::kProgram,
-                             sink)) {
-    sink("\n");
-  }
+  boolequ::WriteTableFormula(*overview, (settings.outputs & kSummary) != 0, out.Sink());
   return 0;
 }
 

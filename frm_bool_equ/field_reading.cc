@@ -14,8 +14,6 @@ namespace {
 
 // Diagnostics listed in the tooltip of a field's warning icon; the dialog shows them all.
 constexpr std::size_t kMaxToolTipDiagnostics = 12;
-// Lines of each tree and of the token list that "How this side is read" shows.
-constexpr std::size_t kMaxExplanationLines = 20000;
 
 }  // namespace
 

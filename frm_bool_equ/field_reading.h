@@ -27,6 +27,8 @@ inline constexpr int kReadingPauseMs = 400;
 // How much of a side the explanations show (as much as "How this side is read" shows),
 // checking `control` for a cancel.
 ExplainOptions ReadingOptions(const WorkControl& control);
+// Lines of each tree and of the token list that "How this side is read" shows.
+inline constexpr std::size_t kMaxExplanationLines = 20000;
 
 // The tooltip of a field's warning icon: the diagnostics' plain sentences (the first few),
 // or the sentence on the rewrite when there are none; empty when the side reads as written.

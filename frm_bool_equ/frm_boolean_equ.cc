@@ -40,6 +40,7 @@
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "notation/program_syntax.h"
+#include "use_cases/boolequ.h"
 
 namespace boolequ {
 
@@ -340,22 +341,22 @@ void Tfrm_boolean_equ::Button1Click() {
   // The solve reads both sides itself.
   left_reading_.live->Hold();
   right_reading_.live->Hold();
+  EquationsRequest request;
+  request.left = left;
+  request.right = right;
+  // An open overview follows the solve and reads its diagram.
+  if (overview_shown) request.need = SolveNeed::kOverview;
+  // The solve's own compiles explain the sides: each side is compiled once.
+  request.read_sides = [&](std::shared_ptr<const SideExplanation> left_read,
+                           std::shared_ptr<const SideExplanation> right_read) {
+    left_explained = std::move(left_read);
+    right_explained = std::move(right_read);
+  };
+  request.reading_lines = kMaxExplanationLines;
+  request.store = &defTV;
+  request.solve_equation = solve_;
   const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
-    SolveControl control;
-    static_cast<WorkControl&>(control) = work;
-    // An open overview follows the solve and reads its diagram.
-    if (overview_shown) control.need = SolveNeed::kOverview;
-    // The solve's own compiles explain the sides: each side is compiled once.
-    SideExplainer left_explainer(ReadingOptions(work));
-    SideExplainer right_explainer(ReadingOptions(work));
-    result = solve_(left, right, defTV, control,
-                    SolveWatches{&left_explainer.Watch(), &right_explainer.Watch()});
-    if (left_explainer.Compiled()) {
-      left_explained = std::make_shared<const SideExplanation>(left_explainer.Explain(left));
-    }
-    if (right_explainer.Compiled()) {
-      right_explained = std::make_shared<const SideExplanation>(right_explainer.Explain(right));
-    }
+    result = SolveEquations(request, work).result;
   });
   // A side that the solve read shows its reading, even when the other side failed; a side
   // that it did not read is read as it is typed.

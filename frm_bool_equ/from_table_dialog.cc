@@ -15,6 +15,7 @@
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/window_texts.h"
 #include "texts/table_reader.h"
+#include "use_cases/boolequ.h"
 
 namespace boolequ {
 
@@ -141,10 +142,9 @@ void FromTableDialog::ShowFormula() {
       QStringLiteral("Computing the formula of the truth table..."),
       [text = opened_.empty() ? Bytes(table_->toPlainText()) : opened_,
        made](const WorkControl& work) {
-        const TruthTable table = ReadTableCsv(text, work);
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
-        const auto overview = TableOverview(table, control);
+        FromTableRequest request;
+        request.csv = text;
+        const auto overview = FormulaOfTable(request, work);
         made->formula = overview->Text(AnswerFormula::kAgree);
         made->status = QStringLiteral("Sum of products (%1):").arg(FromBytes(overview->FormText()));
       },

@@ -25,10 +25,9 @@
 #include "m_tree_compile/compile_expression.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"
-#include "solve/read_side.h"
-#include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 #include "texts/unknowns_text.h"
+#include "use_cases/boolequ.h"
 
 namespace boolequ {
 namespace {
@@ -167,11 +166,10 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
   progress_->Run(
       QStringLiteral("Reading the equation..."),
       [l = Bytes(left), r = Bytes(right), names](const WorkControl& control) {
-        control.CheckCancel();
-        TreeStore store;
-        const TokenList left_tokens = CompileSide(l, store);
-        const TokenList right_tokens = CompileSide(r, store);
-        *names = CollectVariableNames(left_tokens, right_tokens);
+        EquationsRequest request;
+        request.left = l;
+        request.right = r;
+        *names = VariableNames(request, control);
       },
       [this, names](const QString& error) {
         std::set<QString> checked;
@@ -222,18 +220,15 @@ void SolveForWindow::Solve() {
       QStringLiteral("Solving for the unknowns..."),
       [left = Bytes(left_), right = Bytes(right_), further = Bytes(further_->toPlainText()),
        unknowns = std::move(unknowns), solve = solve_system_, outcome](const WorkControl& work) {
-        std::vector<EquationText> equations{{left, right, 0}};
-        for (EquationText& e : ReadEquationSystem(further)) equations.push_back(std::move(e));
-        SolveControl control;
-        static_cast<WorkControl&>(control) = work;
-        control.progress = nullptr;
-        TreeStore store;  // the compiles of this solve
-        const SystemSolve system = solve(std::move(equations), store, control);
-        OverviewControl overview;
-        static_cast<WorkControl&>(overview) = work;
-        const auto solution = UnknownsSolution::Compute(*system.result, unknowns, overview);
+        SolveForRequest request;
+        request.equations.left = left;
+        request.equations.right = right;
+        request.equations.system = further;
+        request.equations.solve_system = solve;
+        request.unknowns = unknowns;
+        const auto solution = SolveForUnknowns(request, work);
         outcome->never = solution->Never();
-        WriteUnknownsLines(*solution, [&](std::string_view piece) {
+        WriteSolution(*solution, false, [&](std::string_view piece) {
           work.CheckCancel();
           if (outcome->text.size() + piece.size() > kMaxShownSolution) {
             outcome->cut = true;

@@ -18,26 +18,22 @@
 #include <utility>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
-#include "m_tree/tree_store.h"
 #include "overview/answer_overview.h"
-#include "overview/unknowns.h"
 #include "python/python_text.h"
 #include "python/run_interruptibly.h"
 #include "python/separator_lease.h"
 #include "solve/big_count.h"
 #include "solve/equation_system.h"
-#include "solve/evaluate_token_list.h"
 #include "solve/solve_types.h"
-#include "solve/truth_table_solver.h"
 #include "solve/work_control.h"
 #include "texts/explain_side.h"
-#include "texts/summary_text.h"
+#include "texts/system_table.h"
+#include "texts/table_reader.h"
 #include "texts/table_text.h"
-#include "texts/unknowns_text.h"
+#include "use_cases/boolequ.h"
 
 namespace py = pybind11;
 
@@ -125,15 +121,6 @@ Side SideNamed(std::string_view name) {
   throw py::value_error("side must be \"left\" or \"right\"");
 }
 
-SolveEngine EngineNamed(std::string_view name) {
-  std::string names;
-  for (const EngineName& engine : kEngineNames) {
-    if (name == engine.name) return engine.engine;
-    names.append(names.empty() ? "" : ", ").append(engine.name);
-  }
-  throw py::value_error("engine must be one of " + names);
-}
-
 // The decimal separator of a call: the one given, else the one of the LC_NUMERIC locale, as
 // boolequ-cli takes it.
 char SeparatorOf(const std::optional<Text>& separator) {
@@ -164,14 +151,13 @@ py::tuple RowTuple(const SolveResult& result, std::uint64_t row,
   return values;
 }
 
-// What solve() returns: the immutable result and the texts that were solved, and the overview
-// once summary() has computed it, kept with the result that it is derived from.
+// What solve() returns: the immutable result and the request that was solved, and the
+// overview once summary() has computed it, kept with the result that it is derived from.
 struct Solution {
   std::shared_ptr<const SolveResult> result;
-  std::string left;
-  std::string right;
+  std::shared_ptr<const SystemSolve> system;  // with a system
+  EquationsRequest request;
   std::shared_ptr<const AnswerOverview> overview;
-  char separator = '.';       // that the sides were compiled with, for a don't-care condition
   double overview_prove = 0;  // the seconds of the proofs that the overview waited for
 };
 
@@ -210,20 +196,39 @@ class AgreeingRows {
   std::size_t batch_size_ = kFirstBatch;
 };
 
-// Solution.table(side): every row of a side's truth table, from all false to all true.
+// Solution.table(side): every row of a side's truth table, from all false to all true; of a
+// system ("system"), every row with each side's value and whether all equations hold.
 class TableRows {
  public:
   TableRows(std::shared_ptr<const SolveResult> result, Side side)
       : result_(std::move(result)), side_(side) {}
+  TableRows(std::shared_ptr<const SolveResult> result, std::shared_ptr<const SystemSolve> system)
+      : result_(std::move(result)), system_(std::move(system)) {}
 
   py::tuple Next() {
     if (row_ >= result_->RowCount()) throw py::stop_iteration();
-    return RowTuple(*result_, static_cast<std::uint64_t>(row_++), side_);
+    const auto row = static_cast<std::uint64_t>(row_++);
+    if (!system_) return RowTuple(*result_, row, side_);
+    const std::size_t n = result_->VariableCount();
+    const std::size_t sides = system_->sides.size();
+    py::tuple values(n + sides + 1);
+    for (std::size_t i = 0; i < n; ++i)
+      values[i] = py::int_(result_->VariableValue(row, i) ? 1 : 0);
+    bool all_hold = true;
+    for (std::size_t side = 0; side < sides; ++side) {
+      const bool value = (system_->SideValues(side, row) & 1) != 0;
+      values[n + side] = py::int_(value ? 1 : 0);
+      if (side % 2 == 1)
+        all_hold = all_hold && value == ((system_->SideValues(side - 1, row) & 1) != 0);
+    }
+    values[n + sides] = py::int_(all_hold ? 1 : 0);
+    return values;
   }
 
  private:
   std::shared_ptr<const SolveResult> result_;
-  Side side_;
+  std::shared_ptr<const SystemSolve> system_;
+  Side side_ = Side::kLeft;
   BigCount row_ = 0;
 };
 
@@ -248,129 +253,155 @@ py::list Compile(const Text& text, const std::optional<Text>& decimal_separator)
   const char separator = SeparatorOf(decimal_separator);
   const TokenList tokens = RunInterruptibly([&](const WorkControl& work) {
     const SeparatorLease lease(separator, work);
-    TreeStore store;
-    return CompileExpression(text.bytes, store);
+    return CompileText(text.bytes, separator, work);
   });
   return DecodedList(tokens);
 }
 
-Solution Solve(const Text& left, const Text& right, const std::string& engine,
-               const std::optional<Text>& decimal_separator) {
-  const char separator = SeparatorOf(decimal_separator);
-  SolveControl control;
-  control.engine = EngineNamed(engine);
-  std::shared_ptr<const SolveResult> result = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
-    TreeStore store;
-    SolveControl cancellable = control;
-    cancellable.cancel = work.cancel;
-    return SolveEquation(left.bytes, right.bytes, store, cancellable);
-  });
-  return Solution{std::move(result), left.bytes, right.bytes, nullptr, separator};
+// The request of solve() and solve_for(): left = right, and the system's equations.
+EquationsRequest RequestOf(const std::optional<Text>& left, const std::optional<Text>& right,
+                           const std::optional<Text>& system, const std::string& engine,
+                           const std::optional<Text>& decimal_separator) {
+  if (left.has_value() != right.has_value()) {
+    throw py::value_error("left and right must be given together");
+  }
+  if (!left && !system) throw py::value_error("left and right are required without a system");
+  EquationsRequest request;
+  request.engine = engine;
+  EngineNamed(engine);  // a name that is none of the engines fails before any work
+  request.decimal_separator = SeparatorOf(decimal_separator);
+  request.with_sides = left.has_value();
+  if (left) {
+    request.left = left->bytes;
+    request.right = right->bytes;
+  }
+  if (system) request.system = system->bytes;
+  return request;
 }
 
-SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_separator) {
+Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right,
+               const std::string& engine, const std::optional<Text>& decimal_separator,
+               const std::optional<Text>& system) {
+  Solution solution;
+  solution.request = RequestOf(left, right, system, engine, decimal_separator);
+  Solved solved = RunInterruptibly([&request = solution.request](const WorkControl& work) {
+    const SeparatorLease lease(request.decimal_separator, work);
+    WorkControl control = work;
+    control.progress = nullptr;
+    return SolveEquations(request, control);
+  });
+  solution.result = std::move(solved.result);
+  solution.system = std::move(solved.system);
+  return solution;
+}
+
+std::shared_ptr<const SideExplanation> Explain(const Text& text,
+                                               const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
   return RunInterruptibly([&](const WorkControl& work) {
     const SeparatorLease lease(separator, work);
-    TreeStore store;
-    WorkControl control;
-    control.cancel = work.cancel;
-    ExplainOptions options;
-    options.control = &control;
-    return ExplainSide(text.bytes, store, options);
+    return ExplainText(text.bytes, separator, work);
   });
+}
+
+py::dict JsonObject(const std::string& json) {
+  return py::module_::import("json").attr("loads")(py::str(json));
+}
+
+// The text that a writer gives, stopped when the call is interrupted.
+template <typename Write>
+std::string WrittenText(const WorkControl& work, Write write) {
+  std::string text;
+  const bool whole = write([&](std::string_view piece) {
+    text.append(piece);
+    return !work.Cancelled();
+  });
+  if (!whole) throw SolveCancelled();
+  return text;
 }
 
 // The object of `boolequ-cli solve --json` (with --dont-care when a condition is given), read
 // back, with the count as an int. The overview without a condition is kept with the result.
 py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
-                 std::uint64_t max_products, double prove) {
-  if (!(prove >= 0) || prove > OverviewControl::kMostProofSeconds) {
-    throw py::value_error(
-        "prove must be a number of seconds from 0 to " +
-        GroupedText(static_cast<unsigned long long>(OverviewControl::kMostProofSeconds)));
-  }
+                 std::uint64_t max_products, double prove, const std::string& syntax) {
+  OverviewRequest request;
+  request.max_products = max_products;
+  request.prove_seconds = prove;
+  if (dont_care) request.dont_care = dont_care->bytes;
+  SummaryForm form;
+  form.lines = false;
+  form.json = true;
+  form.syntax = syntax;
   const bool reusable = !dont_care && solution.overview &&
                         solution.overview->MaxProducts() == max_products &&
                         solution.overview_prove == prove;
   auto [overview, json] = RunInterruptibly(
-      [&result = *solution.result, &left = solution.left, &right = solution.right,
-       known = reusable ? solution.overview : std::shared_ptr<const AnswerOverview>(), &dont_care,
-       separator = solution.separator, max_products, prove](const WorkControl& work) {
-        OverviewControl control;
-        control.cancel = work.cancel;
-        control.max_products = max_products;
-        control.WaitForProofs(prove);
+      [&solution, known = reusable ? solution.overview : std::shared_ptr<const AnswerOverview>(),
+       &request, &form](const WorkControl& work) {
         std::shared_ptr<const AnswerOverview> overview = known;
-        // A result of many variables without its diagram is solved again for the overview.
-        std::shared_ptr<const SolveResult> for_overview;
-        if (!overview && !ServesOverview(result)) {
-          const SeparatorLease lease(separator, work);
-          TreeStore store;
-          SolveControl solve;
-          solve.cancel = work.cancel;
-          solve.need = SolveNeed::kSummary;
-          solve.overview_node_budget = OverviewNodeBudget(control);
-          for_overview = SolveEquation(left, right, store, solve);
-        }
         if (!overview) {
-          DontCare condition;
-          if (dont_care) {
-            const SeparatorLease lease(separator, work);
-            TreeStore store;
-            condition = CompileDontCare(dont_care->bytes, result.Names(), store);
-          }
+          const SeparatorLease lease(solution.request.decimal_separator, work);
           overview =
-              AnswerOverview::Compute(for_overview ? *for_overview : result, condition, control);
+              OverviewOf(solution.request, Solved{solution.result, solution.system}, request, work);
         }
-        std::string json;
-        const bool whole = WriteJson(*overview, [&](std::string_view piece) {
-          json.append(piece);
-          return !work.Cancelled();
-        });
-        if (!whole) throw SolveCancelled();
+        std::string json = WrittenText(
+            work, [&](const TextSink& sink) { return WriteOverview(*overview, form, sink); });
         return std::make_pair(std::move(overview), std::move(json));
       });
   if (!dont_care) {
     solution.overview = std::move(overview);
     solution.overview_prove = prove;
   }
-  py::dict summary = py::module_::import("json").attr("loads")(py::str(json));
+  py::dict summary = JsonObject(json);
   summary["count"] = py::int_(summary["count"]);
   return summary;
 }
 
 // The object of `boolequ-cli solve-for --json` for left = right and the system's equations.
-py::dict SolveFor(const Text& left, const Text& right, const std::vector<Text>& unknowns,
-                  const std::optional<Text>& system, const std::string& engine,
-                  const std::optional<Text>& decimal_separator) {
-  const char separator = SeparatorOf(decimal_separator);
-  std::vector<std::string> names;
-  for (const Text& unknown : unknowns) names.push_back(NormalizeToken(unknown.bytes));
+py::dict SolveFor(const std::optional<Text>& left, const std::optional<Text>& right,
+                  const std::vector<Text>& unknowns, const std::optional<Text>& system,
+                  const std::string& engine, const std::optional<Text>& decimal_separator) {
+  SolveForRequest request;
+  request.equations = RequestOf(left, right, system, engine, decimal_separator);
+  for (const Text& unknown : unknowns) request.unknowns.push_back(unknown.bytes);
   const std::string json = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
-    std::vector<EquationText> equations{{left.bytes, right.bytes, 0}};
-    if (system) {
-      for (EquationText& e : ReadEquationSystem(system->bytes)) equations.push_back(std::move(e));
-    }
-    TreeStore store;
-    SolveControl control;
-    control.engine = EngineNamed(engine);
-    control.cancel = work.cancel;
-    const SystemSolve solved = SolveEquationSystem(std::move(equations), store, control);
-    OverviewControl overview;
-    overview.cancel = work.cancel;
-    const auto solution = UnknownsSolution::Compute(*solved.result, names, overview);
-    std::string text;
-    const bool whole = WriteUnknownsJson(*solution, [&](std::string_view piece) {
-      text.append(piece);
-      return !work.Cancelled();
-    });
-    if (!whole) throw SolveCancelled();
-    return text;
+    const SeparatorLease lease(request.equations.decimal_separator, work);
+    const auto solution = SolveForUnknowns(request, work);
+    return WrittenText(work,
+                       [&](const TextSink& sink) { return WriteSolution(*solution, true, sink); });
   });
-  return py::module_::import("json").attr("loads")(py::str(json));
+  return JsonObject(json);
+}
+
+// The text rewritten into this program's syntax, as `boolequ-cli rewrite` prints it.
+py::str Rewrite(const Text& text) {
+  const Rewritten rewritten =
+      RunInterruptibly([&](const WorkControl& work) { return RewriteText(text.bytes, work); });
+  return Decoded(rewritten.text);
+}
+
+// The formulas of a truth table, as `boolequ-cli from-table --summary` prints them, from the
+// CSV text or the file that it names.
+py::dict FromTable(const Text& table, bool is_path) {
+  FromTableRequest request;
+  request.csv = is_path ? ReadTableFile(table.bytes) : table.bytes;
+  py::dict formulas;
+  const auto texts = RunInterruptibly([&](const WorkControl& work) {
+    const auto overview = FormulaOfTable(request, work);
+    std::vector<std::string> texts;
+    for (const AnswerFormula formula :
+         {AnswerFormula::kAgree, AnswerFormula::kAgreeProductOfSums}) {
+      texts.push_back(WrittenText(work, [&](const TextSink& sink) {
+        return overview->Write(formula, FormulaSyntax::kProgram, sink);
+      }));
+    }
+    texts.emplace_back(overview->FormText());
+    return texts;
+  });
+  formulas["sum_of_products"] = Decoded(texts[0]);
+  formulas["product_of_sums"] = Decoded(texts[1]);
+  formulas["form"] = Decoded(texts[2]);
+  return formulas;
 }
 
 py::str SolutionRepr(const Solution& solution) {
@@ -390,11 +421,15 @@ PYBIND11_MODULE(_boolequ, module) {
   module.doc() =
       "The compiled part of the package boolequ; import boolequ, which gives the same names.";
   module.attr("__version__") = BOOLEQU_VERSION;
-  py::tuple engines(std::size(kEngineNames));
-  for (std::size_t i = 0; i < std::size(kEngineNames); ++i) {
-    engines[i] = py::str(kEngineNames[i].name.data(), kEngineNames[i].name.size());
-  }
-  module.attr("ENGINES") = engines;
+  const auto names_tuple = [](const std::vector<std::string_view>& names) {
+    py::tuple tuple(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      tuple[i] = py::str(names[i].data(), names[i].size());
+    }
+    return tuple;
+  };
+  module.attr("ENGINES") = names_tuple(EngineNameList());
+  module.attr("SYNTAXES") = names_tuple(SyntaxNameList());
   module.attr("EngineError") = EngineErrorType();
   py::register_exception_translator(TranslateFailure);
 
@@ -436,9 +471,19 @@ PYBIND11_MODULE(_boolequ, module) {
           },
           "The column captions of the truth tables: the names, then \"Result\".")
       .def_property_readonly(
-          "left", [](const Solution& s) { return Decoded(s.left); }, "The left side's text.")
+          "system_header",
+          [](const Solution& s) -> py::object {
+            if (!s.system) return py::none();
+            return DecodedList(SystemTableWriter(*s.system).Header());
+          },
+          "The column captions of a system's table (table(\"system\")): the names, each "
+          "side's text, \"all hold\"; None for the result of one equation.")
       .def_property_readonly(
-          "right", [](const Solution& s) { return Decoded(s.right); }, "The right side's text.")
+          "left", [](const Solution& s) { return Decoded(s.request.left); },
+          "The left side's text.")
+      .def_property_readonly(
+          "right", [](const Solution& s) { return Decoded(s.request.right); },
+          "The right side's text.")
       .def(
           "value",
           [](const Solution& s, std::string_view side, std::uint64_t row) {
@@ -456,11 +501,18 @@ PYBIND11_MODULE(_boolequ, module) {
       .def(
           "table",
           [](const Solution& s, std::string_view side) {
+            if (side == "system") {
+              if (!s.system) throw py::value_error("the result is no system's");
+              return TableRows(s.result, s.system);
+            }
             return TableRows(s.result, SideNamed(side));
           },
           py::arg("side"),
           "An iterator over every row of the truth table of side \"left\" or \"right\": the "
-          "variables' values, then the side's value (0 or 1), the columns of header.")
+          "variables' values, then the side's value (0 or 1), the columns of header. Of a "
+          "system (solve(system=...)), side \"system\" gives each row with the value of every "
+          "equation's left and right side and last whether all equations hold, the table of "
+          "`boolequ-cli solve --system --tables`.")
       .def(
           "answer_lines", [](const Solution& s) { return AnswerLines(s.result); },
           "An iterator over the window's Answer list: \"Answer\", then one line per agreeing "
@@ -469,7 +521,7 @@ PYBIND11_MODULE(_boolequ, module) {
       .def(
           "summary", &Summary, py::arg("dont_care") = py::none(),
           py::arg("max_products") = kReadableProducts,
-          py::arg("prove") = OverviewControl::kDefaultProofSeconds,
+          py::arg("prove") = OverviewControl::kDefaultProofSeconds, py::arg("syntax") = "program",
           "The answer overview as a dict with the keys of `boolequ-cli solve --json`: names, "
           "count (an int here), verdict, agree, agree_product_of_sums, differ and form. The "
           "formulas are in the program's syntax and can be solved again. A formula of more "
@@ -478,7 +530,8 @@ PYBIND11_MODULE(_boolequ, module) {
           "read (KEY_left_out \"diagram\"); "
           "max_products=0 computes every formula whole. prove bounds the wait, in seconds, for the "
           "proofs that formulas of 9 to 16 variables are minimal (0: the quick covers), as "
-          "--prove does. Computed once per "
+          "--prove does. syntax writes the formulas in one of SYNTAXES (\"latex\", \"c\", ...), as "
+          "--syntax does. Computed once per "
           "result; long work releases the GIL and stops on Ctrl+C. Raises EngineError "
           "(too_complex) when the covers outgrow their node limit. With dont_care, a condition "
           "over the sides' variables (as --dont-care takes it), the rows where it holds are "
@@ -487,9 +540,10 @@ PYBIND11_MODULE(_boolequ, module) {
           "ValueError.")
       .def("__repr__", &SolutionRepr);
 
-  py::class_<SideExplanation>(module, "Explanation",
-                              "How the solver reads one side. str() of it is the text of "
-                              "`boolequ-cli explain`.")
+  py::class_<SideExplanation, std::shared_ptr<SideExplanation>>(
+      module, "Explanation",
+      "How the solver reads one side. str() of it is the text of "
+      "`boolequ-cli explain`.")
       .def_property_readonly(
           "typed", [](const SideExplanation& e) { return Decoded(e.typed); }, "The side as typed.")
       .def_property_readonly(
@@ -537,6 +591,17 @@ PYBIND11_MODULE(_boolequ, module) {
           },
           "What was passed over or may be read unexpectedly: (kind, line) pairs, kind one of "
           "\"passed_over\", \"note\" and \"hint\", line the whole sentence.")
+      .def_property_readonly(
+          "sentences",
+          [](const SideExplanation& e) {
+            py::list sentences;
+            for (const Diagnostic& diagnostic : e.diagnostics) {
+              sentences.append(Decoded(diagnostic.plain));
+            }
+            return sentences;
+          },
+          "The diagnostics in plain words, as the window shows them: one sentence each, in the "
+          "order of diagnostics, without the engine's tags; a hint's begins with \"Hint: \".")
       .def("__str__", [](const SideExplanation& e) { return Decoded(ExplanationText(e)); })
       .def("__repr__", [](const SideExplanation& e) {
         return py::str("<boolequ.Explanation reading={!r}>").format(Decoded(e.reading));
@@ -547,13 +612,16 @@ PYBIND11_MODULE(_boolequ, module) {
              "after parsing, differentiation and simplification, in pre-order. "
              "decimal_separator (one byte) reads and writes numbers; None takes the one of the "
              "LC_NUMERIC locale, as boolequ-cli does. Raises EngineError.");
-  module.def("solve", &Solve, py::arg("left"), py::arg("right"), py::arg("engine") = "auto",
-             py::arg("decimal_separator") = py::none(),
+  module.def("solve", &Solve, py::arg("left") = py::none(), py::arg("right") = py::none(),
+             py::arg("engine") = "auto", py::arg("decimal_separator") = py::none(), py::kw_only(),
+             py::arg("system") = py::none(),
              "Solves the Boolean equation left = right: + is OR, * is AND, / is XOR, not(...) "
              "is NOT, 0 and 1 are constants, any other name is a variable (at most 64).\n\n"
              "engine: \"auto\" builds decision diagrams and enumerates every row (up to 30 "
              "variables) when they grow too large; \"diagram\" and \"enumerate\" force one "
-             "way. decimal_separator as for compile(). The solve releases the GIL and stops "
+             "way. system: a text of further equations, one LEFT = RIGHT a line (\"#\" starts a "
+             "comment), as `boolequ-cli solve --system` reads them; left and right may then be "
+             "left out. decimal_separator as for compile(). The solve releases the GIL and stops "
              "on Ctrl+C (KeyboardInterrupt).\n\n"
              "Raises EngineError (its kind names the failure: too_many_variables, too_complex, "
              "a compile's) and MemoryError.\n\n"
@@ -571,6 +639,14 @@ PYBIND11_MODULE(_boolequ, module) {
              "T1, T2, ...), parameters and check (\"identity\").\n\n"
              "Raises EngineError (unknown_not_used, equation_line, too_complex, a compile's).\n\n"
              ">>> solve_for('a*x+b', 'c', ['x'])['bounds'][0]['lower']\n'not(B)*C'");
+  module.def("rewrite", &Rewrite, py::arg("text"),
+             "The text rewritten from other tools' notations (&, |, !, ~, ', ^, ->, ==, and, or, "
+             "not, ...) into this program's syntax, as `boolequ-cli rewrite` prints it; a text "
+             "that uses none of them comes back unchanged. Raises EngineError (no_reading) when "
+             "the text has no reading in them.\n\n"
+             ">>> rewrite('a|b&!c')\n'A+B*not(C)'");
+  module.def("_from_table", &FromTable, py::arg("table"), py::arg("is_path"),
+             "The formulas of a truth table; from_table() is the call to use.");
   module.def("explain", &Explain, py::arg("text"), py::arg("decimal_separator") = py::none(),
              "How the solver reads the text: the tree after each stage, the tokens, the "
              "Boolean reading and the diagnostics, as `boolequ-cli explain` prints them. "

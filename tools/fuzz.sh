@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 bash tools/install_deps.sh clang-14 libclang-rt-14-dev
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# shellcheck source=tools/cmake_generator.sh
+source tools/cmake_generator.sh
+generator_for build-fuzz
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBOOLEQU_FUZZ=ON -DBOOLEQU_BUILD_TESTS=OFF -DBOOLEQU_BUILD_BENCH=OFF -DBOOLEQU_BUILD_GUI=OFF \
   -DBOOLEQU_BUILD_PYTHON=OFF
 cmake --build build-fuzz --parallel 2

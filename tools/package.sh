@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install_deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOLEQU_SANITIZE=OFF -DBOOLEQU_BUILD_GUI=ON
+# shellcheck source=tools/cmake_generator.sh
+source tools/cmake_generator.sh
+generator_for build
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBOOLEQU_SANITIZE=OFF -DBOOLEQU_BUILD_GUI=ON
 cmake --build build --parallel 2
 cpack -G DEB --config build/CPackConfig.cmake -B build
 rm -rf build/_CPack_Packages

@@ -12,7 +12,10 @@ build_dir=${1:-build}
 
 bash tools/install_deps.sh
 if [ ! -x "$build_dir/bin/boolequ-screenshot" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  # shellcheck source=tools/cmake_generator.sh
+  source tools/cmake_generator.sh
+  generator_for "$build_dir"
+  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build_dir" --parallel 2 --target boolequ-screenshot
 fi
 mkdir -p docs

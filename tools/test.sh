@@ -15,7 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 bash tools/install_deps.sh
-cmake -S . -B "$build" -G Ninja -DBOOLEQU_BUILD_TESTS=ON -DBOOLEQU_BUILD_GUI=ON "${options[@]}"
+# shellcheck source=tools/cmake_generator.sh
+source tools/cmake_generator.sh
+generator_for "$build"
+cmake -S . -B "$build" "${generator[@]}" -DBOOLEQU_BUILD_TESTS=ON -DBOOLEQU_BUILD_GUI=ON "${options[@]}"
 cmake --build "$build" --parallel 2
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel 2

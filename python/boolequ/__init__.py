@@ -22,29 +22,55 @@ work releases the GIL and stops on Ctrl+C with KeyboardInterrupt.
 
 import html as _html
 import itertools as _itertools
+import os as _os
 
 from ._boolequ import (
     ENGINES,
+    SYNTAXES,
     EngineError,
     Explanation,
     Result,
     __version__,
+    _from_table,
     compile,
     explain,
+    rewrite,
     solve,
     solve_for,
 )
 
 __all__ = [
     "ENGINES",
+    "SYNTAXES",
     "EngineError",
     "Explanation",
     "Result",
     "compile",
     "explain",
+    "from_table",
+    "rewrite",
     "solve",
     "solve_for",
 ]
+
+
+def from_table(table):
+    r"""The minimal formulas of a truth table, as `boolequ-cli from-table --summary` prints
+    them: a dict with sum_of_products (which types in as a side), product_of_sums and form
+    ("minimal" or "irredundant").
+
+    table is CSV text (a header of variable names and a last column of results; rows of 0
+    and 1, results 0, 1 or - for free; rows not listed are 0; up to 20 variables) when it
+    holds a line break or a comma, else the path of such a file; an os.PathLike is always a
+    path. Raises EngineError for a table at fault, naming its line.
+
+    >>> from_table("a,b,f\n0,1,1\n1,0,1\n")["sum_of_products"]
+    'not(A)*B+A*not(B)'
+    """
+    if isinstance(table, _os.PathLike):
+        return _from_table(_os.fsencode(table), True)
+    separators = (b"\n", b",") if isinstance(table, bytes) else ("\n", ",")
+    return _from_table(table, not any(s in table for s in separators))
 
 for _type in (Explanation, Result):
     _type.__module__ = __name__

@@ -1,9 +1,12 @@
+import os
 from typing import Any, Iterator, Literal, NotRequired, Sequence, TypedDict
 
 __version__: str
 ENGINES: tuple[str, ...]
+SYNTAXES: tuple[str, ...]
 
 _Side = Literal["left", "right"]
+_Syntax = Literal["program", "latex", "verilog", "vhdl", "c", "python"]
 _Engine = Literal["auto", "diagram", "enumerate"]
 _Text = str | bytes
 
@@ -36,15 +39,21 @@ class Result:
     @property
     def header(self) -> list[str]: ...
     @property
+    def system_header(self) -> list[str] | None: ...
+    @property
     def left(self) -> str: ...
     @property
     def right(self) -> str: ...
     def value(self, side: _Side, row: int) -> bool: ...
     def rows(self) -> Iterator[tuple[int, ...]]: ...
-    def table(self, side: _Side) -> Iterator[tuple[int, ...]]: ...
+    def table(self, side: _Side | Literal["system"]) -> Iterator[tuple[int, ...]]: ...
     def answer_lines(self) -> Iterator[str]: ...
     def summary(
-        self, dont_care: _Text | None = None, max_products: int = 2000, prove: float = 1.0
+        self,
+        dont_care: _Text | None = None,
+        max_products: int = 2000,
+        prove: float = 1.0,
+        syntax: _Syntax = "program",
     ) -> Summary: ...
     def _repr_html_(self) -> str: ...
 
@@ -69,17 +78,26 @@ class Explanation:
     def rewrite_note(self) -> str | None: ...
     @property
     def diagnostics(self) -> list[tuple[Literal["passed_over", "note", "hint"], str]]: ...
+    @property
+    def sentences(self) -> list[str]: ...
+
+class TableFormulas(TypedDict):
+    sum_of_products: str
+    product_of_sums: str
+    form: Literal["minimal", "irredundant"]
 
 def compile(text: _Text, decimal_separator: _Text | None = None) -> list[str]: ...
 def solve(
-    left: _Text,
-    right: _Text,
+    left: _Text | None = None,
+    right: _Text | None = None,
     engine: _Engine = "auto",
     decimal_separator: _Text | None = None,
+    *,
+    system: _Text | None = None,
 ) -> Result: ...
 def solve_for(
-    left: _Text,
-    right: _Text,
+    left: _Text | None,
+    right: _Text | None,
     unknowns: Sequence[_Text],
     *,
     system: _Text | None = None,
@@ -87,3 +105,5 @@ def solve_for(
     decimal_separator: _Text | None = None,
 ) -> dict[str, Any]: ...
 def explain(text: _Text, decimal_separator: _Text | None = None) -> Explanation: ...
+def rewrite(text: _Text) -> str: ...
+def from_table(table: _Text | os.PathLike[str] | os.PathLike[bytes]) -> TableFormulas: ...

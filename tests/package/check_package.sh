@@ -183,8 +183,7 @@ unpack libboolequ-dev
 dev_root=$package_root
 grep -q '\blibbdd-dev\b' <<<"$(dpkg-deb -f "$dev_deb" Depends)" ||
   fail "libboolequ-dev: Depends lacks libbdd-dev"
-[ -f "$dev_root/usr/include/boolequ/solve/truth_table_solver.h" ] ||
-  fail "libboolequ-dev: no /usr/include/boolequ/solve/truth_table_solver.h"
+[ -f "$dev_root/usr/include/boolequ/boolequ.h" ] || fail "libboolequ-dev: no /usr/include/boolequ/boolequ.h"
 output=$(bash "$here/check_consumer.sh" "$cmake" "$cxx" "$cxx_flags" "$dev_root/usr" \
   "$scratch/consumer" 2>&1) || fail "libboolequ-dev: $output"
 

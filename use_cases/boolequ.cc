@@ -1,0 +1,332 @@
+#include "use_cases/boolequ.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "m_tree/count_text.h"
+#include "m_tree/parse_expression.h"
+#include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
+#include "overview/answer_overview.h"
+#include "overview/dont_care.h"
+#include "overview/unknowns.h"
+#include "solve/big_count.h"
+#include "solve/equation_system.h"
+#include "solve/read_side.h"
+#include "solve/truth_table_solver.h"
+#include "texts/explain_side.h"
+#include "texts/summary_text.h"
+#include "texts/system_table.h"
+#include "texts/table_reader.h"
+#include "texts/table_text.h"
+#include "texts/unknowns_text.h"
+
+namespace boolequ {
+
+static_assert(kDefaultMaxProducts == kReadableProducts);
+static_assert(kDefaultProofSeconds == OverviewControl::kDefaultProofSeconds);
+
+namespace {
+
+// "engine must be one of auto, diagram, enumerate"
+std::string OneOfMessage(std::string_view what, const std::vector<std::string_view>& names) {
+  std::string message = std::string(what) + " must be one of ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    message.append(i == 0 ? "" : ", ").append(names[i]);
+  }
+  return message;
+}
+
+FormulaSyntax SyntaxNamed(std::string_view name) {
+  for (const FormulaSyntaxName& choice : kFormulaSyntaxes) {
+    if (name == choice.name) return choice.syntax;
+  }
+  throw std::invalid_argument(OneOfMessage("syntax", SyntaxNameList()));
+}
+
+// The solve's control from the caller's work and the request.
+SolveControl SolveControlOf(const EquationsRequest& request, const WorkControl& work) {
+  SolveControl control;
+  static_cast<WorkControl&>(control) = work;
+  control.engine = EngineNamed(request.engine);
+  control.need = request.need;
+  return control;
+}
+
+// The equations of a system: left = right when it is one of them, then the system's lines.
+std::vector<EquationText> EquationsOf(const EquationsRequest& request) {
+  std::vector<EquationText> equations;
+  if (request.with_sides) equations.push_back({request.left, request.right, 0});
+  for (EquationText& equation : ReadEquationSystem(request.system.value_or(""))) {
+    equations.push_back(std::move(equation));
+  }
+  return equations;
+}
+
+Solved Solve(const EquationsRequest& request, const SolveControl& control) {
+  Solved solved;
+  TreeStore own_store;
+  TreeStore& store = request.store != nullptr ? *request.store : own_store;
+  if (request.system) {
+    const auto solve = request.solve_system ? request.solve_system : &SolveEquationSystem;
+    auto system = std::make_shared<SystemSolve>(solve(EquationsOf(request), store, control));
+    solved.result = system->result;
+    solved.system = std::move(system);
+    return solved;
+  }
+  const auto solve = request.solve_equation ? request.solve_equation : &SolveEquation;
+  if (!request.read_sides) {
+    solved.result = solve(request.left, request.right, store, control, SolveWatches{});
+    return solved;
+  }
+  // The solve's own compiles explain the sides: each side is compiled once. A side that
+  // compiled is explained even when the other side or the solve failed.
+  ExplainOptions options;
+  options.control = &control;
+  options.max_lines = request.reading_lines;
+  SideExplainer left(options);
+  SideExplainer right(options);
+  const auto tell = [&] {
+    std::shared_ptr<const SideExplanation> left_read;
+    std::shared_ptr<const SideExplanation> right_read;
+    if (left.Compiled()) {
+      left_read = std::make_shared<const SideExplanation>(left.Explain(request.left));
+    }
+    if (right.Compiled()) {
+      right_read = std::make_shared<const SideExplanation>(right.Explain(request.right));
+    }
+    request.read_sides(std::move(left_read), std::move(right_read));
+  };
+  try {
+    solved.result = solve(request.left, request.right, store, control,
+                          SolveWatches{&left.Watch(), &right.Watch()});
+  } catch (const EngineError&) {
+    tell();
+    throw;
+  }
+  tell();
+  return solved;
+}
+
+OverviewControl OverviewControlOf(const OverviewRequest& request, const WorkControl& work) {
+  if (!(request.prove_seconds >= 0) || request.prove_seconds > OverviewControl::kMostProofSeconds) {
+    throw std::invalid_argument(
+        "prove must be a number of seconds from 0 to " +
+        GroupedText(static_cast<unsigned long long>(OverviewControl::kMostProofSeconds)));
+  }
+  OverviewControl control;
+  static_cast<WorkControl&>(control) = work;
+  control.max_products = request.max_products;
+  control.WaitForProofs(request.prove_seconds);
+  return control;
+}
+
+DontCare DontCareOf(const SolveResult& result, std::string_view text) {
+  TreeStore store;
+  return CompileDontCare(text, result.Names(), store);
+}
+
+// The control of a solve for an overview under the overview's control: it reads at most
+// the diagram that formulas of a readable size need.
+SolveControl SummarySolveControl(const EquationsRequest& request, const OverviewControl& control) {
+  SolveControl solve = SolveControlOf(request, control);
+  solve.need = SolveNeed::kSummary;
+  solve.progress = nullptr;
+  solve.overview_node_budget = OverviewNodeBudget(control);
+  return solve;
+}
+
+SummaryOptions SummaryOptionsOf(const SummaryForm& form) {
+  SummaryOptions options;
+  options.max_length = form.max_length;
+  options.syntax = SyntaxNamed(form.syntax);
+  return options;
+}
+
+}  // namespace
+
+std::vector<std::string_view> EngineNameList() {
+  std::vector<std::string_view> names;
+  for (const EngineName& choice : kEngineNames) names.push_back(choice.name);
+  return names;
+}
+
+std::vector<std::string_view> SyntaxNameList() {
+  std::vector<std::string_view> names;
+  for (const FormulaSyntaxName& choice : kFormulaSyntaxes) names.push_back(choice.name);
+  return names;
+}
+
+SolveEngine EngineNamed(std::string_view name) {
+  for (const EngineName& choice : kEngineNames) {
+    if (name == choice.name) return choice.engine;
+  }
+  throw std::invalid_argument(OneOfMessage("engine", EngineNameList()));
+}
+
+std::vector<std::string> VariableNames(const EquationsRequest& request, const WorkControl& work) {
+  work.CheckCancel();
+  TreeStore store;
+  if (!request.system) {
+    const TokenList left = CompileSide(request.left, store);
+    const TokenList right = CompileSide(request.right, store);
+    return CollectVariableNames(left, right);
+  }
+  std::vector<TokenList> sides;
+  for (const EquationText& equation : EquationsOf(request)) {
+    work.CheckCancel();
+    sides.push_back(CompileSide(equation.left, store));
+    sides.push_back(CompileSide(equation.right, store));
+  }
+  std::vector<const TokenList*> lists;
+  for (const TokenList& side : sides) lists.push_back(&side);
+  return CollectVariableNames(lists);
+}
+
+Solved SolveEquations(const EquationsRequest& request, const WorkControl& work) {
+  return Solve(request, SolveControlOf(request, work));
+}
+
+std::string AgreeingCountText(const Solved& solved) {
+  return BigCountText(solved.result->AgreeingCount());
+}
+
+std::string VerdictOf(const Solved& solved) {
+  return VerdictText(solved.result->AgreeingCount(), solved.result->RowCount());
+}
+
+bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink) {
+  constexpr std::uint64_t kRowsAtOnce = 4096;
+  std::string lines;
+  const auto write_all = [&](auto& writer) {
+    writer.AppendHeader(lines);
+    for (std::uint64_t row = 0;; row += kRowsAtOnce) {
+      const std::uint64_t written = writer.AppendRows(row, kRowsAtOnce, lines);
+      if (!sink(lines)) return false;
+      lines.clear();
+      if (written < kRowsAtOnce) return true;
+    }
+  };
+  if (list == SolvedList::kSystemTable) {
+    if (!solved.system) throw std::invalid_argument("the solve has no system of equations");
+    SystemTableWriter writer(*solved.system);
+    return write_all(writer);
+  }
+  const ShownList shown = list == SolvedList::kLeftTable    ? ShownList::kLeftTable
+                          : list == SolvedList::kRightTable ? ShownList::kRightTable
+                                                            : ShownList::kAnswerList;
+  RowLineWriter writer(TableText(solved.result, shown), TextForm::kTabSeparated);
+  return write_all(writer);
+}
+
+std::shared_ptr<const AnswerOverview> OverviewOf(const EquationsRequest& request,
+                                                 const Solved& solved,
+                                                 const OverviewRequest& overview,
+                                                 const WorkControl& work) {
+  return OverviewOf(request, solved, overview.dont_care, OverviewControlOf(overview, work));
+}
+
+std::shared_ptr<const AnswerOverview> OverviewOf(const EquationsRequest& request,
+                                                 const Solved& solved, std::string_view dont_care,
+                                                 const OverviewControl& control) {
+  const SolveResult& result = *solved.result;
+  const DontCare condition = DontCareOf(result, dont_care);
+  // A solve made for an overview serves it as it is; a result of many variables without its
+  // diagram is solved again for the overview.
+  if (ServesOverview(result) || request.need == SolveNeed::kOverview) {
+    return AnswerOverview::Compute(result, condition, control);
+  }
+  EquationsRequest again = request;
+  again.engine = kEngineNames[0].name;
+  again.read_sides = nullptr;
+  const Solved for_overview = Solve(again, SummarySolveControl(again, control));
+  return AnswerOverview::Compute(*for_overview.result, condition, control);
+}
+
+std::shared_ptr<const AnswerOverview> WriteSummary(const EquationsRequest& request,
+                                                   const OverviewRequest& overview,
+                                                   const SummaryForm& form, const TextSink& sink,
+                                                   const std::function<void()>& written,
+                                                   const WorkControl& work) {
+  const SummaryOptions options = SummaryOptionsOf(form);
+  const OverviewControl control = OverviewControlOf(overview, work);
+  const Solved solved = Solve(request, SummarySolveControl(request, control));
+  const DontCare condition = DontCareOf(*solved.result, overview.dont_care);
+  // The verdict is known before the formulas: it is shown at once.
+  if (form.lines) {
+    if (!WriteSummaryHead(*solved.result, condition, sink)) return nullptr;
+    if (written) written();
+  }
+  auto computed = AnswerOverview::Compute(*solved.result, condition, control);
+  if (form.lines && !WriteSummaryBody(*computed, sink, options)) return computed;
+  if (form.json) WriteJson(*computed, sink, options);
+  return computed;
+}
+
+bool WriteOverview(const AnswerOverview& overview, const SummaryForm& form, const TextSink& sink) {
+  const SummaryOptions options = SummaryOptionsOf(form);
+  if (form.lines && !WriteSummary(overview, sink, options)) return false;
+  return !form.json || WriteJson(overview, sink, options);
+}
+
+std::shared_ptr<const UnknownsSolution> SolveForUnknowns(const SolveForRequest& request,
+                                                         const WorkControl& work) {
+  EquationsRequest equations = request.equations;
+  equations.read_sides = nullptr;
+  // Solved as a system: its failures name the equation's line.
+  if (!equations.system) equations.system.emplace();
+  SolveControl control = SolveControlOf(equations, work);
+  control.progress = nullptr;
+  const Solved solved = Solve(equations, control);
+  std::vector<std::string> names;
+  for (const std::string& unknown : request.unknowns) names.push_back(NormalizeToken(unknown));
+  OverviewControl overview;
+  static_cast<WorkControl&>(overview) = work;
+  return UnknownsSolution::Compute(*solved.result, names, overview);
+}
+
+bool WriteSolution(const UnknownsSolution& solution, bool json, const TextSink& sink) {
+  return json ? WriteUnknownsJson(solution, sink) : WriteUnknownsLines(solution, sink);
+}
+
+std::shared_ptr<const AnswerOverview> FormulaOfTable(const FromTableRequest& request,
+                                                     const WorkControl& work) {
+  const TruthTable table = ReadTableCsv(request.csv, work);
+  OverviewControl control;
+  static_cast<WorkControl&>(control) = work;
+  return TableOverview(table, control);
+}
+
+bool WriteTableFormula(const AnswerOverview& overview, bool summary, const TextSink& sink) {
+  if (summary) return WriteTableSummary(overview, sink);
+  return overview.Write(AnswerFormula::kAgree, FormulaSyntax::kProgram, sink) && sink("\n");
+}
+
+std::vector<std::string> CompileText(std::string_view text, char decimal_separator,
+                                     const WorkControl& work) {
+  (void)decimal_separator;
+  work.CheckCancel();
+  TreeStore store;
+  return CompileExpression(text, store);
+}
+
+std::shared_ptr<const SideExplanation> ExplainText(std::string_view text, char decimal_separator,
+                                                   const WorkControl& work) {
+  (void)decimal_separator;
+  TreeStore store;
+  ExplainOptions options;
+  options.control = &work;
+  return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
+}
+
+Rewritten RewriteText(std::string_view text, const WorkControl& work) {
+  const NotationRewrite rewrite = RewriteSide(text, &work);
+  if (rewrite.kind == NotationRewrite::Kind::kNoReading) throw std::runtime_error(rewrite.message);
+  Rewritten rewritten;
+  rewritten.text =
+      rewrite.kind == NotationRewrite::Kind::kRewritten ? rewrite.text : std::string(text);
+  rewritten.note = rewrite.how_read;
+  return rewritten;
+}
+
+}  // namespace boolequ
