@@ -332,8 +332,8 @@ void Tfrm_boolean_equ::Button1Click() {
   if (Busy()) return;
   const QString left_text = e1->text();
   const QString right_text = e2->text();
-  const std::string left = left_text.toStdString();
-  const std::string right = right_text.toStdString();
+  const std::string left = Bytes(left_text);
+  const std::string right = Bytes(right_text);
   std::shared_ptr<const SolveResult> result;
   std::shared_ptr<const SideExplanation> left_explained;
   std::shared_ptr<const SideExplanation> right_explained;
