@@ -18,11 +18,11 @@
 #include <system_error>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/parse_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/rewrite_notation.h"
 #include "overview/answer_overview.h"
 #include "overview/unknowns.h"
@@ -83,9 +83,10 @@ class OutputBuffer {
   bool closed_ = false;
 };
 
-void ApplyDecimalSeparator(const std::string& separator) {
-  boolequ::SetDecimalSeparator(separator.empty() ? boolequ::LocaleDecimalSeparator()
-                                                 : separator[0]);
+// The decimal separator of every compile that the command makes: --decimal-separator's, else
+// the one of the LC_NUMERIC locale.
+char DecimalSeparatorOf(const std::string& separator) {
+  return separator.empty() ? boolequ::LocaleDecimalSeparator() : separator[0];
 }
 
 // The values of --engine are the engines' names; the first, auto, is the default, and the
@@ -451,8 +452,9 @@ std::string TextOf(const std::string& argument, bool from_file) {
 int RunCompile(const Settings& settings) {
   boolequ::TreeStore store;
   OutputBuffer out;
-  for (const std::string& token :
-       boolequ::CompileExpression(TextOf(settings.text, settings.from_file), store)) {
+  for (const std::string& token : boolequ::CompileExpression(
+           TextOf(settings.text, settings.from_file), store,
+           {.decimal_separator = DecimalSeparatorOf(settings.decimal_separator)})) {
     out.Text().append(token).append(1, '\n');
     out.FlushIfFull();
   }
@@ -463,8 +465,10 @@ int RunCompile(const Settings& settings) {
 // even with diagnostics.
 int RunExplain(const Settings& settings) {
   boolequ::TreeStore store;
+  boolequ::ExplainOptions options;
+  options.decimal_separator = DecimalSeparatorOf(settings.decimal_separator);
   const boolequ::SideExplanation explanation =
-      boolequ::ExplainSide(TextOf(settings.text, settings.from_file), store);
+      boolequ::ExplainSide(TextOf(settings.text, settings.from_file), store, options);
   OutputBuffer out;
   out.Text() = boolequ::ExplanationText(explanation);
   return 0;
@@ -475,7 +479,8 @@ int RunExplain(const Settings& settings) {
 // unchanged. A text without a reading in them fails with the message.
 int RunRewrite(const Settings& settings) {
   const std::string text = TextOf(settings.text, settings.from_file);
-  const boolequ::NotationRewrite rewrite = boolequ::RewriteSide(text);
+  const boolequ::NotationRewrite rewrite =
+      boolequ::RewriteSide(text, DecimalSeparatorOf(settings.decimal_separator));
   if (rewrite.kind == boolequ::NotationRewrite::Kind::kNoReading) {
     throw std::runtime_error(rewrite.message);
   }
@@ -531,6 +536,7 @@ int RunSolve(const Settings& settings) {
   boolequ::TreeStore store;
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
+  control.decimal_separator = DecimalSeparatorOf(settings.decimal_separator);
   control.need = (settings.outputs & kCount) != 0               ? boolequ::SolveNeed::kCount
                  : (settings.outputs & (kSummary | kJson)) != 0 ? boolequ::SolveNeed::kSummary
                                                                 : boolequ::SolveNeed::kRows;
@@ -550,8 +556,8 @@ int RunSolve(const Settings& settings) {
   }
   OutputBuffer out;
   if ((settings.outputs & (kSummary | kJson)) != 0) {
-    const boolequ::DontCare dont_care =
-        boolequ::CompileDontCare(settings.dont_care, result->Names(), store);
+    const boolequ::DontCare dont_care = boolequ::CompileDontCare(
+        settings.dont_care, result->Names(), store, control.decimal_separator);
     // Stops when the reader has gone.
     const auto sink = out.Sink();
     // The verdict is known before the formulas: it is shown at once.
@@ -592,6 +598,7 @@ int RunSolveFor(const Settings& settings) {
   boolequ::TreeStore store;
   boolequ::SolveControl control;
   control.engine = EngineNamed(settings.engine);
+  control.decimal_separator = DecimalSeparatorOf(settings.decimal_separator);
   std::vector<boolequ::EquationText> equations;
   if (!settings.system.empty()) {
     equations = SystemOf(settings);
@@ -756,7 +763,6 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
-  ApplyDecimalSeparator(settings.decimal_separator);
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (*commands[i]) return kCommands[i].run(settings);
   }

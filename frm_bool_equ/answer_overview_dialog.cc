@@ -1104,8 +1104,9 @@ std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std
   refused_ = dont_care_->text();
   store_.Clear();
   try {
-    DontCare condition = CompileDontCare(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), names, store_);
+    DontCare condition =
+        CompileDontCare(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                        names, store_, decimal_separator_);
     store_.Clear();
     refused_.reset();
     SetDontCareMessage(QString());
@@ -1118,6 +1119,11 @@ std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std
     SetDontCareMessage(Sentence(failure.what()));
   }
   return std::nullopt;
+}
+
+void AnswerOverviewDialog::SetDecimalSeparator(char decimal_separator) {
+  decimal_separator_ = decimal_separator;
+  dont_care_reading_->SetDecimalSeparator(decimal_separator);
 }
 
 void AnswerOverviewDialog::SetDontCareMessage(const QString& message) {

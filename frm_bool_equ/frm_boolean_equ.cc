@@ -37,7 +37,6 @@
 #include "frm_bool_equ/solve_models.h"
 #include "frm_bool_equ/window_texts.h"
 #include "m_tree/engine_error.h"
-#include "m_tree/number_text.h"
 #include "notation/program_syntax.h"
 
 namespace boolequ {
@@ -359,14 +358,17 @@ void Tfrm_boolean_equ::Button1Click() {
   // The solve reads both sides itself.
   left_reading_.live->Hold();
   right_reading_.live->Hold();
+  // The separator of this solve: a change of the locale while it runs applies to the next.
+  const char decimal_separator = decimal_separator_;
   const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
     SolveControl control;
     static_cast<WorkControl&>(control) = work;
+    control.decimal_separator = decimal_separator;
     // An open overview follows the solve and reads its diagram.
     if (overview_shown) control.need = SolveNeed::kOverview;
     // The solve's own compiles explain the sides: each side is compiled once.
-    SideExplainer left_explainer(ReadingOptions(work));
-    SideExplainer right_explainer(ReadingOptions(work));
+    SideExplainer left_explainer(ReadingOptions(work, decimal_separator));
+    SideExplainer right_explainer(ReadingOptions(work, decimal_separator));
     result = solve_(left, right, defTV, control,
                     SolveWatches{&left_explainer.Watch(), &right_explainer.Watch()});
     if (left_explainer.Compiled()) {
@@ -696,7 +698,10 @@ AnswerOverviewDialog* Tfrm_boolean_equ::OverviewWindow() const {
 void Tfrm_boolean_equ::ShowAnswerOverview() {
   const std::shared_ptr<const SolveResult> result = answer_model_->Result();
   if (!result) return;
-  if (!overview_window_) overview_window_ = new AnswerOverviewDialog(this, work_);
+  if (!overview_window_) {
+    overview_window_ = new AnswerOverviewDialog(this, work_);
+    overview_window_->SetDecimalSeparator(decimal_separator_);
+  }
   // A result of many variables without its diagram is solved again for the overview, unless
   // the sides changed since.
   const bool solve_again = !ServesOverview(*result) &&
@@ -711,7 +716,10 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
 }
 
 SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
-  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(*work_, this);
+  if (!solve_for_window_) {
+    solve_for_window_ = new SolveForWindow(*work_, this);
+    solve_for_window_->SetDecimalSeparator(decimal_separator_);
+  }
   solve_for_window_->show();
   solve_for_window_->raise();
   solve_for_window_->activateWindow();
@@ -726,6 +734,15 @@ void Tfrm_boolean_equ::ReadDecimalSeparator() {
     separator = static_cast<char>(point[0].unicode());
   }
   SetDecimalSeparator(separator);
+}
+
+void Tfrm_boolean_equ::SetDecimalSeparator(char decimal_separator) {
+  decimal_separator_ = decimal_separator;
+  // The readings and windows that compile on their own start their next work with it.
+  left_reading_.live->SetDecimalSeparator(decimal_separator_);
+  right_reading_.live->SetDecimalSeparator(decimal_separator_);
+  if (overview_window_) overview_window_->SetDecimalSeparator(decimal_separator_);
+  if (solve_for_window_) solve_for_window_->SetDecimalSeparator(decimal_separator_);
 }
 
 void Tfrm_boolean_equ::changeEvent(QEvent* event) {

@@ -21,8 +21,8 @@
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/window_texts.h"
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"
 #include "solve/read_side.h"
@@ -170,11 +170,13 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
   solve_->setEnabled(false);
   progress_->Run(
       QStringLiteral("Reading the equation..."),
-      [l = Bytes(left), r = Bytes(right), names](const WorkControl& control) {
+      [l = Bytes(left), r = Bytes(right), names,
+       options =
+           CompileOptions{.decimal_separator = decimal_separator_}](const WorkControl& control) {
         control.CheckCancel();
         TreeStore store;
-        const TokenList left_tokens = CompileSide(l, store);
-        const TokenList right_tokens = CompileSide(r, store);
+        const TokenList left_tokens = CompileSide(l, store, options);
+        const TokenList right_tokens = CompileSide(r, store, options);
         *names = CollectVariableNames(left_tokens, right_tokens);
       },
       [this, names](const QString& error) {
@@ -225,11 +227,13 @@ void SolveForWindow::Solve() {
   progress_->Run(
       QStringLiteral("Solving for the unknowns..."),
       [left = Bytes(left_), right = Bytes(right_), further = Bytes(further_->toPlainText()),
-       unknowns = std::move(unknowns), solve = solve_system_, outcome](const WorkControl& work) {
+       unknowns = std::move(unknowns), solve = solve_system_, outcome,
+       decimal_separator = decimal_separator_](const WorkControl& work) {
         std::vector<EquationText> equations{{left, right, 0}};
         for (EquationText& e : ReadEquationSystem(further)) equations.push_back(std::move(e));
         SolveControl control;
         static_cast<WorkControl&>(control) = work;
+        control.decimal_separator = decimal_separator;
         control.progress = nullptr;
         TreeStore store;  // the compiles of this solve
         const SystemSolve system = solve(std::move(equations), store, control);
@@ -295,13 +299,14 @@ void SolveForWindow::ReadFurtherEquations() {
   reading_ = true;
   QPointer<SolveForWindow> self(this);
   work_.RunBeside(
-      [text, misread](const WorkControl& control) {
+      [text, misread, decimal_separator = decimal_separator_](const WorkControl& control) {
         for (const EquationText& equation : ReadEquationSystem(text.toStdString())) {
           for (const std::string* side : {&equation.left, &equation.right}) {
             control.CheckCancel();
             TreeStore store;  // this window's store belongs to its solve
             try {
-              misread->details = ReadingToolTip(ExplainSide(*side, store, ReadingOptions(control)));
+              misread->details = ReadingToolTip(
+                  ExplainSide(*side, store, ReadingOptions(control, decimal_separator)));
             } catch (const EngineError& failure) {
               misread->details = QString::fromStdString(failure.what());
             }

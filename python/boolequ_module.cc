@@ -18,16 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/number_text.h"
 #include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
 #include "overview/answer_overview.h"
 #include "overview/unknowns.h"
 #include "python/python_text.h"
 #include "python/run_interruptibly.h"
-#include "python/separator_lease.h"
 #include "solve/big_count.h"
 #include "solve/equation_system.h"
 #include "solve/evaluate_token_list.h"
@@ -246,10 +245,9 @@ class AnswerLines {
 
 py::list Compile(const Text& text, const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
-  const TokenList tokens = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
+  const TokenList tokens = RunInterruptibly([&](const WorkControl&) {
     TreeStore store;
-    return CompileExpression(text.bytes, store);
+    return CompileExpression(text.bytes, store, {.decimal_separator = separator});
   });
   return DecodedList(tokens);
 }
@@ -259,8 +257,8 @@ Solution Solve(const Text& left, const Text& right, const std::string& engine,
   const char separator = SeparatorOf(decimal_separator);
   SolveControl control;
   control.engine = EngineNamed(engine);
+  control.decimal_separator = separator;
   std::shared_ptr<const SolveResult> result = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
     TreeStore store;
     SolveControl cancellable = control;
     cancellable.cancel = work.cancel;
@@ -272,12 +270,12 @@ Solution Solve(const Text& left, const Text& right, const std::string& engine,
 SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
   return RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
     TreeStore store;
     WorkControl control;
     control.cancel = work.cancel;
     ExplainOptions options;
     options.control = &control;
+    options.decimal_separator = separator;
     return ExplainSide(text.bytes, store, options);
   });
 }
@@ -306,10 +304,10 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
         // A result of many variables without its diagram is solved again for the overview.
         std::shared_ptr<const SolveResult> for_overview;
         if (!overview && !ServesOverview(result)) {
-          const SeparatorLease lease(separator, work);
           TreeStore store;
           SolveControl solve;
           solve.cancel = work.cancel;
+          solve.decimal_separator = separator;
           solve.need = SolveNeed::kSummary;
           solve.overview_node_budget = OverviewNodeBudget(control);
           for_overview = SolveEquation(left, right, store, solve);
@@ -317,9 +315,8 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
         if (!overview) {
           DontCare condition;
           if (dont_care) {
-            const SeparatorLease lease(separator, work);
             TreeStore store;
-            condition = CompileDontCare(dont_care->bytes, result.Names(), store);
+            condition = CompileDontCare(dont_care->bytes, result.Names(), store, separator);
           }
           overview =
               AnswerOverview::Compute(for_overview ? *for_overview : result, condition, control);
@@ -349,7 +346,6 @@ py::dict SolveFor(const Text& left, const Text& right, const std::vector<Text>& 
   std::vector<std::string> names;
   for (const Text& unknown : unknowns) names.push_back(NormalizeToken(unknown.bytes));
   const std::string json = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
     std::vector<EquationText> equations{{left.bytes, right.bytes, 0}};
     if (system) {
       for (EquationText& e : ReadEquationSystem(system->bytes)) equations.push_back(std::move(e));
@@ -358,6 +354,7 @@ py::dict SolveFor(const Text& left, const Text& right, const std::vector<Text>& 
     SolveControl control;
     control.engine = EngineNamed(engine);
     control.cancel = work.cancel;
+    control.decimal_separator = separator;
     const SystemSolve solved = SolveEquationSystem(std::move(equations), store, control);
     OverviewControl overview;
     overview.cancel = work.cancel;

@@ -25,7 +25,6 @@
 #include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/row_view.h"
 #include "frm_bool_equ/solve_models.h"
-#include "m_tree/number_text.h"
 #include "tests/frm_bool_equ/fake_result.h"
 
 namespace boolequ {
@@ -644,10 +643,10 @@ TEST_F(WindowTest, CopyBeyondTheClipboardBoundOffersCsvInstead) {
 
 TEST_F(WindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
   const QString point = QLocale::system().decimalPoint();
-  SetDecimalSeparator(point == "," ? '.' : ',');
+  form_.SetDecimalSeparator(point == "," ? '.' : ',');
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(&form_, &change);
-  EXPECT_EQ(QString(QChar(DecimalSeparator())), point.size() == 1 ? point : QString("."));
+  EXPECT_EQ(QString(QChar(form_.DecimalSeparator())), point.size() == 1 ? point : QString("."));
 }
 
 TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {
