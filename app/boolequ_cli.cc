@@ -74,11 +74,6 @@ class OutputBuffer {
   bool closed_ = false;
 };
 
-void ApplyDecimalSeparator(const std::string& separator) {
-  boolequ::SetDecimalSeparator(separator.empty() ? boolequ::LocaleDecimalSeparator()
-                                                 : separator[0]);
-}
-
 // The values of --engine are the engines' names; the first, auto, is the default, and the
 // help describes it alone.
 std::string EngineHelp() {
@@ -446,7 +441,7 @@ int RunExplain(const Settings& settings) {
 // unchanged. A text without a reading in them fails with the message.
 int RunRewrite(const Settings& settings) {
   const boolequ::Rewritten rewritten =
-      boolequ::RewriteText(TextOf(settings.text, settings.from_file));
+      boolequ::RewriteText(TextOf(settings.text, settings.from_file), SeparatorOf(settings));
   OutputBuffer out;
   out.Text() = rewritten.text + "\n";
   return 0;
@@ -660,7 +655,6 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
-  ApplyDecimalSeparator(settings.decimal_separator);
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (*commands[i]) return kCommands[i].run(settings);
   }

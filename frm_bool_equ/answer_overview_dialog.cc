@@ -340,7 +340,7 @@ std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std
   refused_ = dont_care_->text();
   store_.Clear();
   try {
-    DontCare condition = CompileDontCare(text, names, store_);
+    DontCare condition = CompileDontCare(text, names, store_, decimal_separator_);
     store_.Clear();
     refused_.reset();
     SetDontCareMessage(QString());
@@ -353,6 +353,11 @@ std::optional<DontCare> AnswerOverviewDialog::CompileField(const std::vector<std
     SetDontCareMessage(Sentence(failure.what()));
   }
   return std::nullopt;
+}
+
+void AnswerOverviewDialog::SetDecimalSeparator(char decimal_separator) {
+  decimal_separator_ = decimal_separator;
+  dont_care_reading_->SetDecimalSeparator(decimal_separator);
 }
 
 void AnswerOverviewDialog::SetDontCareMessage(const QString& message) {

@@ -75,6 +75,9 @@ class AnswerOverviewDialog : public QDialog {
   void ApplyDontCare();
   // Stops the computation; the shown overview stays, marked as the previous equation's.
   void CancelFollow();
+  // The decimal separator of the conditions compiled and read from now on ("." until set),
+  // the main window's.
+  void SetDecimalSeparator(char decimal_separator);
   // Shows a computed overview of `equation`.
   void ShowOverview(std::shared_ptr<const AnswerOverview> overview, const QString& equation);
 
@@ -199,6 +202,7 @@ class AnswerOverviewDialog : public QDialog {
   // next equation.
   std::uint64_t max_products_ = kReadableProducts;
   TreeStore store_;  // compiles the field's conditions; the main window's belongs to its solve
+  char decimal_separator_ = '.';
   QPointer<BackgroundWork> work_;  // the window's runner may go before its children
   bool computing_ = false;
   QString equation_;

@@ -17,10 +17,11 @@ constexpr std::size_t kMaxToolTipDiagnostics = 12;
 
 }  // namespace
 
-ExplainOptions ReadingOptions(const WorkControl& control) {
+ExplainOptions ReadingOptions(const WorkControl& control, char decimal_separator) {
   ExplainOptions options;
   options.max_lines = kMaxExplanationLines;
   options.control = &control;
+  options.decimal_separator = decimal_separator;
   return options;
 }
 
@@ -101,11 +102,11 @@ void FieldReading::Start() {
   QPointer<FieldReading> self(this);
   running_ = true;
   work_->RunBeside(
-      [text, made](const WorkControl& control) {
+      [text, made, decimal_separator = decimal_separator_](const WorkControl& control) {
         const std::string bytes = Bytes(text);
         TreeStore store;  // the window's store belongs to its solve
         *made = std::make_shared<const SideExplanation>(
-            ExplainSide(bytes, store, ReadingOptions(control)));
+            ExplainSide(bytes, store, ReadingOptions(control, decimal_separator)));
       },
       [self, text, made](const QString& error) {
         if (!self) return;

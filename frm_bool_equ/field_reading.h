@@ -25,8 +25,8 @@ namespace boolequ {
 inline constexpr int kReadingPauseMs = 400;
 
 // How much of a side the explanations show (as much as "How this side is read" shows),
-// checking `control` for a cancel.
-ExplainOptions ReadingOptions(const WorkControl& control);
+// checking `control` for a cancel, the side compiled with the decimal separator.
+ExplainOptions ReadingOptions(const WorkControl& control, char decimal_separator);
 // Lines of each tree and of the token list that "How this side is read" shows.
 inline constexpr std::size_t kMaxExplanationLines = 20000;
 
@@ -70,6 +70,9 @@ class FieldReading : public QObject {
   // Reads the field's text at once (even when empty), unless the reading at hand is of it or
   // is being made.
   void ReadNow();
+  // The decimal separator of the readings made from now on ("." until set); the reading at
+  // hand stays.
+  void SetDecimalSeparator(char decimal_separator) { decimal_separator_ = decimal_separator; }
 
  signals:
   // A reading has arrived, made here or taken from elsewhere; the icon shows it.
@@ -87,6 +90,7 @@ class FieldReading : public QObject {
   QTimer* pause_;
   bool running_ = false;
   bool read_ = false;  // whether a reading is at hand
+  char decimal_separator_ = '.';
   QString text_;
   std::shared_ptr<const SideExplanation> explanation_;
   QString failure_;

@@ -38,7 +38,6 @@
 #include "frm_bool_equ/solve_models.h"
 #include "frm_bool_equ/window_texts.h"
 #include "m_tree/engine_error.h"
-#include "m_tree/number_text.h"
 #include "notation/program_syntax.h"
 #include "use_cases/boolequ.h"
 
@@ -342,6 +341,8 @@ void Tfrm_boolean_equ::Button1Click() {
   left_reading_.live->Hold();
   right_reading_.live->Hold();
   EquationsRequest request;
+  // The separator of this solve: a change of the locale while it runs applies to the next.
+  request.decimal_separator = decimal_separator_;
   request.left = left;
   request.right = right;
   // An open overview follows the solve and reads its diagram.
@@ -676,7 +677,10 @@ AnswerOverviewDialog* Tfrm_boolean_equ::OverviewWindow() const {
 void Tfrm_boolean_equ::ShowAnswerOverview() {
   const std::shared_ptr<const SolveResult> result = answer_model_->Result();
   if (!result) return;
-  if (!overview_window_) overview_window_ = new AnswerOverviewDialog(this, work_);
+  if (!overview_window_) {
+    overview_window_ = new AnswerOverviewDialog(this, work_);
+    overview_window_->SetDecimalSeparator(decimal_separator_);
+  }
   // A result of many variables without its diagram is solved again for the overview, unless
   // the sides changed since.
   const bool solve_again = !ServesOverview(*result) && Bytes(e1->text()) == left_reading_.text &&
@@ -690,7 +694,10 @@ void Tfrm_boolean_equ::ShowAnswerOverview() {
 }
 
 SolveForWindow* Tfrm_boolean_equ::ShowSolveFor() {
-  if (!solve_for_window_) solve_for_window_ = new SolveForWindow(*work_, this);
+  if (!solve_for_window_) {
+    solve_for_window_ = new SolveForWindow(*work_, this);
+    solve_for_window_->SetDecimalSeparator(decimal_separator_);
+  }
   solve_for_window_->show();
   solve_for_window_->raise();
   solve_for_window_->activateWindow();
@@ -705,6 +712,15 @@ void Tfrm_boolean_equ::ReadDecimalSeparator() {
     separator = static_cast<char>(point[0].unicode());
   }
   SetDecimalSeparator(separator);
+}
+
+void Tfrm_boolean_equ::SetDecimalSeparator(char decimal_separator) {
+  decimal_separator_ = decimal_separator;
+  // The readings and windows that compile on their own start their next work with it.
+  left_reading_.live->SetDecimalSeparator(decimal_separator_);
+  right_reading_.live->SetDecimalSeparator(decimal_separator_);
+  if (overview_window_) overview_window_->SetDecimalSeparator(decimal_separator_);
+  if (solve_for_window_) solve_for_window_->SetDecimalSeparator(decimal_separator_);
 }
 
 void Tfrm_boolean_equ::changeEvent(QEvent* event) {

@@ -137,6 +137,12 @@ class Tfrm_boolean_equ : public QWidget {
   SolveForWindow* ShowSolveFor();
   // Opens (or brings up) the guide.
   void ShowHelp();
+  // The decimal separator of the system locale ("." when it gives none that is one printable
+  // ASCII byte), read at the start and again when the locale changes; every solve, reading
+  // and condition that the window and its windows compile from then on uses it.
+  char DecimalSeparator() const { return decimal_separator_; }
+  // Uses another separator until the locale changes (tests set one).
+  void SetDecimalSeparator(char decimal_separator);
 
  signals:
   // The worker of a solve or save has started.
@@ -214,6 +220,7 @@ class Tfrm_boolean_equ : public QWidget {
   SideReading left_reading_;
   SideReading right_reading_;
   QPointer<AnswerOverviewDialog> overview_window_;
+  char decimal_separator_ = '.';
 };
 
 // The main window of the running program, set by start-up; nullptr outside it.

@@ -165,10 +165,12 @@ void SolveForWindow::SetEquation(const QString& left, const QString& right) {
   solve_->setEnabled(false);
   progress_->Run(
       QStringLiteral("Reading the equation..."),
-      [l = Bytes(left), r = Bytes(right), names](const WorkControl& control) {
+      [l = Bytes(left), r = Bytes(right), names,
+       decimal_separator = decimal_separator_](const WorkControl& control) {
         EquationsRequest request;
         request.left = l;
         request.right = r;
+        request.decimal_separator = decimal_separator;
         *names = VariableNames(request, control);
       },
       [this, names](const QString& error) {
@@ -219,11 +221,13 @@ void SolveForWindow::Solve() {
   progress_->Run(
       QStringLiteral("Solving for the unknowns..."),
       [left = Bytes(left_), right = Bytes(right_), further = Bytes(further_->toPlainText()),
-       unknowns = std::move(unknowns), solve = solve_system_, outcome](const WorkControl& work) {
+       unknowns = std::move(unknowns), solve = solve_system_, outcome,
+       decimal_separator = decimal_separator_](const WorkControl& work) {
         SolveForRequest request;
         request.equations.left = left;
         request.equations.right = right;
         request.equations.system = further;
+        request.equations.decimal_separator = decimal_separator;
         request.equations.solve_system = solve;
         request.unknowns = unknowns;
         const auto solution = SolveForUnknowns(request, work);
@@ -286,13 +290,14 @@ void SolveForWindow::ReadFurtherEquations() {
   reading_ = true;
   QPointer<SolveForWindow> self(this);
   work_.RunBeside(
-      [text, misread](const WorkControl& control) {
+      [text, misread, decimal_separator = decimal_separator_](const WorkControl& control) {
         for (const EquationText& equation : ReadEquationSystem(Bytes(text))) {
           for (const std::string* side : {&equation.left, &equation.right}) {
             control.CheckCancel();
             TreeStore store;  // this window's store belongs to its solve
             try {
-              misread->details = ReadingToolTip(ExplainSide(*side, store, ReadingOptions(control)));
+              misread->details = ReadingToolTip(
+                  ExplainSide(*side, store, ReadingOptions(control, decimal_separator)));
             } catch (const EngineError& failure) {
               misread->details = FromBytes(failure.what());
             }

@@ -44,6 +44,8 @@ class SolveForWindow : public QWidget {
 
   // Replaces the solve of the system (tests hold it).
   void SetSolveFunction(SystemSolveFunction solve);
+  // The decimal separator of the work started from now on ("." until set), the main window's.
+  void SetDecimalSeparator(char decimal_separator) { decimal_separator_ = decimal_separator; }
 
   // Takes the equation LEFT = RIGHT and offers its variables as the unknowns (read in the
   // background); the checks of names that stay are kept. The results are cleared. Ignored
@@ -90,6 +92,7 @@ class SolveForWindow : public QWidget {
   BackgroundWork& work_;
   DialogWork* progress_;
   SystemSolveFunction solve_system_;
+  char decimal_separator_ = '.';
   QString left_;
   QString right_;
   QLabel* equation_;

@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
-#include "m_tree/number_text.h"
+#include "m_tree_compile/compile_expression.h"
 #include "solve/read_side.h"
 
 namespace {
@@ -59,23 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A smaller node limit than the program's keeps each run fast; the limit's path is the same.
   boolequ::TreeStore store(200'000);
   for (char separator : {'.', ','}) {
-    boolequ::SetDecimalSeparator(separator);
+    const boolequ::CompileOptions options{.decimal_separator = separator};
     try {
-      const boolequ::TokenList tokens = boolequ::CompileExpression(text, store);
+      const boolequ::TokenList tokens = boolequ::CompileExpression(text, store, options);
       if (tokens.empty()) std::abort();  // a list holds at least the first root's text
     } catch (const boolequ::EngineError& e) {
       if (!IsCompileFailure(e.Kind()) || *e.what() == '\0') std::abort();
     }
     if (store.RootCount() == 0) std::abort();
+    try {
+      boolequ::CompileSide(text, store, options);
+    } catch (const boolequ::EngineError& e) {
+      if (!IsCompileFailure(e.Kind()) || *e.what() == '\0') std::abort();
+    }
   }
   const std::string read = boolequ::SideAsRead(text);
   if (boolequ::SideAsRead(read) != read || boolequ::SideAsRead(WithBlanks(text)) != read) {
     std::abort();
-  }
-  try {
-    boolequ::CompileSide(text, store);
-  } catch (const boolequ::EngineError& e) {
-    if (!IsCompileFailure(e.Kind()) || *e.what() == '\0') std::abort();
   }
   return 0;
 }

@@ -284,12 +284,13 @@ const Rule& ReadOperands(TreeNode* node, const std::vector<Rule>& rules, TreeNod
 // Replaces the node's operands by the rule's shape and pushes the differentiation of the
 // primed copies onto `jobs`, the first on top.
 void BuildDerivative(TreeStore& store, TreeNode* node, const Rule& rule,
-                     TreeNode* const operands[2], std::vector<Job>& jobs) {
+                     TreeNode* const operands[2], char decimal_separator, std::vector<Job>& jobs) {
   const std::string own_text = node->Text();
   Built built;
   BuildChildren(store, rule.shape, node, operands, own_text, built);
   if (built.exponent_minus_one != nullptr) {
-    built.exponent_minus_one->SetText(FloatToText(TextToFloat(operands[1]->Text()) - 1));
+    built.exponent_minus_one->SetText(
+        FloatToText(TextToFloat(operands[1]->Text(), decimal_separator) - 1, decimal_separator));
   }
   store.Delete(operands[0]);
   if (operands[1] != nullptr) store.Delete(operands[1]);
@@ -302,14 +303,14 @@ void BuildDerivative(TreeStore& store, TreeNode* node, const Rule& rule,
 // One step of Differentiate at the node: the four leading tests, or the node's rule. The calls
 // that the rule makes on children and primed copies are pushed onto `jobs`, the first on top.
 void DifferentiateNode(TreeStore& store, TreeNode* node, const std::string& name,
-                       std::vector<Job>& jobs) {
+                       char decimal_separator, std::vector<Job>& jobs) {
   if (DifferentiateAtom(node, name)) return;
   const auto found = Rules().find(node->Text());
   if (found == Rules().end()) return;
   TreeNode* operands[2] = {nullptr, nullptr};
   const Rule& rule = ReadOperands(node, found->second, operands);
   if (!rule.row->shape.empty()) {
-    BuildDerivative(store, node, rule, operands, jobs);
+    BuildDerivative(store, node, rule, operands, decimal_separator, jobs);
     return;
   }
   // An in-place rule differentiates the listed children where they stand.
@@ -324,21 +325,22 @@ bool IsPlainName(std::string_view text) {
   return text.find_first_of("@+-*/\\><=") == std::string_view::npos && !IsNumberText(text);
 }
 
-void Differentiate(TreeStore& store, TreeNode* node, const std::string& name) {
+void Differentiate(TreeStore& store, TreeNode* node, const std::string& name,
+                   char decimal_separator) {
   std::vector<Job> jobs{{node, nullptr, 0}};
   while (!jobs.empty()) {
     const Job job = jobs.back();
     jobs.pop_back();
     TreeNode* target = job.node != nullptr ? job.node : job.parent->Item(job.index);
-    DifferentiateNode(store, target, name, jobs);
+    DifferentiateNode(store, target, name, decimal_separator, jobs);
   }
 }
 
-void ExpandDiffNodes(TreeStore& store, TreeNode* node) {
-  WalkPostOrder(node, [&store](TreeNode* diff) {
+void ExpandDiffNodes(TreeStore& store, TreeNode* node, char decimal_separator) {
+  WalkPostOrder(node, [&store, decimal_separator](TreeNode* diff) {
     if (diff->Text() != "diff @F") return;
     const std::string name = diff->Item(1)->Text();
-    Differentiate(store, diff->Item(0), name);
+    Differentiate(store, diff->Item(0), name, decimal_separator);
     // The variable goes; then the diff node takes the derivative's text, and its children
     // after the diff node's extra arguments.
     store.Delete(diff->Item(1));

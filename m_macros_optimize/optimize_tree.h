@@ -10,12 +10,13 @@ namespace boolequ {
 
 // Simplifies the subtree at the node in place: every child's subtree first, in order, then
 // SimplifyNode at the node for as long as it applies a rule. The node stays in its place.
-// Works without recursion, so trees of any depth are safe.
-void OptimizeTree(TreeStore& store, TreeNode* node);
+// Works without recursion, so trees of any depth are safe. The folds read and write numbers
+// with the decimal separator.
+void OptimizeTree(TreeStore& store, TreeNode* node, char decimal_separator);
 
 // Applies to the node the first rule of the cascade that holds and returns true; returns false
 // and changes nothing when none holds. Fold failures and missing children raise EngineError.
-bool SimplifyNode(TreeStore& store, TreeNode* node);
+bool SimplifyNode(TreeStore& store, TreeNode* node, char decimal_separator);
 
 // Gives the target the source's text and subtree and removes the source from the tree; the
 // target's previous children are deleted, the target keeps its identity and place. The source

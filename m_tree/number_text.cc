@@ -4,7 +4,6 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -20,8 +19,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
               "number texts need the 80-bit extended long double");
 
 namespace {
-std::atomic<char> g_decimal_separator{'.'};
-
 constexpr int kWrittenDigits = 15;
 // The digits that the value is first rounded to, before the cut to kWrittenDigits.
 constexpr int kRoundedDigits = 18;
@@ -41,14 +38,6 @@ void TakeDigits(std::string_view text, std::size_t& i, std::string& out) {
   while (i < text.size() && IsDigit(text[i])) out += text[i++];
 }
 }  // namespace
-
-char DecimalSeparator() {
-  return g_decimal_separator.load(std::memory_order_relaxed);
-}
-
-void SetDecimalSeparator(char separator) {
-  g_decimal_separator.store(separator, std::memory_order_relaxed);
-}
 
 char LocaleDecimalSeparator() {
   locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
@@ -110,9 +99,9 @@ void CutToWrittenDigits(Digits& rounded) {
 
 // The text of the value 0.d1d2...dn times 10^x (minus that when `negative`) in the general
 // format: fixed notation for x from -3 to 15, "E" notation otherwise.
-std::string WriteGeneralFormat(bool negative, const std::string& digits, int x) {
+std::string WriteGeneralFormat(bool negative, const std::string& digits, int x,
+                               char decimal_separator) {
   const int n = static_cast<int>(digits.size());
-  const char separator = DecimalSeparator();
   std::string text = negative ? "-" : "";
   if (x > 0 && x <= 15) {
     if (n <= x) {
@@ -120,18 +109,18 @@ std::string WriteGeneralFormat(bool negative, const std::string& digits, int x) 
       text.append(static_cast<std::size_t>(x - n), '0');
     } else {
       text.append(digits, 0, static_cast<std::size_t>(x));
-      text += separator;
+      text += decimal_separator;
       text.append(digits, static_cast<std::size_t>(x));
     }
   } else if (x <= 0 && x >= -3) {
     text += '0';
-    text += separator;
+    text += decimal_separator;
     text.append(static_cast<std::size_t>(-x), '0');
     text += digits;
   } else {
     text += digits[0];
     if (n > 1) {
-      text += separator;
+      text += decimal_separator;
       text.append(digits, 1);
     }
     text += 'E';
@@ -142,17 +131,16 @@ std::string WriteGeneralFormat(bool negative, const std::string& digits, int x) 
 
 }  // namespace
 
-std::string FloatToText(long double value) {
+std::string FloatToText(long double value, char decimal_separator) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
   Digits rounded = RoundedDigits(std::fabs(value));
   CutToWrittenDigits(rounded);
-  return WriteGeneralFormat(value < 0, rounded.digits, rounded.exponent + 1);
+  return WriteGeneralFormat(value < 0, rounded.digits, rounded.exponent + 1, decimal_separator);
 }
 
-long double TextToFloat(std::string_view text) {
-  const char separator = DecimalSeparator();
+long double TextToFloat(std::string_view text, char decimal_separator) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   // The text rebuilt in the "C" form that strtold_l reads: sign, digits, ".", digits, "e".
@@ -165,7 +153,7 @@ long double TextToFloat(std::string_view text) {
   std::string fraction_digits;
   TakeDigits(text, i, integer_digits);
   bool has_separator = false;
-  if (i < text.size() && text[i] == separator) {
+  if (i < text.size() && text[i] == decimal_separator) {
     has_separator = true;
     ++i;
     TakeDigits(text, i, fraction_digits);
@@ -195,13 +183,13 @@ long double TextToFloat(std::string_view text) {
   return value;
 }
 
-double ReadFoldOperand(std::string_view text) {
-  const double value = static_cast<double>(TextToFloat(text));
+double ReadFoldOperand(std::string_view text, char decimal_separator) {
+  const double value = static_cast<double>(TextToFloat(text, decimal_separator));
   if (std::isinf(value)) throw OverflowError();
   return value;
 }
 
-std::string FoldResult(FoldOp op, double left, double right) {
+std::string FoldResult(FoldOp op, double left, double right, char decimal_separator) {
   // 2^63: from here on sine and cosine are taken as 0.
   constexpr long double kTrigLimit = 9223372036854775808.0L;
   const long double k = left;
@@ -238,7 +226,7 @@ std::string FoldResult(FoldOp op, double left, double right) {
       break;
   }
   if (std::isinf(result)) throw OverflowError();
-  return FloatToText(result);
+  return FloatToText(result, decimal_separator);
 }
 
 }  // namespace boolequ

@@ -5,18 +5,20 @@
 
 namespace boolequ {
 
-TokenList CompileExpression(std::string_view text, TreeStore& store) {
-  return CompileExpression(text, store, CompileWatch{});
+TokenList CompileExpression(std::string_view text, TreeStore& store,
+                            const CompileOptions& options) {
+  return CompileExpression(text, store, CompileWatch{}, options);
 }
 
-TokenList CompileExpression(std::string_view text, TreeStore& store, const CompileWatch& watch) {
+TokenList CompileExpression(std::string_view text, TreeStore& store, const CompileWatch& watch,
+                            const CompileOptions& options) {
   store.Clear();
   store.AddFirst("");
   ParseExpression(text, store, store.GetNodeFromIndex(0), watch.cut_leaves);
   if (watch.parsed) watch.parsed(store.GetNodeFromIndex(0));
-  ExpandDiffNodes(store, store.GetNodeFromIndex(0));
+  ExpandDiffNodes(store, store.GetNodeFromIndex(0), options.decimal_separator);
   if (watch.differentiated) watch.differentiated(store.GetNodeFromIndex(0));
-  OptimizeTree(store, store.GetNodeFromIndex(0));
+  OptimizeTree(store, store.GetNodeFromIndex(0), options.decimal_separator);
   if (watch.simplified) watch.simplified(store.GetNodeFromIndex(0));
   TokenList list;
   SerializeTree(store, store.GetNodeFromIndex(0), list);

@@ -11,12 +11,21 @@
 
 namespace boolequ {
 
+// How a compile reads and writes numbers. Each compile is told its own: compiles on other
+// threads may use other separators at the same time.
+struct CompileOptions {
+  // The decimal separator of the number texts that the differentiation and the simplifier
+  // read and write.
+  char decimal_separator = '.';
+};
+
 // Clears the store, parses the text into a fresh first root, expands the diff nodes,
 // simplifies, and returns the first root's subtree as a new tagged token list. Failures of
 // the stages propagate unchanged: EngineError of the kinds kTextTooLong and kTooManyNodes (the
 // parser and the store), kListIndex, kInvalidFloat, kInvalidInteger, kDivisionByZero,
 // kInvalidOperation and kOverflow (differentiation and simplification); std::bad_alloc.
-TokenList CompileExpression(std::string_view text, TreeStore& store);
+TokenList CompileExpression(std::string_view text, TreeStore& store,
+                            const CompileOptions& options = {});
 
 // What a compile lets a reader see of its stages. Each hook is called, when set, with the
 // first root as the stage has left it; the tree must not be changed.
@@ -31,6 +40,7 @@ struct CompileWatch {
 };
 
 // The same compile, showing its stages to the watch.
-TokenList CompileExpression(std::string_view text, TreeStore& store, const CompileWatch& watch);
+TokenList CompileExpression(std::string_view text, TreeStore& store, const CompileWatch& watch,
+                            const CompileOptions& options = {});
 
 }  // namespace boolequ

@@ -66,9 +66,10 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 DontCare CompileDontCare(std::string_view text, const std::vector<std::string>& names,
-                         TreeStore& store) {
+                         TreeStore& store, char decimal_separator) {
   if (IsBlank(text)) return {};
-  DontCare dont_care{std::string(text), CompileSide(text, store), {}};
+  DontCare dont_care{
+      std::string(text), CompileSide(text, store, {.decimal_separator = decimal_separator}), {}};
   // The names come sorted by bytes, as the equation's do.
   for (const std::string& name : CollectVariableNames(dont_care.tokens, {})) {
     if (!std::binary_search(names.begin(), names.end(), name)) {

@@ -31,12 +31,13 @@ struct DontCare {
   std::function<bool(std::uint64_t row)> rows;
 };
 
-// Compiles the condition with the one compile pipeline (its failures propagate as a side's
-// do). A text of blanks only is no condition: the result has no tokens and no text. A
-// variable that none of `names` (the equation's) is fails with DontCareError, "The don't-care
-// condition uses X, which neither side uses", X written as our syntax writes names.
+// Compiles the condition with the one compile pipeline and the decimal separator that the
+// equation's sides were compiled with (its failures propagate as a side's do). A text of
+// blanks only is no condition: the result has no tokens and no text. A variable that none of
+// `names` (the equation's) is fails with DontCareError, "The don't-care condition uses X,
+// which neither side uses", X written as our syntax writes names.
 DontCare CompileDontCare(std::string_view text, const std::vector<std::string>& names,
-                         TreeStore& store);
+                         TreeStore& store, char decimal_separator);
 
 // Whether the condition is none: no rows are free.
 inline bool IsNoCondition(const DontCare& dont_care) {

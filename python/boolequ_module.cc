@@ -24,7 +24,6 @@
 #include "overview/answer_overview.h"
 #include "python/python_text.h"
 #include "python/run_interruptibly.h"
-#include "python/separator_lease.h"
 #include "solve/big_count.h"
 #include "solve/equation_system.h"
 #include "solve/solve_types.h"
@@ -251,10 +250,8 @@ class AnswerLines {
 
 py::list Compile(const Text& text, const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
-  const TokenList tokens = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
-    return CompileText(text.bytes, separator, work);
-  });
+  const TokenList tokens = RunInterruptibly(
+      [&](const WorkControl& work) { return CompileText(text.bytes, separator, work); });
   return DecodedList(tokens);
 }
 
@@ -285,7 +282,6 @@ Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right
   Solution solution;
   solution.request = RequestOf(left, right, system, engine, decimal_separator);
   Solved solved = RunInterruptibly([&request = solution.request](const WorkControl& work) {
-    const SeparatorLease lease(request.decimal_separator, work);
     WorkControl control = work;
     control.progress = nullptr;
     return SolveEquations(request, control);
@@ -298,10 +294,8 @@ Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right
 std::shared_ptr<const SideExplanation> Explain(const Text& text,
                                                const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
-  return RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(separator, work);
-    return ExplainText(text.bytes, separator, work);
-  });
+  return RunInterruptibly(
+      [&](const WorkControl& work) { return ExplainText(text.bytes, separator, work); });
 }
 
 py::dict JsonObject(const std::string& json) {
@@ -340,7 +334,6 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
        &request, &form](const WorkControl& work) {
         std::shared_ptr<const AnswerOverview> overview = known;
         if (!overview) {
-          const SeparatorLease lease(solution.request.decimal_separator, work);
           overview =
               OverviewOf(solution.request, Solved{solution.result, solution.system}, request, work);
         }
@@ -365,7 +358,6 @@ py::dict SolveFor(const std::optional<Text>& left, const std::optional<Text>& ri
   request.equations = RequestOf(left, right, system, engine, decimal_separator);
   for (const Text& unknown : unknowns) request.unknowns.push_back(unknown.bytes);
   const std::string json = RunInterruptibly([&](const WorkControl& work) {
-    const SeparatorLease lease(request.equations.decimal_separator, work);
     const auto solution = SolveForUnknowns(request, work);
     return WrittenText(work,
                        [&](const TextSink& sink) { return WriteSolution(*solution, true, sink); });
@@ -374,9 +366,10 @@ py::dict SolveFor(const std::optional<Text>& left, const std::optional<Text>& ri
 }
 
 // The text rewritten into this program's syntax, as `boolequ-cli rewrite` prints it.
-py::str Rewrite(const Text& text) {
-  const Rewritten rewritten =
-      RunInterruptibly([&](const WorkControl& work) { return RewriteText(text.bytes, work); });
+py::str Rewrite(const Text& text, const std::optional<Text>& decimal_separator) {
+  const char separator = SeparatorOf(decimal_separator);
+  const Rewritten rewritten = RunInterruptibly(
+      [&](const WorkControl& work) { return RewriteText(text.bytes, separator, work); });
   return Decoded(rewritten.text);
 }
 
@@ -639,12 +632,14 @@ PYBIND11_MODULE(_boolequ, module) {
              "T1, T2, ...), parameters and check (\"identity\").\n\n"
              "Raises EngineError (unknown_not_used, equation_line, too_complex, a compile's).\n\n"
              ">>> solve_for('a*x+b', 'c', ['x'])['bounds'][0]['lower']\n'not(B)*C'");
-  module.def("rewrite", &Rewrite, py::arg("text"),
-             "The text rewritten from other tools' notations (&, |, !, ~, ', ^, ->, ==, and, or, "
-             "not, ...) into this program's syntax, as `boolequ-cli rewrite` prints it; a text "
-             "that uses none of them comes back unchanged. Raises EngineError (no_reading) when "
-             "the text has no reading in them.\n\n"
-             ">>> rewrite('a|b&!c')\n'A+B*not(C)'");
+  module.def(
+      "rewrite", &Rewrite, py::arg("text"), py::arg("decimal_separator") = py::none(),
+      "The text rewritten from other tools' notations (&, |, !, ~, ', ^, ->, ==, and, or, "
+      "not, ...) into this program's syntax, as `boolequ-cli rewrite` prints it; a text "
+      "that uses none of them comes back unchanged. Raises EngineError (no_reading) when "
+      "the text has no reading in them. decimal_separator as for compile(): the constants that "
+      "the engine folds as numbers are read with it.\n\n"
+      ">>> rewrite('a|b&!c')\n'A+B*not(C)'");
   module.def("_from_table", &FromTable, py::arg("table"), py::arg("is_path"),
              "The formulas of a truth table; from_table() is the call to use.");
   module.def("explain", &Explain, py::arg("text"), py::arg("decimal_separator") = py::none(),

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "solve/bool_operators.h"
 #include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
@@ -46,12 +46,13 @@ std::vector<EquationText> ReadEquationSystem(std::string_view text) {
 
 SystemSolve SolveEquationSystem(std::vector<EquationText> equations, TreeStore& store,
                                 const SolveControl& control) {
+  const CompileOptions options{.decimal_separator = control.decimal_separator};
   std::vector<TokenList> lists;
   lists.reserve(2 * equations.size());
   for (const EquationText& equation : equations) {
     control.CheckCancel();
-    lists.push_back(CompileSide(equation.left, store));
-    lists.push_back(CompileSide(equation.right, store));
+    lists.push_back(CompileSide(equation.left, store, options));
+    lists.push_back(CompileSide(equation.right, store, options));
   }
   std::vector<const TokenList*> pointers;
   for (const TokenList& list : lists) pointers.push_back(&list);

@@ -48,8 +48,9 @@ struct SystemSolve {
   }
 };
 
-// Compiles every side with the store (each compile clears the last one's tree) and solves
-// the system. Failures are those of SolveEquation; a compile failure names no line.
+// Compiles every side with the store (each compile clears the last one's tree) and the
+// control's decimal separator, and solves the system. Failures are those of SolveEquation; a
+// compile failure names no line.
 SystemSolve SolveEquationSystem(std::vector<EquationText> equations, TreeStore& store,
                                 const SolveControl& control = {});
 

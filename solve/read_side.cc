@@ -136,39 +136,40 @@ bool HasBlanksToDrop(std::string_view typed) {
   return kept != typed.size();
 }
 
-TokenList CompileSide(std::string_view typed, TreeStore& store) {
-  return CompileSide(typed, store, CompileWatch{});
+TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileOptions& options) {
+  return CompileSide(typed, store, CompileWatch{}, options);
 }
 
-TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileWatch& watch) {
+TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileWatch& watch,
+                      const CompileOptions& options) {
   const std::string text = SideAsRead(typed);
   try {
-    return CompileExpression(text, store, watch);
+    return CompileExpression(text, store, watch, options);
   } catch (const EngineError& failure) {
     if (failure.Kind() != ErrorKind::kDivisionByZero &&
         failure.Kind() != ErrorKind::kInvalidOperation) {
       throw;
     }
     // Rare: the text is parsed once more to find the division among constants.
-    for (const ArithmeticFold& fold : ArithmeticFoldsOf(text)) {
+    for (const ArithmeticFold& fold : ArithmeticFoldsOf(text, options.decimal_separator)) {
       if (fold.number.empty()) throw EngineError(failure.Kind(), FailedFoldMessage(failure, fold));
     }
     throw;
   }
 }
 
-std::vector<ArithmeticFold> ArithmeticFoldsOf(std::string_view typed) {
+std::vector<ArithmeticFold> ArithmeticFoldsOf(std::string_view typed, char decimal_separator) {
   try {
     TreeStore parsed;
     TreeNode* root = parsed.AddFirst("");
     ParseExpression(SideAsRead(typed), parsed, root);
-    return ArithmeticFolds(root);
+    return ArithmeticFolds(root, decimal_separator);
   } catch (const EngineError&) {
     return {};  // a text too long or too large to parse
   }
 }
 
-std::vector<ArithmeticFold> ArithmeticFolds(const TreeNode* parsed_root) {
+std::vector<ArithmeticFold> ArithmeticFolds(const TreeNode* parsed_root, char decimal_separator) {
   // The value of each part of constants, found bottom-up as the simplifier folds.
   struct Value {
     std::string number;  // empty: the fold fails
@@ -208,8 +209,9 @@ std::vector<ArithmeticFold> ArithmeticFolds(const TreeNode* parsed_root) {
     }
     Value value{{}, Apply(*op, first->boolean, second->boolean)};
     try {
-      value.number = FoldResult(FoldOpOf(*op), ReadFoldOperand(first->number),
-                                ReadFoldOperand(second->number));
+      value.number =
+          FoldResult(FoldOpOf(*op), ReadFoldOperand(first->number, decimal_separator),
+                     ReadFoldOperand(second->number, decimal_separator), decimal_separator);
     } catch (const EngineError&) {
       value.number.clear();
     }

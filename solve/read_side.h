@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
 
 namespace boolequ {
 
@@ -30,11 +30,12 @@ std::size_t BlankLength(std::string_view text, std::size_t pos);
 // Whether SideAsRead would drop anything from the text.
 bool HasBlanksToDrop(std::string_view typed);
 
-// CompileExpression of SideAsRead(typed). A division by zero among the constants 0 and 1 (as
-// in 1/0, where XOR gives 1) fails with the engine's message followed by where the engine
-// divided and what XOR gives there.
-TokenList CompileSide(std::string_view typed, TreeStore& store);
-TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileWatch& watch);
+// CompileExpression of SideAsRead(typed) with the options. A division by zero among the
+// constants 0 and 1 (as in 1/0, where XOR gives 1) fails with the engine's message followed by
+// where the engine divided and what XOR gives there.
+TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileOptions& options = {});
+TokenList CompileSide(std::string_view typed, TreeStore& store, const CompileWatch& watch,
+                      const CompileOptions& options = {});
 
 // A part of a side made of the constants 0 and 1 and the operators +, * and /, which the
 // engine's simplifier folds as numbers (sum, product, quotient) to a value other than the one
@@ -48,9 +49,10 @@ struct ArithmeticFold {
 
 // The largest such parts of a parsed tree, in the order of the text; a part whose value the
 // engine gets right is no fold, even when a smaller part of it is ((1+1)*0 is 0 both ways).
-std::vector<ArithmeticFold> ArithmeticFolds(const TreeNode* parsed_root);
+// The numbers are those of a compile with the decimal separator (1/(1+1) is "0,5" with ",").
+std::vector<ArithmeticFold> ArithmeticFolds(const TreeNode* parsed_root, char decimal_separator);
 // The same of a side's text, parsed as the solve reads it (for callers that compile nothing);
 // none for a text too long or too large to parse.
-std::vector<ArithmeticFold> ArithmeticFoldsOf(std::string_view typed);
+std::vector<ArithmeticFold> ArithmeticFoldsOf(std::string_view typed, char decimal_separator);
 
 }  // namespace boolequ

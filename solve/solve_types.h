@@ -72,6 +72,9 @@ struct SolveControl : WorkControl {
   // The most threads the enumeration runs on; 0 means one per core that the process may run
   // on. Small tables use fewer. The result does not depend on it.
   std::size_t threads = 0;
+  // The decimal separator of every compile that the solve makes (its sides, or each side of
+  // a system).
+  char decimal_separator = '.';
 
   // `threads`, or one per core that the process may run on when it is 0.
   std::size_t Threads() const;

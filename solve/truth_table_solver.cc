@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "solve/bit_program.h"
 #include "solve/diagram_solve.h"
 #include "solve/enumerate_solve.h"
@@ -321,10 +321,11 @@ std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::str
                                                  TreeStore& store, const SolveControl& control,
                                                  const SolveWatches& watches) {
   static const CompileWatch kNoWatch;
+  const CompileOptions options{.decimal_separator = control.decimal_separator};
   const TokenList left_tokens =
-      CompileSide(left, store, watches.left != nullptr ? *watches.left : kNoWatch);
+      CompileSide(left, store, watches.left != nullptr ? *watches.left : kNoWatch, options);
   const TokenList right_tokens =
-      CompileSide(right, store, watches.right != nullptr ? *watches.right : kNoWatch);
+      CompileSide(right, store, watches.right != nullptr ? *watches.right : kNoWatch, options);
   return SolveTokenLists(left_tokens, right_tokens, control);
 }
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
 #include "solve/bit_program.h"
 #include "solve/solve_types.h"
 
@@ -25,7 +25,8 @@ struct SolveWatches {
 };
 
 // Solves LEFT = RIGHT: compiles both texts with the store (the second compile clears the
-// first's tree), each under its watch when one is given, then evaluates. Compile failures propagate
+// first's tree) and the control's decimal separator, each under its watch when one is given,
+// then evaluates. Compile failures propagate
 // as EngineError; more than kMaxVariables variables fail with TooManyVariablesError before any
 // evaluation, and so do more than kMaxEnumeratedVariables with SolveEngine::kEnumerate. A diagram
 // over its budget or its time with no way left fails with TooComplexError or

@@ -1,7 +1,6 @@
-// Test helpers for the number texts and the arithmetic stages: fixtures that run a test under
-// the decimal separator "." or ",", or let it switch the separator itself, and restore the
-// engine's setting afterwards; and the texts of a case written with "." as they read under
-// the current separator.
+// Test helpers for the number texts and the arithmetic stages: a test run under the decimal
+// separator "." and under ",", which it passes to the conversions and stages it calls, with
+// the texts of a case written with "." as they read under the separator under test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,26 +8,14 @@
 #include <string>
 
 #include "m_tree/engine_error.h"
-#include "m_tree/number_text.h"
 
 namespace boolequ::testing {
-
-// Sets the engine's decimal separator back, when destroyed, to what it was when made.
-class SavedSeparator {
- public:
-  SavedSeparator() : saved_(DecimalSeparator()) {}
-  ~SavedSeparator() { SetDecimalSeparator(saved_); }
-  SavedSeparator(const SavedSeparator&) = delete;
-  SavedSeparator& operator=(const SavedSeparator&) = delete;
-
- private:
-  char saved_;
-};
 
 // A test under the separator that it is instantiated with.
 class SeparatorTest : public ::testing::TestWithParam<char> {
  protected:
-  void SetUp() override { SetDecimalSeparator(GetParam()); }
+  // The separator under test.
+  static char Separator() { return GetParam(); }
 
   // The text with every "." replaced by the separator under test.
   static std::string Sep(std::string text) {
@@ -37,15 +24,6 @@ class SeparatorTest : public ::testing::TestWithParam<char> {
     }
     return text;
   }
-
- private:
-  SavedSeparator saved_;
-};
-
-// A test that switches the separator itself.
-class SeparatorSwitchTest : public ::testing::Test {
- private:
-  SavedSeparator saved_;
 };
 
 inline std::string SeparatorName(const ::testing::TestParamInfo<char>& info) {

@@ -19,10 +19,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/program_syntax.h"
 #include "notation/quote_bytes.h"
 #include "solve/evaluate_token_list.h"
@@ -689,10 +689,11 @@ std::string_view RewriteButtonText() {
   return kRewriteButton;
 }
 
-NotationRewrite RewriteSide(std::string_view text, const WorkControl* control) {
+NotationRewrite RewriteSide(std::string_view text, char decimal_separator,
+                            const WorkControl* control) {
   RewriteOptions options;
   options.control = control;
-  options.fold_constants = !ArithmeticFoldsOf(text).empty();
+  options.fold_constants = !ArithmeticFoldsOf(text, decimal_separator).empty();
   return RewriteNotation(text, options);
 }
 
@@ -718,11 +719,12 @@ SideExplainer::SideExplainer(const ExplainOptions& options)
   Seen* seen = seen_.get();
   const std::size_t max_lines = options_.max_lines;
   const WorkControl* control = options_.control;
+  const char decimal_separator = options_.decimal_separator;
   watch_.cut_leaves = &seen->cuts;
-  watch_.parsed = [seen, max_lines, control](const TreeNode* root) {
+  watch_.parsed = [seen, max_lines, control, decimal_separator](const TreeNode* root) {
     seen->out.parsed = TreeText(root, max_lines, control);
     CollectSpellings(root, seen->cuts, seen->spellings);
-    seen->folds = ArithmeticFolds(root);
+    seen->folds = ArithmeticFolds(root, decimal_separator);
   };
   watch_.differentiated = [seen, max_lines, control](const TreeNode* root) {
     seen->out.differentiated = TreeText(root, max_lines, control);
@@ -775,7 +777,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
                             const ExplainOptions& options) {
   SideExplainer explainer(options);
   try {
-    CompileSide(text, store, explainer.Watch());
+    CompileSide(text, store, explainer.Watch(), {.decimal_separator = options.decimal_separator});
   } catch (const EngineError& failure) {
     // Another tool's notation often fails in the engine ("a<->b" subtracts from nothing): the
     // failure then says what the side is in this program's syntax.

@@ -50,6 +50,7 @@ SolveControl SolveControlOf(const EquationsRequest& request, const WorkControl& 
   static_cast<WorkControl&>(control) = work;
   control.engine = EngineNamed(request.engine);
   control.need = request.need;
+  control.decimal_separator = request.decimal_separator;
   return control;
 }
 
@@ -84,6 +85,7 @@ Solved Solve(const EquationsRequest& request, const SolveControl& control) {
   ExplainOptions options;
   options.control = &control;
   options.max_lines = request.reading_lines;
+  options.decimal_separator = request.decimal_separator;
   SideExplainer left(options);
   SideExplainer right(options);
   const auto tell = [&] {
@@ -121,9 +123,10 @@ OverviewControl OverviewControlOf(const OverviewRequest& request, const WorkCont
   return control;
 }
 
-DontCare DontCareOf(const SolveResult& result, std::string_view text) {
+DontCare DontCareOf(const EquationsRequest& request, const SolveResult& result,
+                    std::string_view text) {
   TreeStore store;
-  return CompileDontCare(text, result.Names(), store);
+  return CompileDontCare(text, result.Names(), store, request.decimal_separator);
 }
 
 // The control of a solve for an overview under the overview's control: it reads at most
@@ -167,16 +170,17 @@ SolveEngine EngineNamed(std::string_view name) {
 std::vector<std::string> VariableNames(const EquationsRequest& request, const WorkControl& work) {
   work.CheckCancel();
   TreeStore store;
+  const CompileOptions options{.decimal_separator = request.decimal_separator};
   if (!request.system) {
-    const TokenList left = CompileSide(request.left, store);
-    const TokenList right = CompileSide(request.right, store);
+    const TokenList left = CompileSide(request.left, store, options);
+    const TokenList right = CompileSide(request.right, store, options);
     return CollectVariableNames(left, right);
   }
   std::vector<TokenList> sides;
   for (const EquationText& equation : EquationsOf(request)) {
     work.CheckCancel();
-    sides.push_back(CompileSide(equation.left, store));
-    sides.push_back(CompileSide(equation.right, store));
+    sides.push_back(CompileSide(equation.left, store, options));
+    sides.push_back(CompileSide(equation.right, store, options));
   }
   std::vector<const TokenList*> lists;
   for (const TokenList& side : sides) lists.push_back(&side);
@@ -230,7 +234,7 @@ std::shared_ptr<const AnswerOverview> OverviewOf(const EquationsRequest& request
                                                  const Solved& solved, std::string_view dont_care,
                                                  const OverviewControl& control) {
   const SolveResult& result = *solved.result;
-  const DontCare condition = DontCareOf(result, dont_care);
+  const DontCare condition = DontCareOf(request, result, dont_care);
   // A solve made for an overview serves it as it is; a result of many variables without its
   // diagram is solved again for the overview.
   if (ServesOverview(result) || request.need == SolveNeed::kOverview) {
@@ -251,7 +255,7 @@ std::shared_ptr<const AnswerOverview> WriteSummary(const EquationsRequest& reque
   const SummaryOptions options = SummaryOptionsOf(form);
   const OverviewControl control = OverviewControlOf(overview, work);
   const Solved solved = Solve(request, SummarySolveControl(request, control));
-  const DontCare condition = DontCareOf(*solved.result, overview.dont_care);
+  const DontCare condition = DontCareOf(request, *solved.result, overview.dont_care);
   // The verdict is known before the formulas: it is shown at once.
   if (form.lines) {
     if (!WriteSummaryHead(*solved.result, condition, sink)) return nullptr;
@@ -304,23 +308,22 @@ bool WriteTableFormula(const AnswerOverview& overview, bool summary, const TextS
 
 std::vector<std::string> CompileText(std::string_view text, char decimal_separator,
                                      const WorkControl& work) {
-  (void)decimal_separator;
   work.CheckCancel();
   TreeStore store;
-  return CompileExpression(text, store);
+  return CompileExpression(text, store, {.decimal_separator = decimal_separator});
 }
 
 std::shared_ptr<const SideExplanation> ExplainText(std::string_view text, char decimal_separator,
                                                    const WorkControl& work) {
-  (void)decimal_separator;
   TreeStore store;
   ExplainOptions options;
   options.control = &work;
+  options.decimal_separator = decimal_separator;
   return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
 }
 
-Rewritten RewriteText(std::string_view text, const WorkControl& work) {
-  const NotationRewrite rewrite = RewriteSide(text, &work);
+Rewritten RewriteText(std::string_view text, char decimal_separator, const WorkControl& work) {
+  const NotationRewrite rewrite = RewriteSide(text, decimal_separator, &work);
   if (rewrite.kind == NotationRewrite::Kind::kNoReading) throw std::runtime_error(rewrite.message);
   Rewritten rewritten;
   rewritten.text =

@@ -218,6 +218,8 @@ struct Rewritten {
 };
 // The text rewritten from other tools' notations (&, |, !, ~, ', ^, ->, and, or, not, ...).
 // A text without a reading in them fails with the sentence that says why.
-Rewritten RewriteText(std::string_view text, const WorkControl& work = {});
+// The decimal separator is the one of the compile that the rewrite's constants are folded as.
+Rewritten RewriteText(std::string_view text, char decimal_separator = '.',
+                      const WorkControl& work = {});
 
 }  // namespace boolequ

@@ -308,7 +308,7 @@ TEST(AnswerOverviewDialog, MapColoursKeepTheirContrastInLightAndDarkPalettes) {
   TreeStore store;
   const auto result = SolveEquation("a+b*c", "b+a*c", store);
   AnswerOverviewDialog dialog(
-      AnswerOverview::Compute(*result, CompileDontCare("a*b*c", result->Names(), store)));
+      AnswerOverview::Compute(*result, CompileDontCare("a*b*c", result->Names(), store, '.')));
   KarnaughMapWidget* map = dialog.Map();
   ASSERT_NE(map, nullptr);
   QPalette dark;

@@ -74,7 +74,7 @@ TEST(OverviewMapNumbers, NeverCoverADigitNorEachOther) {
       // Every third function leaves some rows free.
       DontCare condition;
       if (round % 3 == 1) {
-        condition = CompileDontCare(RandomFunction(n, 0.15, random), result->Names(), store);
+        condition = CompileDontCare(RandomFunction(n, 0.15, random), result->Names(), store, '.');
       }
       const auto overview = AnswerOverview::Compute(*result, condition);
       KarnaughMapWidget map(overview->Names(), overview->AgreeProducts(std::size_t{1} << n),
@@ -628,8 +628,8 @@ TEST(OverviewToolTips, EveryControlExplainsItself) {
     OverviewControl control;
     control.max_products = one.max_products;
     dialog.ShowOverview(
-        AnswerOverview::Compute(*result, CompileDontCare(one.condition, result->Names(), store),
-                                control),
+        AnswerOverview::Compute(
+            *result, CompileDontCare(one.condition, result->Names(), store, '.'), control),
         "the equation");
     dialog.DontCareField()->setText("a*");  // a message beside the field
     dialog.ApplyDontCare();

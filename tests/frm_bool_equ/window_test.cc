@@ -22,10 +22,12 @@
 #include <limits>
 #include <thread>
 
+#include "frm_bool_equ/answer_overview_dialog.h"
+#include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/frm_boolean_equ.h"
 #include "frm_bool_equ/row_view.h"
+#include "frm_bool_equ/solve_for_window.h"
 #include "frm_bool_equ/solve_models.h"
-#include "m_tree/number_text.h"
 #include "tests/frm_bool_equ/fake_result.h"
 
 namespace boolequ {
@@ -644,10 +646,44 @@ TEST_F(WindowTest, CopyBeyondTheClipboardBoundOffersCsvInstead) {
 
 TEST_F(WindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
   const QString point = QLocale::system().decimalPoint();
-  SetDecimalSeparator(point == "," ? '.' : ',');
+  form_.SetDecimalSeparator(point == "," ? '.' : ',');
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(&form_, &change);
-  EXPECT_EQ(QString(QChar(DecimalSeparator())), point.size() == 1 ? point : QString("."));
+  EXPECT_EQ(QString(QChar(form_.DecimalSeparator())), point.size() == 1 ? point : QString("."));
+}
+
+// "1,5+1" folds to 2,5 with the separator "," and fails with ".": the window's solve, the
+// reading that it makes of a side, the overview's condition and the solve-for window's reading
+// of the equation each compile with the separator that the window has when they start.
+TEST_F(WindowTest, ItsSolvesReadingsAndWindowsCompileWithTheWindowsSeparator) {
+  form_.SetDecimalSeparator(',');
+  Solve("1,5+1+a", "a");
+  ASSERT_TRUE(errors_.isEmpty());
+  const auto& explained = form_.LiveReading(form_.e1)->Explanation();
+  ASSERT_NE(explained, nullptr);
+  EXPECT_NE(explained->simplified.find("2,5"), std::string::npos) << explained->simplified;
+  form_.ShowAnswerOverview();
+  AnswerOverviewDialog* overview = form_.OverviewWindow();
+  ASSERT_NE(overview, nullptr);
+  overview->DontCareField()->setText("a*(0,5+0,5)");
+  overview->ApplyDontCare();
+  EXPECT_EQ(overview->DontCareMessage(), "");
+  SolveForWindow* solve_for = form_.ShowSolveFor();
+  ASSERT_TRUE(QTest::qWaitFor([solve_for] { return !solve_for->Busy(); }, 20000));
+  EXPECT_EQ(solve_for->Status(), "");
+  EXPECT_EQ(solve_for->Unknowns().size(), 1u);
+
+  form_.SetDecimalSeparator('.');
+  const QString failure = "'1,5' is not a valid floating point value";
+  Solve("1,5+1+a", "a");
+  EXPECT_EQ(errors_, QStringList{failure});
+  overview->DontCareField()->setText("a*(1,5+0)");
+  overview->ApplyDontCare();
+  EXPECT_TRUE(overview->DontCareMessage().contains(failure))
+      << overview->DontCareMessage().toStdString();
+  solve_for->SetEquation(form_.e1->text(), form_.e2->text());
+  ASSERT_TRUE(QTest::qWaitFor([solve_for] { return !solve_for->Busy(); }, 20000));
+  EXPECT_EQ(solve_for->Status(), failure);
 }
 
 TEST_F(WindowTest, AWarningIconInsideAFieldTellsWhatItsSideDoesNotRead) {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/parse_expression.h"
+#include "m_tree_compile/compile_expression.h"
 #include "tests/separator_fixture.h"
 #include "tests/tree_text.h"
 
@@ -19,12 +19,13 @@ using testing::SeparatorName;
 using testing::TokensText;
 using testing::TreeText;
 
-// The first root's tree after parsing and expanding the diff nodes, before simplification.
-std::string Expanded(TreeStore& store, const std::string& text) {
+// The first root's tree after parsing and expanding the diff nodes with the decimal separator,
+// before simplification.
+std::string Expanded(TreeStore& store, const std::string& text, char decimal_separator = '.') {
   store.Clear();
   TreeNode* root = store.AddFirst("");
   ParseExpression(text, store, root);
-  ExpandDiffNodes(store, store.GetNodeFromIndex(0));
+  ExpandDiffNodes(store, store.GetNodeFromIndex(0), decimal_separator);
   return TreeText(store.GetNodeFromIndex(0));
 }
 
@@ -37,7 +38,7 @@ class DiffTest : public testing::SeparatorTest {
  protected:
   void Check(const Case& c) {
     std::string tree;
-    const std::string error = ErrorOf([&] { tree = Expanded(store_, Sep(c.text)); });
+    const std::string error = ErrorOf([&] { tree = Expanded(store_, Sep(c.text), Separator()); });
     EXPECT_EQ(error == "no error" ? tree : error, Sep(c.tree)) << c.text;
   }
   TreeStore store_;
@@ -159,16 +160,12 @@ TEST_P(DiffTest, EdgeCasesBeforeSimplification) {
   for (const auto& c : cases) Check(c);
 }
 
-class DiffSeparator : public testing::SeparatorSwitchTest {};
-
-TEST_F(DiffSeparator, TheNumberExponentIsReadWithTheEnginesSeparator) {
+TEST(DiffSeparator, TheNumberExponentIsReadWithTheEnginesSeparator) {
   TreeStore store;
-  SetDecimalSeparator(',');
-  EXPECT_EQ(Expanded(store, "diff(pow(x;0,5);x)"),
+  EXPECT_EQ(Expanded(store, "diff(pow(x;0,5);x)", ','),
             R"("*"("0,5", "*"("pow @F"("x", "-0,5"), "1")))");
-  EXPECT_EQ(ErrorOf([&] { Expanded(store, "diff(pow(x;1.5);x)"); }),
+  EXPECT_EQ(ErrorOf([&] { Expanded(store, "diff(pow(x;1.5);x)", ','); }),
             "'1.5' is not a valid floating point value");
-  SetDecimalSeparator('.');
   // The exponent minus one is computed in extended precision, not rounded to double first.
   EXPECT_EQ(Expanded(store, "diff(pow(x;1.0000000000000000004);x)"),
             R"("*"("1.0000000000000000004", "*"("pow @F"("x", "4.33680868994202E-19"), "1")))");
@@ -190,12 +187,12 @@ TEST_F(DifferentiateTest, RaisedIndexAndTheLeadingTestsKeepChildren) {
   };
   for (const auto& [text, result] : cases) {
     TreeNode* node = store_.AddChild(nullptr, text);
-    const std::string error = ErrorOf([&] { Differentiate(store_, node, "x"); });
+    const std::string error = ErrorOf([&] { Differentiate(store_, node, "x", '.'); });
     EXPECT_EQ(error == "no error" ? node->Text() : error, result) << text;
   }
   TreeNode* name = store_.AddChild(nullptr, "x");
   Node(name, "child");
-  Differentiate(store_, name, "x");
+  Differentiate(store_, name, "x", '.');
   EXPECT_EQ(TreeText(name), R"("1"("child"))");
 }
 
@@ -203,26 +200,28 @@ TEST_F(DifferentiateTest, BackslashIsAQuotientKeepingItsText) {
   TreeNode* node = store_.AddFirst("\\");
   Node(node, "x");
   Node(node, "y");
-  Differentiate(store_, node, "x");
+  Differentiate(store_, node, "x", '.');
   EXPECT_EQ(TreeText(node), R"("\"("-"("*"("1", "y"), "*"("x", "0")), "sqr @F"("y")))");
 }
 
 TEST_F(DifferentiateTest, ProductAndQuotientWithAMissingOperandFailOnTheIndex) {
   TreeNode* lone = store_.AddFirst("\\");
-  EXPECT_EQ(ErrorOf([&] { Differentiate(store_, lone, "x"); }), "List index out of bounds (0)");
+  EXPECT_EQ(ErrorOf([&] { Differentiate(store_, lone, "x", '.'); }),
+            "List index out of bounds (0)");
   TreeNode* one = store_.AddChild(nullptr, "*");
   Node(one, "x");
-  EXPECT_EQ(ErrorOf([&] { Differentiate(store_, one, "x"); }), "List index out of bounds (0)");
+  EXPECT_EQ(ErrorOf([&] { Differentiate(store_, one, "x", '.'); }), "List index out of bounds (0)");
   EXPECT_EQ(TreeText(one), R"("*"("x"))");  // unchanged
   TreeNode* power = store_.AddChild(nullptr, "pow @F");
-  EXPECT_EQ(ErrorOf([&] { Differentiate(store_, power, "x"); }), "List index out of bounds (1)");
+  EXPECT_EQ(ErrorOf([&] { Differentiate(store_, power, "x", '.'); }),
+            "List index out of bounds (1)");
 }
 
 TEST_F(DifferentiateTest, ExtraChildrenStayAheadOfTheBuiltOnes) {
   TreeNode* node = store_.AddFirst("sin @F");
   Node(node, "x");
   Node(node, "extra");
-  Differentiate(store_, node, "x");
+  Differentiate(store_, node, "x", '.');
   EXPECT_EQ(TreeText(node), R"("*"("extra", "cos @F"("x"), "1"))");
 }
 

@@ -16,9 +16,9 @@ using testing::SeparatorName;
 using testing::TokensText;
 using testing::TreeText;
 
-// The first root's tree after a compile.
-std::string Simplified(TreeStore& store, const std::string& text) {
-  CompileExpression(text, store);
+// The first root's tree after a compile with the decimal separator.
+std::string Simplified(TreeStore& store, const std::string& text, char decimal_separator = '.') {
+  CompileExpression(text, store, {.decimal_separator = decimal_separator});
   return TreeText(store.GetNodeFromIndex(0));
 }
 
@@ -29,7 +29,9 @@ struct Case {
 
 class SimplifierTest : public testing::SeparatorTest {
  protected:
-  void Check(const Case& c) { EXPECT_EQ(Simplified(store_, Sep(c.text)), Sep(c.tree)) << c.text; }
+  void Check(const Case& c) {
+    EXPECT_EQ(Simplified(store_, Sep(c.text), Separator()), Sep(c.tree)) << c.text;
+  }
   TreeStore store_;
 };
 INSTANTIATE_TEST_SUITE_P(BothSeparators, SimplifierTest, ::testing::Values('.', ','),
@@ -166,21 +168,21 @@ TEST_P(SimplifierTest, FailuresOfFoldsAndChildAccess) {
       {"1/sqr @F", "List index out of bounds (0)"},  // a leaf "sqr @F" has no X
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { CompileExpression(Sep(c.text), store_); }), Sep(c.tree)) << c.text;
+    EXPECT_EQ(ErrorOf([&] {
+                CompileExpression(Sep(c.text), store_, {.decimal_separator = Separator()});
+              }),
+              Sep(c.tree))
+        << c.text;
   }
 }
 
-class SimplifierSeparator : public testing::SeparatorSwitchTest {};
-
-TEST_F(SimplifierSeparator, OnlyTheEnginesSeparatorFolds) {
+TEST(SimplifierSeparator, OnlyTheEnginesSeparatorFolds) {
   TreeStore store;
-  SetDecimalSeparator(',');
-  EXPECT_EQ(Simplified(store, "0,5+0,25"), R"("0,75")");
-  EXPECT_EQ(ErrorOf([&] { CompileExpression("1.5+1", store); }),
+  EXPECT_EQ(Simplified(store, "0,5+0,25", ','), R"("0,75")");
+  EXPECT_EQ(ErrorOf([&] { CompileExpression("1.5+1", store, {.decimal_separator = ','}); }),
             "'1.5' is not a valid floating point value");
-  EXPECT_EQ(Simplified(store, "1.5+a"), R"("+"("1.5", "a"))");
-  SetDecimalSeparator('.');
-  EXPECT_EQ(ErrorOf([&] { CompileExpression("1,5+1", store); }),
+  EXPECT_EQ(Simplified(store, "1.5+a", ','), R"("+"("1.5", "a"))");
+  EXPECT_EQ(ErrorOf([&] { CompileExpression("1,5+1", store, {.decimal_separator = '.'}); }),
             "'1,5' is not a valid floating point value");
 }
 
@@ -194,15 +196,15 @@ TEST_F(SimplifyNodeTest, BackslashIsADivisionAndRule20WritesASlash) {
   TreeNode* root = store_.AddFirst("\\");
   Node(root, "7");
   Node(root, "2");
-  EXPECT_TRUE(SimplifyNode(store_, root));
+  EXPECT_TRUE(SimplifyNode(store_, root, '.'));
   EXPECT_EQ(TreeText(root), R"("3.5")");
 
   TreeNode* other = store_.AddChild(nullptr, "\\");
   Node(other, "1");
   Node(Node(other, "sqr @F"), "a");
-  OptimizeTree(store_, other);
+  OptimizeTree(store_, other, '.');
   EXPECT_EQ(TreeText(other), R"("sqr @F"("/"("1", "a")))");
-  EXPECT_FALSE(SimplifyNode(store_, other));
+  EXPECT_FALSE(SimplifyNode(store_, other, '.'));
   EXPECT_EQ(store_.RootCount(), 2u);  // no temporary root is left behind
 }
 
@@ -230,18 +232,19 @@ TEST_F(SimplifyNodeTest, ConditionsReadChildrenOnlyWhenTheyReachThem) {
   // "+"("a"): rule 1 stops at child 0, rule 3 reads the missing child 1.
   TreeNode* sum = store_.AddFirst("+");
   Node(sum, "a");
-  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, sum); }), "List index out of bounds (0)");
+  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, sum, '.'); }), "List index out of bounds (0)");
   // A power without children fails on the exponent.
   TreeNode* power = Node(nullptr, "pow @F");
-  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, power); }), "List index out of bounds (1)");
+  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, power, '.'); }), "List index out of bounds (1)");
   // A leaf "*" fails on child 0.
   TreeNode* product = Node(nullptr, "*");
-  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, product); }), "List index out of bounds (0)");
+  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, product, '.'); }), "List index out of bounds (0)");
   // A division fails on its operands, once deleted, but not before it has read them.
   TreeNode* quotient = Node(nullptr, "/");
   Node(quotient, "1");
   Node(quotient, "0");
-  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, quotient); }), "Floating point division by zero");
+  EXPECT_EQ(ErrorOf([&] { SimplifyNode(store_, quotient, '.'); }),
+            "Floating point division by zero");
   EXPECT_EQ(TreeText(quotient), R"("/")");
 }
 

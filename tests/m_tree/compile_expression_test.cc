@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "m_tree/engine_error.h"
@@ -128,6 +130,58 @@ TEST(CompileExpression, AWatchSeesEveryStageAndTheCutLeaves) {
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].typed, std::string(kMaxCutLeafTyped, 'q'));
   EXPECT_EQ(cuts[0].typed_length, 300u);
+}
+
+// Each compile reads and writes numbers with its own separator, whatever other compiles use
+// meanwhile: two threads compile at once, one with "," and one with ".", many times over.
+TEST(CompileExpression, TwoThreadsCompileWithDifferentDecimalSeparatorsAtOnce) {
+  struct Reader {
+    char separator;
+    std::string own;      // its numbers: folded, differentiated and folded again
+    std::string foreign;  // the other reader's numbers, which fail here
+    std::string expected;
+    std::string failure;
+    int wrong = 0;
+  };
+  Reader readers[] = {
+      {',', "1,5+1+diff(pow(x;2,5);x)*0,5", "1.5+1", "",
+       "'1.5' is not a valid floating point value"},
+      {'.', "1.5+1+diff(pow(x;2.5);x)*0.5", "1,5+1", "",
+       "'1,5' is not a valid floating point value"},
+  };
+  // The reading of each alone, before any other thread compiles.
+  for (Reader& reader : readers) {
+    TreeStore store;
+    reader.expected =
+        TokensText(CompileExpression(reader.own, store, {.decimal_separator = reader.separator}));
+  }
+  EXPECT_EQ(readers[0].expected, "+ @F | 2,5 @N | * @F | pow @F | x | 1,5 @N | 1,25 @N");
+  EXPECT_EQ(readers[1].expected, "+ @F | 2.5 @N | * @F | pow @F | x | 1.5 @N | 1.25 @N");
+
+  constexpr int kRounds = 2000;
+  std::latch start(2);
+  const auto work = [&start](Reader& reader) {
+    TreeStore store;
+    const CompileOptions options{.decimal_separator = reader.separator};
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+      if (TokensText(CompileExpression(reader.own, store, options)) != reader.expected) {
+        ++reader.wrong;
+      }
+      try {
+        CompileExpression(reader.foreign, store, options);
+        ++reader.wrong;
+      } catch (const EngineError& e) {
+        if (e.what() != reader.failure) ++reader.wrong;
+      }
+    }
+  };
+  {
+    std::jthread comma(work, std::ref(readers[0]));
+    std::jthread point(work, std::ref(readers[1]));
+  }
+  EXPECT_EQ(readers[0].wrong, 0);
+  EXPECT_EQ(readers[1].wrong, 0);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_P(NumberTextTest, WritesFifteenDigitsInTheGeneralFormat) {
       {-1e20L, "-1E20"},
       {0.00009999999999999999L, "0.0001"},  // rounding moves it into fixed notation
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value), Sep(c.text)) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value, Separator()), Sep(c.text)) << c.text;
 }
 
 struct ReadCase {
@@ -76,9 +76,9 @@ TEST_P(NumberTextTest, ReadsTheGrammarIntoExtendedPrecision) {
       {"1E4000", 1e4000L},  // beyond the double range, inside the extended one
       {"1E-5000", 0},       // below the extended range
   };
-  for (const auto& c : cases) EXPECT_EQ(TextToFloat(Sep(c.text)), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(TextToFloat(Sep(c.text), Separator()), c.value) << c.text;
   // Extended precision: 1 + 2^-60 is no double but is an extended value.
-  EXPECT_EQ(TextToFloat(Sep("1.00000000000000000086736173798840354720596224069595")),
+  EXPECT_EQ(TextToFloat(Sep("1.00000000000000000086736173798840354720596224069595"), Separator()),
             1.0L + std::ldexp(1.0L, -60));
 }
 
@@ -87,7 +87,7 @@ TEST_P(NumberTextTest, RejectsOtherFormsWithTheTextInTheMessage) {
                          "a", "1E+-5", "--1", "1E99999", "0x10", "inf",   "nan", "1_000"};
   for (const char* text : cases) {
     const std::string written = Sep(text);
-    EXPECT_EQ(ErrorOf([&] { TextToFloat(written); }),
+    EXPECT_EQ(ErrorOf([&] { TextToFloat(written, Separator()); }),
               "'" + written + "' is not a valid floating point value")
         << text;
   }
@@ -95,57 +95,58 @@ TEST_P(NumberTextTest, RejectsOtherFormsWithTheTextInTheMessage) {
 
 TEST_P(NumberTextTest, FoldsRoundOperandsToDoubleAndComputeInExtended) {
   // The 15-digit text of one third, times 3.
-  EXPECT_EQ(FoldResult(FoldOp::kProduct, ReadFoldOperand(Sep("0.333333333333333")), 3),
+  EXPECT_EQ(FoldResult(FoldOp::kProduct, ReadFoldOperand(Sep("0.333333333333333"), Separator()), 3,
+                       Separator()),
             Sep("0.999999999999999"));
-  EXPECT_EQ(FoldResult(FoldOp::kProduct, 1e200, 1e200), "1E400");
-  EXPECT_EQ(FoldResult(FoldOp::kProduct, 0, -1), "0");
-  EXPECT_EQ(FoldResult(FoldOp::kSum, ReadFoldOperand(Sep("0.5")), ReadFoldOperand(Sep("0.25"))),
+  EXPECT_EQ(FoldResult(FoldOp::kProduct, 1e200, 1e200, Separator()), "1E400");
+  EXPECT_EQ(FoldResult(FoldOp::kProduct, 0, -1, Separator()), "0");
+  EXPECT_EQ(FoldResult(FoldOp::kSum, ReadFoldOperand(Sep("0.5"), Separator()),
+                       ReadFoldOperand(Sep("0.25"), Separator()), Separator()),
             Sep("0.75"));
-  EXPECT_EQ(FoldResult(FoldOp::kQuotient, 7, 2), Sep("3.5"));
-  EXPECT_EQ(FoldResult(FoldOp::kDifference, 2, 5), "-3");
-  EXPECT_EQ(FoldResult(FoldOp::kSquare, -3), "9");
-  EXPECT_EQ(FoldResult(FoldOp::kSquareRoot, -4), "2");
-  EXPECT_EQ(FoldResult(FoldOp::kSine, 0), "0");
-  EXPECT_EQ(FoldResult(FoldOp::kCosine, 0), "1");
-  EXPECT_EQ(FoldResult(FoldOp::kExponential, 1), Sep("2.71828182845905"));
-  EXPECT_EQ(FoldResult(FoldOp::kExponential, 1000), Sep("1.97007111401705E434"));
-  EXPECT_EQ(FoldResult(FoldOp::kExponential, -20000), "0");
+  EXPECT_EQ(FoldResult(FoldOp::kQuotient, 7, 2, Separator()), Sep("3.5"));
+  EXPECT_EQ(FoldResult(FoldOp::kDifference, 2, 5, Separator()), "-3");
+  EXPECT_EQ(FoldResult(FoldOp::kSquare, -3, 0, Separator()), "9");
+  EXPECT_EQ(FoldResult(FoldOp::kSquareRoot, -4, 0, Separator()), "2");
+  EXPECT_EQ(FoldResult(FoldOp::kSine, 0, 0, Separator()), "0");
+  EXPECT_EQ(FoldResult(FoldOp::kCosine, 0, 0, Separator()), "1");
+  EXPECT_EQ(FoldResult(FoldOp::kExponential, 1, 0, Separator()), Sep("2.71828182845905"));
+  EXPECT_EQ(FoldResult(FoldOp::kExponential, 1000, 0, Separator()), Sep("1.97007111401705E434"));
+  EXPECT_EQ(FoldResult(FoldOp::kExponential, -20000, 0, Separator()), "0");
   // From 2^63 on, sine and cosine are 0; just below, they are not.
-  EXPECT_EQ(FoldResult(FoldOp::kSine, 1e19), "0");
-  EXPECT_EQ(FoldResult(FoldOp::kSine, -9223372036854775808.0), "0");
-  EXPECT_EQ(FoldResult(FoldOp::kCosine, 9223372036854775808.0), "0");
-  EXPECT_NE(FoldResult(FoldOp::kCosine, 9223372036854774784.0), "0");
+  EXPECT_EQ(FoldResult(FoldOp::kSine, 1e19, 0, Separator()), "0");
+  EXPECT_EQ(FoldResult(FoldOp::kSine, -9223372036854775808.0, 0, Separator()), "0");
+  EXPECT_EQ(FoldResult(FoldOp::kCosine, 9223372036854775808.0, 0, Separator()), "0");
+  EXPECT_NE(FoldResult(FoldOp::kCosine, 9223372036854774784.0, 0, Separator()), "0");
   // Operands are rounded to double: subnormal doubles stay, smaller values become 0.
-  EXPECT_EQ(ReadFoldOperand("5E-324"), std::numeric_limits<double>::denorm_min());
-  EXPECT_EQ(ReadFoldOperand("1E-400"), 0.0);
-  EXPECT_EQ(ReadFoldOperand(Sep("0.1")), 0.1);
+  EXPECT_EQ(ReadFoldOperand("5E-324", Separator()), std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(ReadFoldOperand("1E-400", Separator()), 0.0);
+  EXPECT_EQ(ReadFoldOperand(Sep("0.1"), Separator()), 0.1);
 }
 
 TEST_P(NumberTextTest, FoldErrorsAreDetectedWithoutTheFloatingPointEnvironment) {
-  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kQuotient, 1, 0); }),
+  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kQuotient, 1, 0, Separator()); }),
             "Floating point division by zero");
-  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kQuotient, -1, -0.0); }),
+  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kQuotient, -1, -0.0, Separator()); }),
             "Floating point division by zero");
-  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kQuotient, 0, 0); }),
+  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kQuotient, 0, 0, Separator()); }),
             "Invalid floating point operation");
-  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kExponential, 12000); }), "Floating point overflow");
-  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kExponential, 11357); }), "Floating point overflow");
-  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kExponential, 11356); }), "no error");
+  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kExponential, 12000, 0, Separator()); }),
+            "Floating point overflow");
+  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kExponential, 11357, 0, Separator()); }),
+            "Floating point overflow");
+  EXPECT_EQ(ErrorOf([] { FoldResult(FoldOp::kExponential, 11356, 0, Separator()); }), "no error");
   // An operand beyond the double range cannot be rounded to a double.
-  EXPECT_EQ(ErrorOf([] { ReadFoldOperand("1E400"); }), "Floating point overflow");
-  EXPECT_EQ(ErrorOf([] { ReadFoldOperand(""); }), "'' is not a valid floating point value");
+  EXPECT_EQ(ErrorOf([] { ReadFoldOperand("1E400", Separator()); }), "Floating point overflow");
+  EXPECT_EQ(ErrorOf([] { ReadFoldOperand("", Separator()); }),
+            "'' is not a valid floating point value");
 }
 
-class NumberTextSeparator : public testing::SeparatorSwitchTest {};
-
-TEST_F(NumberTextSeparator, OnlyTheEnginesSeparatorIsRead) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(ErrorOf([] { TextToFloat("1.5"); }), "'1.5' is not a valid floating point value");
-  EXPECT_EQ(TextToFloat(","), 0);
-  EXPECT_EQ(FloatToText(0.5L), "0,5");
-  SetDecimalSeparator('.');
-  EXPECT_EQ(ErrorOf([] { TextToFloat("1,5"); }), "'1,5' is not a valid floating point value");
-  EXPECT_EQ(FloatToText(0.5L), "0.5");
+TEST(NumberTextSeparator, OnlyTheEnginesSeparatorIsRead) {
+  EXPECT_EQ(ErrorOf([] { TextToFloat("1.5", ','); }), "'1.5' is not a valid floating point value");
+  EXPECT_EQ(TextToFloat(",", ','), 0);
+  EXPECT_EQ(FloatToText(0.5L, ','), "0,5");
+  EXPECT_EQ(ErrorOf([] { TextToFloat("1,5", '.'); }), "'1,5' is not a valid floating point value");
+  EXPECT_EQ(FloatToText(0.5L, '.'), "0.5");
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ TEST(AnswerOverview, FormulasBeyondTheTablesAreImprovedAndStayExact) {
     ASSERT_EQ(result->VariableCount(), n);
     const std::vector<std::string>& names = result->Names();
     const DontCare dont_care =
-        with_condition ? CompileDontCare("x10*x11", names, store) : DontCare{};
+        with_condition ? CompileDontCare("x10*x11", names, store, '.') : DontCare{};
     OverviewControl hurried;
     hurried.minimum_time = std::chrono::milliseconds(0);
     const auto unimproved = AnswerOverview::Compute(*result, dont_care, hurried);
@@ -366,7 +366,7 @@ TEST(AnswerOverview, DontCareFormulasAreMinimalOverTheRowsOutsideTheCondition) {
     const std::string condition =
         RandomSide(random, names, 1 + static_cast<int>(random() % (2 * names.size())));
     SCOPED_TRACE(left + " = " + right + " where " + condition);
-    const DontCare dont_care = CompileDontCare(condition, names, store);
+    const DontCare dont_care = CompileDontCare(condition, names, store, '.');
     const auto overview = AnswerOverview::Compute(*result, dont_care);
     EXPECT_EQ(overview->AgreeingCount(), result->AgreeingCount());
     EXPECT_TRUE(overview->HasDontCare());
@@ -412,7 +412,7 @@ TEST(AnswerOverview, DontCareConditionTexts) {
   TreeStore store;
   const auto result = SolveEquation("a*b", "c", store);
   const auto plain = AnswerOverview::Compute(*result);
-  const DontCare blank = CompileDontCare(" \t", result->Names(), store);
+  const DontCare blank = CompileDontCare(" \t", result->Names(), store, '.');
   EXPECT_TRUE(IsNoCondition(blank));
   const auto without = AnswerOverview::Compute(*result, blank);
   EXPECT_FALSE(without->HasDontCare());
@@ -420,20 +420,20 @@ TEST(AnswerOverview, DontCareConditionTexts) {
   EXPECT_EQ(without->Text(AnswerFormula::kAgree), plain->Text(AnswerFormula::kAgree));
   // A condition that is never true changes no formula.
   const auto never =
-      AnswerOverview::Compute(*result, CompileDontCare("a*not(a)", result->Names(), store));
+      AnswerOverview::Compute(*result, CompileDontCare("a*not(a)", result->Names(), store, '.'));
   EXPECT_TRUE(never->HasDontCare());
   EXPECT_EQ(never->Text(AnswerFormula::kAgree), plain->Text(AnswerFormula::kAgree));
   EXPECT_EQ(never->Text(AnswerFormula::kDiffer), plain->Text(AnswerFormula::kDiffer));
   // Where c holds the sides may do anything: agreeing means not(a) + not(b) outside it.
   const auto free_c =
-      AnswerOverview::Compute(*result, CompileDontCare(" c ", result->Names(), store));
+      AnswerOverview::Compute(*result, CompileDontCare(" c ", result->Names(), store, '.'));
   EXPECT_EQ(free_c->Verdict(), plain->Verdict());
   EXPECT_EQ(free_c->Text(AnswerFormula::kAgree), "not(A)+not(B)");
   EXPECT_EQ(free_c->Text(AnswerFormula::kDiffer), "A*B");
   EXPECT_EQ(free_c->Text(AnswerFormula::kAgreeProductOfSums), "(not(A)+not(B))");
   EXPECT_EQ(free_c->FormText(), "minimal");
   try {
-    CompileDontCare("a + d", result->Names(), store);
+    CompileDontCare("a + d", result->Names(), store, '.');
     FAIL() << "no failure";
   } catch (const DontCareError& failure) {
     EXPECT_STREQ(failure.what(), "The don't-care condition uses D, which neither side uses");
@@ -448,7 +448,7 @@ TEST(AnswerOverview, DontCareOverSixtyFourVariables) {
   const auto result = SolveEquation(parity, "1", store);
   // Where a1 holds the rows are free: the rest of the parity, with a1 false, is left.
   const auto overview =
-      AnswerOverview::Compute(*result, CompileDontCare("a1", result->Names(), store));
+      AnswerOverview::Compute(*result, CompileDontCare("a1", result->Names(), store, '.'));
   EXPECT_EQ(
       overview->Verdict(),
       "The sides agree for 9,223,372,036,854,775,808 of 18,446,744,073,709,551,616 assignments");

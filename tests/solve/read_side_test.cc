@@ -199,7 +199,7 @@ TEST(ArithmeticFolds, NameEachPartWhoseNumberIsNotItsBooleanValue) {
     std::vector<std::string> seen;
     CompileWatch watch;
     watch.parsed = [&seen](const TreeNode* root) {
-      for (const ArithmeticFold& fold : ArithmeticFolds(root)) {
+      for (const ArithmeticFold& fold : ArithmeticFolds(root, '.')) {
         seen.push_back(fold.text + "=" + fold.number + "/" + (fold.boolean ? "1" : "0"));
       }
     };

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <latch>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "solve/equation_system.h"
 #include "texts/table_text.h"
 
 namespace boolequ {
@@ -74,6 +78,64 @@ struct NamesCase {
   TokenList right;
   std::vector<std::string> names;
 };
+
+// Every compile of a solve, a system's too, takes the control's separator, whatever other
+// solves use meanwhile: two threads solve at once, one with "," and one with ".", many times
+// over. "a*(0,5+0,5)" is a*1 with "," and fails with "."; "b*(1.5-0.5)" the other way round.
+TEST(SolveEquation, TwoThreadsSolveWithDifferentDecimalSeparatorsAtOnce) {
+  struct Solver {
+    char separator;
+    std::string own;      // a side whose numbers fold to 1 with the separator
+    std::string foreign;  // one whose numbers fail with it
+    std::string failure;
+    int wrong = 0;
+  };
+  Solver solvers[] = {
+      {',', "a*(0,5+0,5)", "b*(1.5-0.5)", "'1.5' is not a valid floating point value"},
+      {'.', "b*(1.5-0.5)", "a*(0,5+0,5)", "'0,5' is not a valid floating point value"},
+  };
+  const std::vector<std::string> expected_lines = {"A=0  ", "A=1  "};
+
+  constexpr int kRounds = 300;
+  std::latch start(2);
+  const auto work = [&](Solver& solver) {
+    TreeStore store;
+    SolveControl control;
+    control.decimal_separator = solver.separator;
+    control.threads = 1;
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+      const auto result = SolveEquation(solver.own, solver.own.substr(0, 1), store, control);
+      if (result->AgreeingCount() != 2 || result->Names().size() != 1) ++solver.wrong;
+      const SystemSolve system = SolveEquationSystem(
+          {{solver.own, "1", 1}, {solver.own.substr(0, 1), "1", 2}}, store, control);
+      if (system.result->AgreeingCount() != 1) ++solver.wrong;
+      for (const auto& foreign_solve : std::vector<std::function<void()>>{
+               [&] { SolveEquation(solver.foreign, "0", store, control); },
+               [&] {
+                 SolveEquationSystem({{"a", solver.foreign, 1}}, store, control);
+               }}) {
+        try {
+          foreign_solve();
+          ++solver.wrong;
+        } catch (const EngineError& e) {
+          if (e.what() != solver.failure) ++solver.wrong;
+        }
+      }
+    }
+  };
+  {
+    std::jthread comma(work, std::ref(solvers[0]));
+    std::jthread point(work, std::ref(solvers[1]));
+  }
+  EXPECT_EQ(solvers[0].wrong, 0);
+  EXPECT_EQ(solvers[1].wrong, 0);
+  // The answers themselves, once more on this thread.
+  TreeStore store;
+  SolveControl control;
+  control.decimal_separator = ',';
+  EXPECT_EQ(AnswerLines(*SolveEquation("a*(0,5+0,5)", "a", store, control)), expected_lines);
+}
 
 TEST(CollectVariableNames, NormalizesDeduplicatesAndSortsByBytes) {
   const NamesCase cases[] = {
