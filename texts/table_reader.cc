@@ -4,11 +4,11 @@
 #include <bit>
 #include <optional>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/program_syntax.h"
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
@@ -29,7 +29,7 @@ constexpr std::size_t kMaxRecordCells = kMaxTableVariables + 1;
 constexpr std::size_t kLinesBetweenChecks = 4096;
 
 [[noreturn]] void Fail(std::size_t line, const std::string& what) {
-  throw TableReadError("Line " + GroupedText(line) + ": " + what);
+  throw TableLineError(line, what);
 }
 
 // A cell in double quotes for a message, cut when long.
@@ -283,29 +283,24 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
 
 }  // namespace
 
-TableReadError TableTooLongError() {
-  return TableReadError("The table is too long: more than " + GroupedText(kMaxTableBytes) +
-                        " bytes");
-}
-
 std::string ReadTableFile(const std::string& path) {
   try {
     return ReadTextFile(path, kMaxTableBytes);
   } catch (const EngineError& failure) {
-    if (failure.Kind() == ErrorKind::kTextTooLong) throw TableTooLongError();
+    if (failure.Kind() == ErrorKind::kTextTooLong) throw TableTooLongError(kMaxTableBytes);
     throw;
   }
 }
 
 TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
-  if (text.size() > kMaxTableBytes) throw TableTooLongError();
+  if (text.size() > kMaxTableBytes) throw TableTooLongError(kMaxTableBytes);
   CsvRecords records(text);
   records.ChooseSeparator();
   std::vector<std::string> cells;
   std::size_t count = 0;
   std::size_t line = 0;
   if (!records.Next(cells, count, line)) {
-    throw TableReadError("The table is empty: its first line names the variables, then the result");
+    throw TableEmptyError();
   }
   // The Answer list, saved as CSV or copied: its lines are the table's rows of 1.
   if (count == 1 && cells[0] == kAnswerHeading) return ReadAnswerList(records, control);

@@ -435,7 +435,8 @@ TEST(AnswerOverview, DontCareConditionTexts) {
   try {
     CompileDontCare("a + d", result->Names(), store);
     FAIL() << "no failure";
-  } catch (const DontCareError& failure) {
+  } catch (const EngineError& failure) {
+    EXPECT_EQ(failure.Kind(), ErrorKind::kDontCare);
     EXPECT_STREQ(failure.what(), "The don't-care condition uses D, which neither side uses");
   }
 }
