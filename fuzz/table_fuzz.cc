@@ -11,6 +11,7 @@
 
 #include "m_tree/engine_error.h"
 #include "texts/table_reader.h"
+#include "texts/text_limits.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "overview/improve_cover.h"
 #include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
+#include "overview/overview_limits.h"
 #include "solve/diagram_solve.h"
+#include "solve/solve_limits.h"
 #include "solve/solve_plan.h"
 
 namespace boolequ {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "overview/minimum_cover.h"
+#include "overview/overview_limits.h"
 
 namespace boolequ {
 

@@ -7,6 +7,7 @@
 #include <queue>
 #include <unordered_set>
 
+#include "overview/overview_limits.h"
 #include "solve/solve_types.h"
 
 namespace boolequ {

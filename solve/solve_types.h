@@ -1,6 +1,6 @@
 // The vocabulary of a solve, shared by both engines and by everything that reads a result:
-// the limits, the sides, the engines and the options of a long solve, and the immutable
-// result that answers questions about rows and Answer lines on demand.
+// the sides, the engines and the options of a long solve (its limits are in solve_limits.h),
+// and the immutable result that answers questions about rows and Answer lines on demand.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "solve/big_count.h"
+#include "solve/solve_limits.h"
 #include "solve/work_control.h"
 
 namespace boolequ {
-
-// A solve with more variables fails with "Too many variables: N (at most 64)".
-inline constexpr std::size_t kMaxVariables = 64;
-// The enumeration of all rows holds two bitsets of 2^n bits: it stops at 30 variables.
-inline constexpr std::size_t kMaxEnumeratedVariables = 30;
 
 enum class Side { kLeft, kRight };
 

@@ -12,13 +12,14 @@
 #include <unordered_set>
 #include <utility>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "solve/bit_program.h"
 #include "solve/diagram_solve.h"
 #include "solve/enumerate_solve.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "solve/solve_limits.h"
 #include "solve/solve_plan.h"
 #include "solve/thread_clock.h"
 

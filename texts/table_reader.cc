@@ -15,6 +15,7 @@
 #include "solve/read_side.h"
 #include "texts/table_text.h"
 #include "texts/text_file.h"
+#include "texts/text_limits.h"
 
 namespace boolequ {
 

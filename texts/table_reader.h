@@ -18,11 +18,6 @@
 
 namespace boolequ {
 
-// A table lists its 2^n rows: up to 20 variables (a CSV of about 45 MB, two bitsets of 128 KB).
-inline constexpr std::size_t kMaxTableVariables = 20;
-// The most bytes of a table's text; more fail before any reading.
-inline constexpr std::size_t kMaxTableBytes = std::size_t{1} << 27;
-
 // The text of the table file at `path` ("-": standard input), at most kMaxTableBytes. Fails
 // with TextFileError ("Cannot read the file 'PATH': REASON") or TableTooLongError.
 std::string ReadTableFile(const std::string& path);

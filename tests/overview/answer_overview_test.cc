@@ -14,6 +14,7 @@
 
 #include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
+#include "overview/overview_limits.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/formula_rows.h"
 #include "tests/overview/brute_force_cover.h"
