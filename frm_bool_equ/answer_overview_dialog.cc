@@ -1169,8 +1169,7 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   work_->RunBeside(
       [result, computed, condition = std::move(condition), max_products = max_products_,
        reached = stage_reached_, compute = compute_overview](const WorkControl& work) {
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
+        OverviewControl control(work);
         control.max_products = max_products;
         // The covers come first; Prove runs their proofs once they are shown.
         control.prove = false;
@@ -1207,8 +1206,7 @@ void AnswerOverviewDialog::Prove(std::shared_ptr<const AnswerOverview> quick,
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
       [quick, proven, prove = prove_overview](const WorkControl& work) {
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
+        OverviewControl control(work);
         *proven = prove(*quick, control);
       },
       [self, quick, proven, equation](const QString& error) {

@@ -20,9 +20,8 @@ constexpr std::size_t kMaxExplanationLines = 20000;
 }  // namespace
 
 ExplainOptions ReadingOptions(const WorkControl& control) {
-  ExplainOptions options;
+  ExplainOptions options(control);
   options.max_lines = kMaxExplanationLines;
-  options.control = &control;
   return options;
 }
 

@@ -360,8 +360,7 @@ void Tfrm_boolean_equ::Button1Click() {
   left_reading_.live->Hold();
   right_reading_.live->Hold();
   const QString error = work_->Run(QStringLiteral("Solving..."), [&](const WorkControl& work) {
-    SolveControl control;
-    static_cast<WorkControl&>(control) = work;
+    SolveControl control(work);
     // An open overview follows the solve and reads its diagram.
     if (overview_shown) control.need = SolveNeed::kOverview;
     // The solve's own compiles explain the sides: each side is compiled once.

@@ -138,8 +138,7 @@ void FromTableDialog::ShowFormula() {
       [text = opened_.empty() ? table_->toPlainText().toStdString() : opened_,
        made](const WorkControl& work) {
         const TruthTable table = ReadTableCsv(text, work);
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
+        OverviewControl control(work);
         const auto overview = TableOverview(table, control);
         made->formula = overview->Text(AnswerFormula::kAgree);
         made->status =

@@ -21,8 +21,8 @@
 #include "frm_bool_equ/field_reading.h"
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/window_texts.h"
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "overview/unknowns.h"
 #include "solve/equation_system.h"
 #include "solve/read_side.h"
@@ -228,13 +228,11 @@ void SolveForWindow::Solve() {
        unknowns = std::move(unknowns), solve = solve_system_, outcome](const WorkControl& work) {
         std::vector<EquationText> equations{{left, right, 0}};
         for (EquationText& e : ReadEquationSystem(further)) equations.push_back(std::move(e));
-        SolveControl control;
-        static_cast<WorkControl&>(control) = work;
+        SolveControl control(work);
         control.progress = nullptr;
         TreeStore store;  // the compiles of this solve
         const SystemSolve system = solve(std::move(equations), store, control);
-        OverviewControl overview;
-        static_cast<WorkControl&>(overview) = work;
+        OverviewControl overview(work);
         const auto solution = UnknownsSolution::Compute(*system.result, unknowns, overview);
         outcome->never = solution->Never();
         WriteUnknownsLines(*solution, [&](std::string_view piece) {

@@ -89,6 +89,10 @@ std::string_view OverviewStageText(OverviewStage stage);
 // The overview's control (cancel and progress; the proofs of the minima set their own
 // deadline from minimum_time) and its limits.
 struct OverviewControl : WorkControl {
+  OverviewControl() = default;
+  // The limits' defaults under the caller's control.
+  explicit OverviewControl(const WorkControl& work) : WorkControl(work) {}
+
   // Called on the working thread as each stage starts; none: not told.
   std::function<void(OverviewStage)> stage;
   // The time that the proofs of both minima may take together above 8 variables.

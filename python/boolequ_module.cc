@@ -245,10 +245,8 @@ SideExplanation Explain(const Text& text, const std::optional<Text>& decimal_sep
   return RunInterruptibly([&](const WorkControl& work) {
     const SeparatorLease lease(separator, work);
     TreeStore store;
-    WorkControl control;
-    control.cancel = work.cancel;
     ExplainOptions options;
-    options.control = &control;
+    options.cancel = work.cancel;
     return ExplainSide(text.bytes, store, options);
   });
 }

@@ -53,6 +53,10 @@ enum class SolveNeed {
 // Options of a long solve, beside its control (cancel and progress; the solve sets no
 // deadline of its own). The hooks are called from the thread that runs the solve.
 struct SolveControl : WorkControl {
+  SolveControl() = default;
+  // The options' defaults under the caller's control.
+  explicit SolveControl(const WorkControl& work) : WorkControl(work) {}
+
   SolveEngine engine = SolveEngine::kAuto;
   // The most nodes a decision diagram may take; 0 leaves it to the plan (solve_plan.h).
   std::size_t node_budget = 0;

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/program_syntax.h"
 #include "notation/rewrite_notation.h"
 #include "solve/work_control.h"
@@ -34,13 +34,15 @@ struct Diagnostic {
   std::string plain;
 };
 
-struct ExplainOptions {
+// The options of an explanation under its control, whose cancel flag is checked while the
+// trees are written and the diagnostics found (SolveCancelled).
+struct ExplainOptions : WorkControl {
+  ExplainOptions() = default;
+  explicit ExplainOptions(const WorkControl& work) : WorkControl(work) {}
+
   // Lines of each tree and of the token list after which the rest is summed up in one line;
   // 0 shows every line.
   std::size_t max_lines = 0;
-  // When given, its cancel flag is checked while the trees are written and the diagnostics
-  // found (SolveCancelled).
-  const WorkControl* control = nullptr;
 };
 
 struct SideExplanation {
@@ -96,7 +98,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
 // The rewrite of a side as the explanation offers it: from other tools' notations, or, in this
 // program's syntax, with the constants that the engine folds as numbers folded as Boolean
 // values (1+1+a becomes 1). Reads the text without compiling it.
-NotationRewrite RewriteSide(std::string_view text, const WorkControl* control = nullptr);
+NotationRewrite RewriteSide(std::string_view text, const WorkControl& control = {});
 
 // The Boolean reading of a token list on its own: upper-case names, the fewest parentheses,
 // passed-over tokens left out, missing values written as 0. Compiled again, it gives the same
@@ -106,10 +108,10 @@ NotationRewrite RewriteSide(std::string_view text, const WorkControl* control = 
 std::string BooleanReading(const TokenList& tokens);
 
 // The plain-text explanation: when the blanks were dropped, the lines "typed: "..."" and "read
-// without blanks: "..."" (quoted, cut beyond 1000 bytes); the sections "parsed:", "differentiated:", "simplified:" and
-// "tokens:", then the line "reading: ...", the line "rewrite: ..." when the side has a
-// rewrite (and "rewrite reads: ..." when its reading may surprise), and one line per
-// diagnostic.
+// without blanks: "..."" (quoted, cut beyond 1000 bytes); the sections "parsed:",
+// "differentiated:", "simplified:" and "tokens:", then the line "reading: ...", the line "rewrite:
+// ..." when the side has a rewrite (and "rewrite reads: ..." when its reading may surprise), and
+// one line per diagnostic.
 std::string ExplanationText(const SideExplanation& explanation);
 
 // The diagnostics' plain sentences as lines for a tooltip: at most `max_lines`, then one line
