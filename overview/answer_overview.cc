@@ -10,7 +10,7 @@
 #include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
 #include "overview/overview_limits.h"
-#include "solve/diagram_solve.h"
+#include "solve/decision_diagram.h"
 #include "solve/solve_limits.h"
 #include "solve/solve_plan.h"
 
@@ -111,7 +111,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
 }
 
 bool ServesOverview(const SolveResult& result) {
-  return DiagramsOf(result) != nullptr || result.VariableCount() <= kMaxOverviewRowsVariables;
+  return result.Diagrams() != nullptr || result.VariableCount() <= kMaxOverviewRowsVariables;
 }
 
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
@@ -169,7 +169,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   };
   control.CheckCancel();
   stage(OverviewStage::kAgreement);
-  const EquationDiagrams* diagrams = DiagramsOf(result);
+  const EquationDiagrams* diagrams = result.Diagrams();
   // Many variables: the covers in the order of the solve's diagram, which copies in as it is
   // (in name order it may take far more nodes). Up to the minimum's range name order, so the
   // formulas are the same whichever engine answered.

@@ -77,6 +77,8 @@ struct SolveControl : WorkControl {
   std::size_t Threads() const;
 };
 
+struct EquationDiagrams;
+
 // The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all
 // true); the first variable is the most significant digit of the row number.
 class SolveResult {
@@ -111,6 +113,10 @@ class SolveResult {
                                    std::size_t count) const;
   // The bytes the result holds (bitsets and index), for measurements.
   virtual std::size_t MemoryBytes() const { return 0; }
+
+  // The frozen diagrams of both sides and of their agreement, for readers that work on the
+  // function as a whole (the overview, the unknowns); null for a result that holds none.
+  virtual const EquationDiagrams* Diagrams() const { return nullptr; }
 };
 
 }  // namespace boolequ
