@@ -13,6 +13,7 @@
 #include "solve/decision_diagram.h"
 #include "solve/solve_limits.h"
 #include "solve/solve_plan.h"
+#include "solve/word_buffer.h"
 
 namespace boolequ {
 
@@ -100,7 +101,7 @@ void Replace(CoverGraph& graph, CoverNode& root, const std::vector<Cube>& known,
 // Turns a truth table of 2^n rows into its complement's (the bits past the rows stay clear).
 void Complement(std::vector<std::uint64_t>& table, std::size_t n) {
   for (std::uint64_t& word : table) word = ~word;
-  if (n < 6) table[0] &= (std::uint64_t{1} << (std::uint64_t{1} << n)) - 1;
+  ClearPadding(table.data(), n);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "solve/word_buffer.h"
 #include "texts/table_text.h"
 #include "texts/text_file.h"
 #include "texts/text_limits.h"
@@ -259,7 +260,7 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
       }
       shift = SortColumns(columns, table);
       const std::uint64_t rows = std::uint64_t{1} << columns.size();
-      table.ones.assign((rows + 63) / 64, 0);
+      table.ones.assign(TableWords(columns.size()), 0);
       line_of.assign(rows, 0);
     }
     bool same_names = assignments.size() == columns.size();
@@ -321,8 +322,8 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   }
   const std::vector<std::size_t> shift = SortColumns(columns, table);
   const std::uint64_t rows = std::uint64_t{1} << n;
-  table.ones.assign((rows + 63) / 64, 0);
-  table.free.assign((rows + 63) / 64, 0);
+  table.ones.assign(TableWords(n), 0);
+  table.free.assign(TableWords(n), 0);
   std::vector<std::uint32_t> line_of(rows, 0);  // the line that listed the row; 0: none
   for (std::size_t read = 0; records.Next(cells, count, line); ++read) {
     if (read % kLinesBetweenChecks == 0) control.CheckCancel();
