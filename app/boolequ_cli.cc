@@ -661,12 +661,12 @@ int Run(int argc, char** argv) {
   return kExitUsage;
 }
 
-// Writes the message and a line break to stderr without allocating.
-int Fail(const char* message) {
+// Writes the message and a line break to stderr without allocating; returns the exit status.
+int Fail(const char* message, int status = kExitFailure) {
   std::fflush(stdout);
   std::fputs(message, stderr);
   std::fputc('\n', stderr);
-  return kExitFailure;
+  return status;
 }
 
 }  // namespace
@@ -678,6 +678,8 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     return Fail(boolequ::kOutOfMemoryMessage);
+  } catch (const boolequ::EngineError& failure) {
+    return Fail(failure.what(), boolequ::FailureKindOf(failure.Kind()).exit_code);
   } catch (const std::exception& failure) {
     return Fail(failure.what());
   } catch (...) {

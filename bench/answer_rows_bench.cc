@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/random_sides.h"
-#include "solve/diagram_solve.h"
+#include "solve/decision_diagram.h"
 #include "solve/truth_table_solver.h"
 #include "texts/table_text.h"
 
@@ -32,7 +32,7 @@ std::shared_ptr<const boolequ::SolveResult> Solved(const benchmark::State& state
 }
 
 void Report(benchmark::State& state, const boolequ::SolveResult& result) {
-  const boolequ::EquationDiagrams* diagrams = boolequ::DiagramsOf(result);
+  const boolequ::EquationDiagrams* diagrams = result.Diagrams();
   state.counters["nodes"] = diagrams ? static_cast<double>(diagrams->diagram.NodeCount()) : 0;
   state.counters["row_order"] = diagrams && diagrams->diagram.InRowOrder() ? 1 : 0;
   state.counters["agreeing"] = static_cast<double>(result.AgreeingCount());
@@ -108,7 +108,7 @@ class FullPassSelect {
 // What the window ran before: one Select per row, each count a pass over the whole diagram.
 void BM_PageByFullPassSelectPerRow(benchmark::State& state) {
   const auto result = Solved(state);
-  const boolequ::EquationDiagrams* diagrams = boolequ::DiagramsOf(*result);
+  const boolequ::EquationDiagrams* diagrams = result->Diagrams();
   PagePlaces places(*result);
   if (diagrams == nullptr || places.Empty() || diagrams->diagram.InRowOrder()) {
     state.SkipWithError("no reordered diagram, or fewer agreeing rows than a page");
@@ -127,7 +127,7 @@ void BM_PageByFullPassSelectPerRow(benchmark::State& state) {
 // One Select of the diagram per row.
 void BM_PageBySelectPerRow(benchmark::State& state) {
   const auto result = Solved(state);
-  const boolequ::EquationDiagrams* diagrams = boolequ::DiagramsOf(*result);
+  const boolequ::EquationDiagrams* diagrams = result->Diagrams();
   PagePlaces places(*result);
   if (diagrams == nullptr || places.Empty()) {
     state.SkipWithError("no diagram, or fewer agreeing rows than a page");

@@ -36,6 +36,7 @@
 #include "overview/improve_cover.h"
 #include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
+#include "overview/overview_limits.h"
 #include "texts/table_reader.h"
 
 namespace {

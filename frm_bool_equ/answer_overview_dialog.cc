@@ -451,8 +451,7 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   work_->RunBeside(
       [result, computed, condition = std::move(condition), max_products = max_products_,
        reached = stage_reached_, compute = ComputeFunction()](const WorkControl& work) {
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
+        OverviewControl control(work);
         control.max_products = max_products;
         // The covers come first; Prove runs their proofs once they are shown.
         control.prove = false;
@@ -489,8 +488,7 @@ void AnswerOverviewDialog::Prove(std::shared_ptr<const AnswerOverview> quick,
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
       [quick, proven, prove = ProveFunction()](const WorkControl& work) {
-        OverviewControl control;
-        static_cast<WorkControl&>(control) = work;
+        OverviewControl control(work);
         *proven = prove(*quick, control);
       },
       [self, quick, proven, equation](const QString& error) {

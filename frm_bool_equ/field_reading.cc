@@ -18,9 +18,8 @@ constexpr std::size_t kMaxToolTipDiagnostics = 12;
 }  // namespace
 
 ExplainOptions ReadingOptions(const WorkControl& control, char decimal_separator) {
-  ExplainOptions options;
+  ExplainOptions options(control);
   options.max_lines = kMaxExplanationLines;
-  options.control = &control;
   options.decimal_separator = decimal_separator;
   return options;
 }

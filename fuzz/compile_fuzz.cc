@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "m_tree/engine_error.h"
+#include "m_tree/number_text.h"
 #include "m_tree_compile/compile_expression.h"
 #include "solve/read_side.h"
 
@@ -33,6 +34,9 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kRowOutOfRange:
     case ErrorKind::kEquationLine:
     case ErrorKind::kUnknownNotUsed:
+    case ErrorKind::kDontCare:
+    case ErrorKind::kTable:
+    case ErrorKind::kTextFile:
       return false;
   }
   return false;

@@ -1,6 +1,6 @@
-// Fuzzes the truth-table reader with arbitrary bytes: each input gives a table or a
-// TableReadError with a message that names the line at fault (or says that the table is empty
-// or too long). A table's formula must be 1 on its rows of 1 and 0 on its rows of 0.
+// Fuzzes the truth-table reader with arbitrary bytes: each input gives a table or a failure
+// of the table kind with a message that names the line at fault (or says that the table is
+// empty or too long). A table's formula must be 1 on its rows of 1 and 0 on its rows of 0.
 #include <bit>
 #include <chrono>
 #include <cstddef>
@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "m_tree/engine_error.h"
 #include "texts/table_reader.h"
+#include "texts/text_limits.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boolequ::TruthTable table;
   try {
     table = boolequ::ReadTableCsv(text);
-  } catch (const boolequ::TableReadError& failure) {
+  } catch (const boolequ::EngineError& failure) {
+    Check(failure.Kind() == boolequ::ErrorKind::kTable);
     const std::string_view message = failure.what();
     Check(message.starts_with("Line ") || message.starts_with("The table is "));
     return 0;

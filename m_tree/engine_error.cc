@@ -1,5 +1,7 @@
 #include "m_tree/engine_error.h"
 
+#include <cstring>
+
 #include "m_tree/count_text.h"
 
 namespace boolequ {
@@ -97,6 +99,33 @@ EngineError UnknownNotUsedError(std::string_view name) {
   std::string message = "The unknown ";
   message.append(name).append(" occurs in no equation");
   return EngineError(ErrorKind::kUnknownNotUsed, message);
+}
+
+EngineError DontCareUnusedVariableError(std::string_view name) {
+  std::string message = "The don't-care condition uses ";
+  message.append(name).append(", which neither side uses");
+  return EngineError(ErrorKind::kDontCare, message);
+}
+
+EngineError TableLineError(std::size_t line, std::string_view what) {
+  std::string message = "Line " + GroupedText(line) + ": ";
+  return EngineError(ErrorKind::kTable, message.append(what));
+}
+
+EngineError TableEmptyError() {
+  return EngineError(ErrorKind::kTable,
+                     "The table is empty: its first line names the variables, then the result");
+}
+
+EngineError TableTooLongError(std::size_t limit) {
+  return EngineError(ErrorKind::kTable,
+                     "The table is too long: more than " + GroupedText(limit) + " bytes");
+}
+
+EngineError TextFileError(std::string_view path, int error_number) {
+  std::string message = "Cannot read the file '";
+  message.append(path).append("': ").append(std::strerror(error_number));
+  return EngineError(ErrorKind::kTextFile, message);
 }
 
 }  // namespace boolequ

@@ -1,9 +1,11 @@
-// The failures of the engine and the solver: one exception type that carries a kind, for
-// callers to test, and the exact text that the user reads. Each kind has one factory below,
-// the only place where its message is written. Failures of the window and of boolequ-cli
-// that only they show live with them.
+// The failures of the engine, the solver, the overview and the readers of texts: one exception
+// type that carries a kind, for callers to test, and the exact text that the user reads. Each
+// message has one factory below, the only place where it is written; the table of kinds says
+// how each face names a kind. Failures of the window and of boolequ-cli that only they show
+// live with them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -27,7 +29,53 @@ enum class ErrorKind {
   kRowOutOfRange,     // a row or agreeing-row number past the end of a result
   kEquationLine,      // a line of a system of equations that is no LEFT = RIGHT
   kUnknownNotUsed,    // an unknown to solve for that no equation uses
+  // Failures of the inputs beside the equation.
+  kDontCare,  // a don't-care condition over a variable that neither side uses
+  kTable,     // a text that is no truth table, or one too long to read
+  kTextFile,  // a file that cannot be opened or read
 };
+
+// How the faces name a kind: its name in Python's error.kind, the Python exception that it is
+// raised as, and the exit status of boolequ-cli. boolequ.EngineError is a subclass of
+// ValueError, so a caller that catches ValueError catches every kind.
+struct FailureKind {
+  ErrorKind kind;
+  std::string_view name;
+  std::string_view python_class;
+  int exit_code;
+};
+
+inline constexpr std::array kFailureKinds = {
+    FailureKind{ErrorKind::kListIndex, "list_index", "EngineError", 1},
+    FailureKind{ErrorKind::kInvalidFloat, "invalid_float", "EngineError", 1},
+    FailureKind{ErrorKind::kInvalidInteger, "invalid_integer", "EngineError", 1},
+    FailureKind{ErrorKind::kDivisionByZero, "division_by_zero", "EngineError", 1},
+    FailureKind{ErrorKind::kInvalidOperation, "invalid_operation", "EngineError", 1},
+    FailureKind{ErrorKind::kOverflow, "overflow", "EngineError", 1},
+    FailureKind{ErrorKind::kTooManyNodes, "too_many_nodes", "EngineError", 1},
+    FailureKind{ErrorKind::kTextTooLong, "text_too_long", "EngineError", 1},
+    FailureKind{ErrorKind::kTooManyVariables, "too_many_variables", "EngineError", 1},
+    FailureKind{ErrorKind::kTooComplex, "too_complex", "EngineError", 1},
+    FailureKind{ErrorKind::kRowOutOfRange, "row_out_of_range", "EngineError", 1},
+    FailureKind{ErrorKind::kEquationLine, "equation_line", "EngineError", 1},
+    FailureKind{ErrorKind::kUnknownNotUsed, "unknown_not_used", "EngineError", 1},
+    FailureKind{ErrorKind::kDontCare, "dont_care", "EngineError", 1},
+    FailureKind{ErrorKind::kTable, "table", "EngineError", 1},
+    FailureKind{ErrorKind::kTextFile, "text_file", "EngineError", 1},
+};
+
+// The row of the kind: the table lists the kinds in their order, each once.
+constexpr const FailureKind& FailureKindOf(ErrorKind kind) {
+  return kFailureKinds[static_cast<std::size_t>(kind)];
+}
+
+constexpr bool FailureKindsInOrder() {
+  for (std::size_t i = 0; i < kFailureKinds.size(); ++i) {
+    if (static_cast<std::size_t>(kFailureKinds[i].kind) != i) return false;
+  }
+  return static_cast<std::size_t>(ErrorKind::kTextFile) + 1 == kFailureKinds.size();
+}
+static_assert(FailureKindsInOrder(), "kFailureKinds lists every ErrorKind once, in order");
 
 class EngineError : public std::runtime_error {
  public:
@@ -76,5 +124,16 @@ EngineError EquationLineError(std::size_t line, std::size_t equals);
 // "The unknown NAME occurs in no equation".
 EngineError UnknownNotUsedError(std::string_view name);
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
+
+// "The don't-care condition uses NAME, which neither side uses", NAME as our syntax writes it.
+EngineError DontCareUnusedVariableError(std::string_view name);
+// "Line N: WHAT": a line of a table that is no row of it.
+EngineError TableLineError(std::size_t line, std::string_view what);
+// "The table is empty: its first line names the variables, then the result"
+EngineError TableEmptyError();
+// "The table is too long: more than N bytes", for a table that its reader never sees whole.
+EngineError TableTooLongError(std::size_t limit);
+// "Cannot read the file 'PATH': REASON", REASON the system's text for the error number.
+EngineError TextFileError(std::string_view path, int error_number);
 
 }  // namespace boolequ

@@ -71,7 +71,7 @@ std::uint32_t SyntaxBuilder::Binary(SyntaxKind kind, std::uint32_t x, std::uint3
   return if_false ? Not(other) : other;
 }
 
-std::string SyntaxBuilder::Write(std::uint32_t root, const WorkControl* control,
+std::string SyntaxBuilder::Write(std::uint32_t root, const WorkControl& control,
                                  std::size_t max_bytes) const {
   return WriteProgramSyntax(nodes_, names_, root, control, max_bytes);
 }
@@ -118,7 +118,7 @@ constexpr std::size_t kStepsPerCancelCheck = std::size_t{1} << 16;
 
 std::string WriteProgramSyntax(const std::vector<SyntaxNode>& nodes,
                                const std::vector<std::string>& names, std::uint32_t root,
-                               const WorkControl* control, std::size_t max_bytes) {
+                               const WorkControl& control, std::size_t max_bytes) {
   // Whether the operators down the node's left spine of its own binding are all its own, so
   // that it can stand unparenthesized on the right of the same operator.
   std::vector<char> uniform(nodes.size(), 0);
@@ -147,7 +147,7 @@ std::string WriteProgramSyntax(const std::vector<SyntaxNode>& nodes,
   std::vector<Item> pending{{root, {}, false}};
   std::size_t steps = 0;
   while (!pending.empty()) {
-    if (control != nullptr && ++steps % kStepsPerCancelCheck == 0) control->CheckCancel();
+    if (++steps % kStepsPerCancelCheck == 0) control.CheckCancel();
     if (max_bytes != 0 && out.size() > max_bytes) {
       out.resize(max_bytes);
       out += "...";

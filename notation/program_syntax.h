@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "solve/bool_operators.h"
+#include "solve/work_control.h"
 
 namespace boolequ {
-
-struct WorkControl;
 
 // A variable's normalized name as our syntax writes it. Whether it reads back as that one
 // name is for ReadsBackAsOneName to say.
@@ -86,7 +85,7 @@ class SyntaxBuilder {
   const std::vector<SyntaxNode>& Nodes() const { return nodes_; }
   const std::vector<std::string>& Names() const { return names_; }
   // The expression below the node in our syntax (WriteProgramSyntax).
-  std::string Write(std::uint32_t root, const WorkControl* control = nullptr,
+  std::string Write(std::uint32_t root, const WorkControl& control = {},
                     std::size_t max_bytes = 0) const;
 
  private:
@@ -101,10 +100,10 @@ class SyntaxBuilder {
 
 // The expression below `root` in this program's syntax, written without recursion, with the
 // fewest parentheses that read back as the same tree (a group keeps its own). Checks the
-// control's cancel flag now and then when given. Beyond max_bytes (0: no limit) the writing
+// control's cancel flag now and then. Beyond max_bytes (0: no limit) the writing
 // stops and "..." ends it.
 std::string WriteProgramSyntax(const std::vector<SyntaxNode>& nodes,
                                const std::vector<std::string>& names, std::uint32_t root,
-                               const WorkControl* control = nullptr, std::size_t max_bytes = 0);
+                               const WorkControl& control = {}, std::size_t max_bytes = 0);
 
 }  // namespace boolequ

@@ -118,15 +118,15 @@ constexpr std::size_t kStepsPerCancelCheck = std::size_t{1} << 16;
 // The tokens of the text, the rows of the table it uses, and the first problem.
 class Lexer {
  public:
-  Lexer(std::string_view text, const WorkControl* control) : text_(text), control_(control) {}
+  Lexer(std::string_view text, const WorkControl& control) : text_(text), control_(control) {}
 
   void Run() {
     textbook_ = UsesPostfixNot();
     std::vector<char> used(kNotationCount, 0);
     std::size_t next_check = kStepsPerCancelCheck;
     for (std::size_t pos = 0; pos < text_.size();) {
-      if (control_ != nullptr && pos >= next_check) {
-        control_->CheckCancel();
+      if (pos >= next_check) {
+        control_.CheckCancel();
         next_check = pos + kStepsPerCancelCheck;
       }
       if (const std::size_t blank = BlankLength(text_, pos); blank != 0) {
@@ -237,7 +237,7 @@ class Lexer {
   }
 
   std::string_view text_;
-  const WorkControl* control_;
+  const WorkControl& control_;
   std::vector<Token> tokens_;
   std::vector<std::size_t> spellings_;
   bool other_ = false;
@@ -263,11 +263,11 @@ class Parser {
 
   // Reads the tokens; false, with the error's position and reason, when they have no reading.
   bool Parse(const std::vector<Token>& tokens, std::size_t end_position,
-             const WorkControl* control) {
+             const WorkControl& control) {
     bool operand_next = true;
     std::size_t steps = 0;
     for (const Token& token : tokens) {
-      if (control != nullptr && ++steps % kStepsPerCancelCheck == 0) control->CheckCancel();
+      if (++steps % kStepsPerCancelCheck == 0) control.CheckCancel();
       if (!operand_next && juxtaposition_ && BeginsOperand(token)) {
         // Side by side: an AND between them.
         PushBinary({NotationMeaning::kAnd, false, false, token.position, false, {}});
@@ -311,7 +311,7 @@ class Parser {
     return true;
   }
 
-  std::string Written(const WorkControl* control) const {
+  std::string Written(const WorkControl& control) const {
     return nodes_.Write(values_.back(), control);
   }
   std::size_t ErrorPosition() const { return error_position_; }
@@ -417,15 +417,9 @@ void ReadWordConstants(std::vector<Token>& tokens) {
 
 }  // namespace
 
-NotationRewrite RewriteNotation(std::string_view text, const WorkControl* control) {
-  RewriteOptions options;
-  options.control = control;
-  return RewriteNotation(text, options);
-}
-
 NotationRewrite RewriteNotation(std::string_view text, const RewriteOptions& options) {
   NotationRewrite out;
-  Lexer lexer(text, options.control);
+  Lexer lexer(text, options);
   lexer.Run();
   out.spellings = lexer.Spellings();
   if (!lexer.Other() && !options.fold_constants) return out;
@@ -448,11 +442,11 @@ NotationRewrite RewriteNotation(std::string_view text, const RewriteOptions& opt
   std::vector<Token> tokens = lexer.Tokens();
   ReadWordConstants(tokens);
   Parser parser(lexer.Textbook());
-  if (!parser.Parse(tokens, text.size() + 1, options.control)) {
+  if (!parser.Parse(tokens, text.size() + 1, options)) {
     return no_reading(parser.ErrorPosition(), parser.Error());
   }
   out.kind = NotationRewrite::Kind::kRewritten;
-  out.text = parser.Written(options.control);
+  out.text = parser.Written(options);
   if (lexer.Textbook()) out.how_read = kTextbookReading;
   return out;
 }

@@ -160,9 +160,12 @@ struct NotationRewrite {
   std::vector<std::size_t> spellings;
 };
 
-struct RewriteOptions {
-  // When given, its cancel flag is checked as the text is read and written (SolveCancelled).
-  const WorkControl* control = nullptr;
+// The options of a rewrite under its control, whose cancel flag is checked as the text is read
+// and written (SolveCancelled).
+struct RewriteOptions : WorkControl {
+  RewriteOptions() = default;
+  explicit RewriteOptions(const WorkControl& work) : WorkControl(work) {}
+
   // Rewrite a text in this program's syntax too, with its constants folded as the Boolean
   // operators fold them: the engine folds parts of constants as numbers (1+1 is 2, where OR
   // gives 1), and the caller has found such a part (ArithmeticFolds).
@@ -172,6 +175,5 @@ struct RewriteOptions {
 // Reads the side in the other notations and writes it in this program's syntax. Works on any
 // bytes of any length and nesting with memory linear in the text.
 NotationRewrite RewriteNotation(std::string_view text, const RewriteOptions& options = {});
-NotationRewrite RewriteNotation(std::string_view text, const WorkControl* control);
 
 }  // namespace boolequ

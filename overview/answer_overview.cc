@@ -9,8 +9,11 @@
 #include "overview/improve_cover.h"
 #include "overview/improve_cubes.h"
 #include "overview/minimum_cover.h"
-#include "solve/diagram_solve.h"
+#include "overview/overview_limits.h"
+#include "solve/decision_diagram.h"
+#include "solve/solve_limits.h"
 #include "solve/solve_plan.h"
+#include "solve/word_buffer.h"
 
 namespace boolequ {
 
@@ -98,7 +101,7 @@ void Replace(CoverGraph& graph, CoverNode& root, const std::vector<Cube>& known,
 // Turns a truth table of 2^n rows into its complement's (the bits past the rows stay clear).
 void Complement(std::vector<std::uint64_t>& table, std::size_t n) {
   for (std::uint64_t& word : table) word = ~word;
-  if (n < 6) table[0] &= (std::uint64_t{1} << (std::uint64_t{1} << n)) - 1;
+  ClearPadding(table.data(), n);
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult&
 }
 
 bool ServesOverview(const SolveResult& result) {
-  return DiagramsOf(result) != nullptr || result.VariableCount() <= kMaxOverviewRowsVariables;
+  return result.Diagrams() != nullptr || result.VariableCount() <= kMaxOverviewRowsVariables;
 }
 
 std::shared_ptr<const AnswerOverview> AnswerOverview::Compute(const SolveResult& result,
@@ -167,7 +170,7 @@ std::shared_ptr<const AnswerOverview> AnswerOverview::ComputeCovers(
   };
   control.CheckCancel();
   stage(OverviewStage::kAgreement);
-  const EquationDiagrams* diagrams = DiagramsOf(result);
+  const EquationDiagrams* diagrams = result.Diagrams();
   // Many variables: the covers in the order of the solve's diagram, which copies in as it is
   // (in name order it may take far more nodes). Up to the minimum's range name order, so the
   // formulas are the same whichever engine answered.

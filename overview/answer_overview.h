@@ -71,12 +71,6 @@ static_assert(kFormulaSyntaxes[0].syntax == FormulaSyntax::kProgram);
 // The caption of a formula ("agree", "agree as product of sums", "differ").
 std::string_view FormulaCaption(AnswerFormula formula);
 
-// Up to this many variables an overview tells the rows of its don't-care condition.
-inline constexpr std::size_t kMaxDontCareRowsVariables = 16;
-
-// Up to this many variables the minimum is always proven, however long it takes.
-inline constexpr std::size_t kAlwaysMinimalVariables = 8;
-
 // The most products of a formula that an overview computes unless asked for more: a
 // formula of more is not read by anyone, and its cover can take far longer than the solve.
 inline constexpr std::uint64_t kReadableProducts = 2000;
@@ -95,6 +89,10 @@ std::string_view OverviewStageText(OverviewStage stage);
 // The overview's control (cancel and progress; the proofs of the minima set their own
 // deadline from minimum_time) and its limits.
 struct OverviewControl : WorkControl {
+  OverviewControl() = default;
+  // The limits' defaults under the caller's control.
+  explicit OverviewControl(const WorkControl& work) : WorkControl(work) {}
+
   // Called on the working thread as each stage starts; none: not told.
   std::function<void(OverviewStage)> stage;
   // The time that the proofs of both minima may take together above 8 variables.

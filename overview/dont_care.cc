@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "m_tree/engine_error.h"
 #include "m_tree_compile/compile_expression.h"
 #include "notation/program_syntax.h"
 #include "solve/evaluate_token_list.h"
@@ -73,8 +74,7 @@ DontCare CompileDontCare(std::string_view text, const std::vector<std::string>& 
   // The names come sorted by bytes, as the equation's do.
   for (const std::string& name : CollectVariableNames(dont_care.tokens, {})) {
     if (!std::binary_search(names.begin(), names.end(), name)) {
-      throw DontCareError("The don't-care condition uses " + ProgramName(name) +
-                          ", which neither side uses");
+      throw DontCareUnusedVariableError(ProgramName(name));
     }
   }
   // A condition that compiles to nothing is still a condition: false everywhere.

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +15,6 @@
 #include "overview/formula_diagram.h"
 
 namespace boolequ {
-
-// A condition that cannot shape an overview: it uses a variable that neither side uses.
-class DontCareError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The condition as the compiled list of a text or, for tables read with free rows, as the
 // rows themselves (up to kMaxEnumeratedVariables variables); neither: no condition.
@@ -34,8 +27,8 @@ struct DontCare {
 // Compiles the condition with the one compile pipeline and the decimal separator that the
 // equation's sides were compiled with (its failures propagate as a side's do). A text of
 // blanks only is no condition: the result has no tokens and no text. A variable that none of
-// `names` (the equation's) is fails with DontCareError, "The don't-care condition uses X,
-// which neither side uses", X written as our syntax writes names.
+// `names` (the equation's) is fails with DontCareUnusedVariableError: the condition cannot
+// shape an overview.
 DontCare CompileDontCare(std::string_view text, const std::vector<std::string>& names,
                          TreeStore& store, char decimal_separator);
 

@@ -5,6 +5,7 @@
 
 #include "m_tree/engine_error.h"
 #include "solve/solve_types.h"
+#include "solve/word_buffer.h"
 
 namespace boolequ {
 namespace {
@@ -284,7 +285,7 @@ FormulaDiagram::Ref FormulaDiagram::Cofactor(Ref f, std::size_t variable, bool v
 
 std::vector<std::uint64_t> FormulaDiagram::TruthTable(Ref f) const {
   const std::uint64_t rows = std::uint64_t{1} << variable_count_;
-  std::vector<std::uint64_t> table((rows + 63) / 64, 0);
+  std::vector<std::uint64_t> table(TableWords(variable_count_), 0);
   for (std::uint64_t row = 0; row < rows; ++row) {
     if (Value(f, row)) table[row / 64] |= std::uint64_t{1} << (row % 64);
   }

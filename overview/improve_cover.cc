@@ -5,8 +5,10 @@
 #include <chrono>
 #include <optional>
 #include <utility>
+#include "solve/word_buffer.h"
 
 #include "overview/minimum_cover.h"
+#include "overview/overview_limits.h"
 
 namespace boolequ {
 
@@ -52,7 +54,7 @@ class Improver {
   Improver(std::size_t n, const std::vector<std::uint64_t>& on,
            const std::vector<std::uint64_t>& dont_care, const WorkControl& control)
       : n_(n), on_(on), allowed_(on), control_(control) {
-    allowed_.resize(std::max<std::size_t>(1, (std::size_t{1} << n) / 64), 0);
+    allowed_.resize(TableWords(n), 0);
     on_.resize(allowed_.size(), 0);
     for (std::size_t w = 0; w < dont_care.size() && w < allowed_.size(); ++w) {
       allowed_[w] |= dont_care[w];

@@ -14,9 +14,6 @@
 
 namespace boolequ {
 
-// Tables up to this many variables are improved (a table of 2^16 rows is 8 KB).
-inline constexpr std::size_t kMaxImprovedVariables = 16;
-
 // `on` and `dont_care` are truth tables of the form MinimumCover takes (bit r of word r / 64
 // for row r; an empty `dont_care` frees no row); `cover` covers every row of `on` and no row
 // outside `on` and `dont_care`. Returns such a cover of no more products, and no more literals

@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "overview/cover_graph.h"
+#include "overview/overview_limits.h"
 
 namespace boolequ {
-
-inline constexpr std::size_t kMinKarnaughVariables = 2;
-inline constexpr std::size_t kMaxKarnaughVariables = 6;
 
 struct KarnaughLayout {
   std::size_t variable_count = 0;

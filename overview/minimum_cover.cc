@@ -7,7 +7,9 @@
 #include <queue>
 #include <unordered_set>
 
+#include "overview/overview_limits.h"
 #include "solve/solve_types.h"
+#include "solve/word_buffer.h"
 
 namespace boolequ {
 
@@ -76,7 +78,7 @@ bool IsZero(const SubTable& f) {
 }
 
 bool IsFull(const SubTable& f, std::size_t m) {
-  if (m < 6) return f[0] == (std::uint64_t{1} << (std::size_t{1} << m)) - 1;
+  if (m < 6) return f[0] == FirstWordMask(m);
   return std::all_of(f.begin(), f.end(), [](std::uint64_t w) { return w == ~std::uint64_t{0}; });
 }
 
@@ -130,9 +132,9 @@ class PrimeFinder {
 
 std::vector<Cube> PrimeImplicants(std::size_t n, const std::vector<std::uint64_t>& table,
                                   Limiter& limiter) {
-  SubTable f(n < 6 ? 1 : std::size_t{1} << (n - 6));
+  SubTable f(TableWords(n));
   std::copy_n(table.begin(), std::min(f.size(), table.size()), f.begin());
-  if (n < 6) f[0] &= (std::uint64_t{1} << (std::size_t{1} << n)) - 1;
+  ClearPadding(f.data(), n);
   return PrimeFinder(n, limiter, kMaxPrimes).Primes(f, 0);
 }
 

@@ -17,9 +17,6 @@
 
 namespace boolequ {
 
-// Truth tables up to this many variables are minimised exactly (when time allows).
-inline constexpr std::size_t kMaxMinimisedVariables = 16;
-
 // What the search did: the primes or rows that each reduction removed or took, summed over
 // all nodes, and the nodes of the branch and bound. Counts are added to what the struct holds.
 struct MinimumCoverStats {

@@ -4,7 +4,7 @@
 
 #include "m_tree/engine_error.h"
 #include "overview/formula_diagram.h"
-#include "solve/diagram_solve.h"
+#include "solve/decision_diagram.h"
 
 namespace boolequ {
 
@@ -61,7 +61,7 @@ std::shared_ptr<const UnknownsSolution> UnknownsSolution::ComputeWithParameters(
   // The free parameters follow the result's variables, so its diagram keeps its levels.
   FormulaDiagram diagram(n + m, control.node_limit, control);
   Ref agree = FormulaDiagram::kFalse;
-  if (const EquationDiagrams* diagrams = DiagramsOf(result)) {
+  if (const EquationDiagrams* diagrams = result.Diagrams()) {
     agree = diagram.FromFrozen(diagrams->diagram, diagrams->agree);
   } else {
     agree = diagram.FromRows(

@@ -39,37 +39,10 @@ namespace py = pybind11;
 namespace boolequ::python {
 namespace {
 
-// EngineError.kind: the name of each kind of the engine's failures.
-const char* ErrorKindName(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::kListIndex:
-      return "list_index";
-    case ErrorKind::kInvalidFloat:
-      return "invalid_float";
-    case ErrorKind::kInvalidInteger:
-      return "invalid_integer";
-    case ErrorKind::kDivisionByZero:
-      return "division_by_zero";
-    case ErrorKind::kInvalidOperation:
-      return "invalid_operation";
-    case ErrorKind::kOverflow:
-      return "overflow";
-    case ErrorKind::kTooManyNodes:
-      return "too_many_nodes";
-    case ErrorKind::kTextTooLong:
-      return "text_too_long";
-    case ErrorKind::kTooManyVariables:
-      return "too_many_variables";
-    case ErrorKind::kTooComplex:
-      return "too_complex";
-    case ErrorKind::kRowOutOfRange:
-      return "row_out_of_range";
-    case ErrorKind::kEquationLine:
-      return "equation_line";
-    case ErrorKind::kUnknownNotUsed:
-      return "unknown_not_used";
-  }
-  return "unknown";  // not reached: every kind has its case
+// EngineError.kind: the name of each kind of the engine's failures, from the table of kinds.
+py::str ErrorKindName(ErrorKind kind) {
+  const std::string_view name = FailureKindOf(kind).name;
+  return py::str(name.data(), name.size());
 }
 
 // The kind of a diagnostic in Explanation.diagnostics.
@@ -107,8 +80,6 @@ void TranslateFailure(std::exception_ptr failure) {
     const py::object exception = EngineErrorType()(Decoded(error.what()));
     exception.attr("kind") = ErrorKindName(error.Kind());
     PyErr_SetObject(EngineErrorType().ptr(), exception.ptr());
-  } catch (const DontCareError& error) {
-    PyErr_SetObject(PyExc_ValueError, Decoded(error.what()).ptr());
   } catch (const std::bad_alloc&) {
     PyErr_SetString(PyExc_MemoryError, kOutOfMemoryMessage);
   }

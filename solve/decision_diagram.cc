@@ -284,7 +284,7 @@ class GiveUpRule {
 // operations (at each garbage collection, resize and reordering), where its state is whole,
 // and they leave the operation through `resume` when the build must stop.
 struct InsideWatch {
-  const SolveControl* control = nullptr;
+  const WorkControl* control = nullptr;
   GiveUpRule give_up;
   std::jmp_buf* resume = nullptr;  // set while a library operation runs
   Stop stop = Stop::kNone;
@@ -350,7 +350,7 @@ namespace {
 // operations stops it when it ends.)
 class Watchdog {
  public:
-  Watchdog(const SolveControl& control, const GiveUpRule& give_up)
+  Watchdog(const WorkControl& control, const GiveUpRule& give_up)
       : control_(control), give_up_(give_up), thread_([this] { Watch(); }) {}
   ~Watchdog() {
     {
@@ -387,7 +387,7 @@ class Watchdog {
     }
   }
 
-  const SolveControl& control_;
+  const WorkControl& control_;
   const GiveUpRule give_up_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -519,7 +519,7 @@ class ProgramInterpreter {
  public:
   // `total_steps`: the instructions of both programs and the agreement. With `sift` the
   // variables are reordered by sifting between operations while the diagrams are small.
-  ProgramInterpreter(const SolveControl& control, std::size_t total_steps, bool sift,
+  ProgramInterpreter(const WorkControl& control, std::size_t total_steps, bool sift,
                      std::size_t variable_count)
       : sift_(sift),
         largest_sifted_(LargestSifted(variable_count)),
@@ -619,7 +619,7 @@ class ProgramInterpreter {
   bool sift_;
   int largest_sifted_;
   int next_sift_ = kFirstSift;
-  const SolveControl& control_;
+  const WorkControl& control_;
   std::size_t report_every_;
   double total_;
   std::size_t done_ = 0;

@@ -94,7 +94,7 @@ class DiagramSolveResult final : public SolveResult {
 
   std::size_t MemoryBytes() const override { return diagrams_.diagram.MemoryBytes(); }
 
-  const EquationDiagrams& Diagrams() const { return diagrams_; }
+  const EquationDiagrams* Diagrams() const override { return &diagrams_; }
 
  private:
   // Out of row order a row of its own costs n counts over the diagram, and the next row after
@@ -111,11 +111,6 @@ class DiagramSolveResult final : public SolveResult {
 };
 
 }  // namespace
-
-const EquationDiagrams* DiagramsOf(const SolveResult& result) {
-  const auto* diagram_result = dynamic_cast<const DiagramSolveResult*>(&result);
-  return diagram_result != nullptr ? &diagram_result->Diagrams() : nullptr;
-}
 
 std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,
                                                   const BitProgram& left, const BitProgram& right,

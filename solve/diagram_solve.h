@@ -14,13 +14,10 @@ namespace boolequ {
 
 // Solves with diagrams of the two programs (compiled for `names`). Throws DiagramTooLarge
 // over options.node_budget or its deadline, and SolveCancelled when cancelled. In any
-// variable order the result gives every row and value in row order.
+// variable order the result gives every row and value in row order, and its Diagrams().
 std::shared_ptr<const SolveResult> SolveByDiagram(std::vector<std::string> names,
                                                   const BitProgram& left, const BitProgram& right,
                                                   const DiagramBuildOptions& options,
                                                   const SolveControl& control);
-
-// The diagrams of a result of SolveByDiagram; null for a result of another kind.
-const EquationDiagrams* DiagramsOf(const SolveResult& result);
 
 }  // namespace boolequ

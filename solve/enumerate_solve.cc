@@ -42,17 +42,6 @@ constexpr std::size_t kCountTableWords = std::size_t{1} << 14;
 // apart (and rarely fault in the same huge page), many enough to share the work evenly.
 constexpr std::size_t kUnitsPerTable = 1024;
 
-// The valid bits of word 0 when there are fewer than 64 rows; all bits otherwise.
-std::uint64_t FirstWordMask(std::size_t variable_count) {
-  return variable_count >= 6 ? ~std::uint64_t{0}
-                             : (std::uint64_t{1} << (std::uint64_t{1} << variable_count)) - 1;
-}
-
-// Clears the bits past the last row, so a table of fewer than 64 rows has no stray bits.
-void ClearPadding(WordBuffer& bits, std::size_t variable_count) {
-  bits.data()[0] &= FirstWordMask(variable_count);
-}
-
 class BitsetSolveResult final : public SolveResult {
  public:
   // `rank` holds the agreeing rows before each block of kRankWords words, `agreeing` all.
@@ -256,12 +245,11 @@ class BlockEvaluator {
     for (auto [program, bits] : {std::pair{&left_, &left_bits}, std::pair{&right_, &right_bits}}) {
       RunSide(*program, arrays.Arrays(), arrays.Scratch());
       std::copy_n(arrays.Scratch(), words, bits->data());
-      ClearPadding(*bits, n_);
+      ClearPadding(bits->data(), n_);
     }
     rank_.assign(1, 0);
     // The cleared padding bits of fewer than 64 rows agree; they are no rows.
-    const std::uint64_t rows = n_ >= 6 ? 64 * words : std::uint64_t{1} << n_;
-    agreeing_ = CountAgreeingBits(left_bits.data(), right_bits.data(), words) - (64 * words - rows);
+    agreeing_ = CountAgreeingBits(left_bits.data(), right_bits.data(), words) - PaddingBits(n_);
   }
 
   // Whole blocks, written straight into the bitsets, on as many threads as pay off.
@@ -493,7 +481,7 @@ struct Enumeration::State {
         right(right_in),
         control(control_in),
         count_only(count_only_in),
-        words(names.size() >= 6 ? std::size_t{1} << (names.size() - 6) : 1),
+        words(TableWords(names.size())),
         evaluator(left, right, control) {}
 
   std::vector<std::string> names;

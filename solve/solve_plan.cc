@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "solve/solve_limits.h"
+
 namespace boolequ {
 namespace {
 

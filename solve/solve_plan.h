@@ -68,9 +68,6 @@ inline constexpr std::size_t kEnumerateAloneWork = std::size_t{1} << 30;
 // equations of 25 and 30 variables whose sides have 75 to 325 instructions together (a
 // count: 5.0 to 5.4 ps), rounded down.
 inline constexpr double kEnumerationSecondsPerRowInstruction = 5e-12;
-// Above this many variables an answer overview is read from the solve's diagram only (its
-// 2^n rows are too many to read), so the plan of an overview tries the diagram alone first.
-inline constexpr std::size_t kMaxOverviewRowsVariables = 20;
 // The share of the enumeration's estimated time that a diagram beside it gets as processor
 // time. A diagram that gives up has then cost the enumeration on two free cores about a fifth
 // more (its thread joins late), on a core shared with another program about two fifths of

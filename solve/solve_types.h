@@ -1,6 +1,6 @@
 // The vocabulary of a solve, shared by both engines and by everything that reads a result:
-// the limits, the sides, the engines and the options of a long solve, and the immutable
-// result that answers questions about rows and Answer lines on demand.
+// the sides, the engines and the options of a long solve (its limits are in solve_limits.h),
+// and the immutable result that answers questions about rows and Answer lines on demand.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "solve/big_count.h"
+#include "solve/solve_limits.h"
 #include "solve/work_control.h"
 
 namespace boolequ {
-
-// A solve with more variables fails with "Too many variables: N (at most 64)".
-inline constexpr std::size_t kMaxVariables = 64;
-// The enumeration of all rows holds two bitsets of 2^n bits: it stops at 30 variables.
-inline constexpr std::size_t kMaxEnumeratedVariables = 30;
 
 enum class Side { kLeft, kRight };
 
@@ -57,6 +53,10 @@ enum class SolveNeed {
 // Options of a long solve, beside its control (cancel and progress; the solve sets no
 // deadline of its own). The hooks are called from the thread that runs the solve.
 struct SolveControl : WorkControl {
+  SolveControl() = default;
+  // The options' defaults under the caller's control.
+  explicit SolveControl(const WorkControl& work) : WorkControl(work) {}
+
   SolveEngine engine = SolveEngine::kAuto;
   // The most nodes a decision diagram may take; 0 leaves it to the plan (solve_plan.h).
   std::size_t node_budget = 0;
@@ -79,6 +79,8 @@ struct SolveControl : WorkControl {
   // `threads`, or one per core that the process may run on when it is 0.
   std::size_t Threads() const;
 };
+
+struct EquationDiagrams;
 
 // The immutable result of one solve. Rows run from 0 (all false) to RowCount() - 1 (all
 // true); the first variable is the most significant digit of the row number.
@@ -114,6 +116,10 @@ class SolveResult {
                                    std::size_t count) const;
   // The bytes the result holds (bitsets and index), for measurements.
   virtual std::size_t MemoryBytes() const { return 0; }
+
+  // The frozen diagrams of both sides and of their agreement, for readers that work on the
+  // function as a whole (the overview, the unknowns); null for a result that holds none.
+  virtual const EquationDiagrams* Diagrams() const { return nullptr; }
 };
 
 }  // namespace boolequ

@@ -19,6 +19,7 @@
 #include "solve/enumerate_solve.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "solve/solve_limits.h"
 #include "solve/solve_plan.h"
 #include "solve/thread_clock.h"
 

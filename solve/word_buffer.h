@@ -1,6 +1,7 @@
 // Zero-filled, 64-byte aligned arrays; large ones are mapped 2 MiB-aligned and marked for
 // transparent huge pages, because first touch of 4 KiB pages dominates a large solve, and
-// random access over many 4 KiB pages misses the address caches.
+// random access over many 4 KiB pages misses the address caches. And the shape of a truth
+// table held in such words.
 #pragma once
 
 #include <cstddef>
@@ -53,5 +54,25 @@ class WordBuffer {
   std::uint64_t* data_ = nullptr;
   std::size_t words_ = 0;
 };
+
+// A truth table of n variables as words: row r is bit r % 64 of word r / 64. A table of fewer
+// than 64 rows (n < 6) takes one word, whose bits past the last row are padding and are kept
+// clear.
+constexpr std::size_t TableWords(std::size_t variable_count) {
+  return variable_count < 6 ? 1 : std::size_t{1} << (variable_count - 6);
+}
+// The bits of word 0 that are rows: the low 2^n bits below 64 rows, all bits otherwise.
+constexpr std::uint64_t FirstWordMask(std::size_t variable_count) {
+  return variable_count < 6 ? (std::uint64_t{1} << (std::uint64_t{1} << variable_count)) - 1
+                            : ~std::uint64_t{0};
+}
+// How many bits of the table are padding: 64 - 2^n below 64 rows, none otherwise.
+constexpr std::uint64_t PaddingBits(std::size_t variable_count) {
+  return variable_count < 6 ? 64 - (std::uint64_t{1} << variable_count) : 0;
+}
+// Clears the bits past the last row of the table whose first word is `table[0]`.
+inline void ClearPadding(std::uint64_t* table, std::size_t variable_count) {
+  table[0] &= FirstWordMask(variable_count);
+}
 
 }  // namespace boolequ

@@ -200,11 +200,11 @@ class LineWriter {
 // Nodes written between two looks at the cancel flag.
 constexpr std::size_t kNodesPerCancelCheck = 4096;
 
-std::string TreeText(const TreeNode* root, std::size_t max_lines, const WorkControl* control) {
+std::string TreeText(const TreeNode* root, std::size_t max_lines, const WorkControl& control) {
   LineWriter writer(max_lines);
   std::size_t nodes = 0;
   WalkPreOrder(root, [&](const TreeNode* node, std::size_t level) {
-    if (control != nullptr && ++nodes % kNodesPerCancelCheck == 0) control->CheckCancel();
+    if (++nodes % kNodesPerCancelCheck == 0) control.CheckCancel();
     if (!writer.Room()) {
       writer.Skip();
       return;
@@ -296,7 +296,7 @@ class ReadingBuilder {
   // The reading below the node in the program's syntax; beyond max_bytes (0: no limit) the
   // writing stops and "..." ends it.
   std::string Write(std::uint32_t root, std::size_t max_bytes = 0) const {
-    return syntax_.Write(root, nullptr, max_bytes);
+    return syntax_.Write(root, {}, max_bytes);
   }
 
  private:
@@ -690,9 +690,8 @@ std::string_view RewriteButtonText() {
 }
 
 NotationRewrite RewriteSide(std::string_view text, char decimal_separator,
-                            const WorkControl* control) {
-  RewriteOptions options;
-  options.control = control;
+                            const WorkControl& control) {
+  RewriteOptions options(control);
   options.fold_constants = !ArithmeticFoldsOf(text, decimal_separator).empty();
   return RewriteNotation(text, options);
 }
@@ -705,6 +704,7 @@ std::string BooleanReading(const TokenList& tokens) {
 
 // What a compile showed of a side, kept while it ran: the store holds another tree after it.
 struct SideExplainer::Seen {
+  WorkControl control;  // the explanation's, for the compile's watches
   SideExplanation out;  // the trees so far
   std::vector<CutLeaf> cuts;
   Spellings spellings;
@@ -718,19 +718,19 @@ SideExplainer::SideExplainer(const ExplainOptions& options)
     : options_(options), seen_(std::make_shared<Seen>()) {
   Seen* seen = seen_.get();
   const std::size_t max_lines = options_.max_lines;
-  const WorkControl* control = options_.control;
   const char decimal_separator = options_.decimal_separator;
+  seen->control = options_;
   watch_.cut_leaves = &seen->cuts;
-  watch_.parsed = [seen, max_lines, control, decimal_separator](const TreeNode* root) {
-    seen->out.parsed = TreeText(root, max_lines, control);
+  watch_.parsed = [seen, max_lines, decimal_separator](const TreeNode* root) {
+    seen->out.parsed = TreeText(root, max_lines, seen->control);
     CollectSpellings(root, seen->cuts, seen->spellings);
     seen->folds = ArithmeticFolds(root, decimal_separator);
   };
-  watch_.differentiated = [seen, max_lines, control](const TreeNode* root) {
-    seen->out.differentiated = TreeText(root, max_lines, control);
+  watch_.differentiated = [seen, max_lines](const TreeNode* root) {
+    seen->out.differentiated = TreeText(root, max_lines, seen->control);
   };
-  watch_.simplified = [seen, max_lines, control](const TreeNode* root) {
-    seen->out.simplified = TreeText(root, max_lines, control);
+  watch_.simplified = [seen, max_lines](const TreeNode* root) {
+    seen->out.simplified = TreeText(root, max_lines, seen->control);
     WalkPreOrder(root, [seen](const TreeNode* node, std::size_t /*level*/) {
       seen->has_children.push_back(node->Count() > 0 ? 1 : 0);
     });
@@ -758,15 +758,14 @@ SideExplanation SideExplainer::Explain(std::string_view text) {
 
   out.typed = std::string(text);
   out.as_read = SideAsRead(text);
-  RewriteOptions rewrite_options;
-  rewrite_options.control = options_.control;
+  RewriteOptions rewrite_options(options_);
   rewrite_options.fold_constants = !seen.folds.empty();
   out.rewrite = RewriteNotation(text, rewrite_options);
 
   ReadingContext context{tokens, seen.has_children, seen.cuts,  seen.spellings, builder,
                          roots,  seen.folds,        out.rewrite};
   for (const DiagnosticPass pass : kDiagnosticPasses) {
-    if (options_.control != nullptr) options_.control->CheckCancel();
+    options_.CheckCancel();
     pass(context);
   }
   out.diagnostics = context.diagnostics.Finish();
@@ -781,7 +780,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
   } catch (const EngineError& failure) {
     // Another tool's notation often fails in the engine ("a<->b" subtracts from nothing): the
     // failure then says what the side is in this program's syntax.
-    const NotationRewrite rewrite = RewriteNotation(text, options.control);
+    const NotationRewrite rewrite = RewriteNotation(text, RewriteOptions(options));
     if (rewrite.kind != NotationRewrite::Kind::kRewritten) throw;
     throw EngineError(failure.Kind(),
                       std::string(failure.what()) + ". " + std::string(kRewriteAs) + rewrite.text);

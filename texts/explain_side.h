@@ -34,13 +34,15 @@ struct Diagnostic {
   std::string plain;
 };
 
-struct ExplainOptions {
+// The options of an explanation under its control, whose cancel flag is checked while the
+// trees are written and the diagnostics found (SolveCancelled).
+struct ExplainOptions : WorkControl {
+  ExplainOptions() = default;
+  explicit ExplainOptions(const WorkControl& work) : WorkControl(work) {}
+
   // Lines of each tree and of the token list after which the rest is summed up in one line;
   // 0 shows every line.
   std::size_t max_lines = 0;
-  // When given, its cancel flag is checked while the trees are written and the diagnostics
-  // found (SolveCancelled).
-  const WorkControl* control = nullptr;
   // The decimal separator of the compile explained: ExplainSide compiles with it, and a
   // SideExplainer must watch a compile with the same (the solve's, SolveControl).
   char decimal_separator = '.';
@@ -100,7 +102,7 @@ SideExplanation ExplainSide(std::string_view text, TreeStore& store,
 // program's syntax, with the constants that the engine folds as numbers (with the decimal
 // separator) folded as Boolean values (1+1+a becomes 1). Reads the text without compiling it.
 NotationRewrite RewriteSide(std::string_view text, char decimal_separator,
-                            const WorkControl* control = nullptr);
+                            const WorkControl& control = {});
 
 // The Boolean reading of a token list on its own: upper-case names, the fewest parentheses,
 // passed-over tokens left out, missing values written as 0. Compiled again, it gives the same

@@ -4,17 +4,19 @@
 #include <bit>
 #include <optional>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "m_tree/parse_expression.h"
 #include "m_tree/tree_store.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/program_syntax.h"
 #include "overview/dont_care.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "solve/word_buffer.h"
 #include "texts/table_text.h"
 #include "texts/text_file.h"
+#include "texts/text_limits.h"
 
 namespace boolequ {
 
@@ -29,7 +31,7 @@ constexpr std::size_t kMaxRecordCells = kMaxTableVariables + 1;
 constexpr std::size_t kLinesBetweenChecks = 4096;
 
 [[noreturn]] void Fail(std::size_t line, const std::string& what) {
-  throw TableReadError("Line " + GroupedText(line) + ": " + what);
+  throw TableLineError(line, what);
 }
 
 // A cell in double quotes for a message, cut when long.
@@ -258,7 +260,7 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
       }
       shift = SortColumns(columns, table);
       const std::uint64_t rows = std::uint64_t{1} << columns.size();
-      table.ones.assign((rows + 63) / 64, 0);
+      table.ones.assign(TableWords(columns.size()), 0);
       line_of.assign(rows, 0);
     }
     bool same_names = assignments.size() == columns.size();
@@ -283,29 +285,24 @@ TruthTable ReadAnswerList(CsvRecords& records, const WorkControl& control) {
 
 }  // namespace
 
-TableReadError TableTooLongError() {
-  return TableReadError("The table is too long: more than " + GroupedText(kMaxTableBytes) +
-                        " bytes");
-}
-
 std::string ReadTableFile(const std::string& path) {
   try {
     return ReadTextFile(path, kMaxTableBytes);
   } catch (const EngineError& failure) {
-    if (failure.Kind() == ErrorKind::kTextTooLong) throw TableTooLongError();
+    if (failure.Kind() == ErrorKind::kTextTooLong) throw TableTooLongError(kMaxTableBytes);
     throw;
   }
 }
 
 TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
-  if (text.size() > kMaxTableBytes) throw TableTooLongError();
+  if (text.size() > kMaxTableBytes) throw TableTooLongError(kMaxTableBytes);
   CsvRecords records(text);
   records.ChooseSeparator();
   std::vector<std::string> cells;
   std::size_t count = 0;
   std::size_t line = 0;
   if (!records.Next(cells, count, line)) {
-    throw TableReadError("The table is empty: its first line names the variables, then the result");
+    throw TableEmptyError();
   }
   // The Answer list, saved as CSV or copied: its lines are the table's rows of 1.
   if (count == 1 && cells[0] == kAnswerHeading) return ReadAnswerList(records, control);
@@ -325,8 +322,8 @@ TruthTable ReadTableCsv(std::string_view text, const WorkControl& control) {
   }
   const std::vector<std::size_t> shift = SortColumns(columns, table);
   const std::uint64_t rows = std::uint64_t{1} << n;
-  table.ones.assign((rows + 63) / 64, 0);
-  table.free.assign((rows + 63) / 64, 0);
+  table.ones.assign(TableWords(n), 0);
+  table.free.assign(TableWords(n), 0);
   std::vector<std::uint32_t> line_of(rows, 0);  // the line that listed the row; 0: none
   for (std::size_t read = 0; records.Next(cells, count, line); ++read) {
     if (read % kLinesBetweenChecks == 0) control.CheckCancel();

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,22 +18,8 @@
 
 namespace boolequ {
 
-// A table lists its 2^n rows: up to 20 variables (a CSV of about 45 MB, two bitsets of 128 KB).
-inline constexpr std::size_t kMaxTableVariables = 20;
-// The most bytes of a table's text; more fail before any reading.
-inline constexpr std::size_t kMaxTableBytes = std::size_t{1} << 27;
-
-// A text that is no table, with the line at fault: "Line 3: ...".
-class TableReadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// "The table is too long: more than N bytes", for a table that its reader never sees whole.
-TableReadError TableTooLongError();
-
-// The text of the table file at `path` ("-": standard input), at most kMaxTableBytes. Throws
-// TextFileError ("Cannot read the file 'PATH': REASON") or TableTooLongError.
+// The text of the table file at `path` ("-": standard input), at most kMaxTableBytes. Fails
+// with TextFileError ("Cannot read the file 'PATH': REASON") or TableTooLongError.
 std::string ReadTableFile(const std::string& path);
 
 struct TruthTable {
@@ -47,9 +32,9 @@ struct TruthTable {
 
 // Reads the table. The separator is the comma, or the tab when the header line holds a tab
 // and no comma outside quotes. Blank lines are skipped; blanks around a cell are dropped;
-// a cell in double quotes may hold the separator, line breaks and doubled quotes. Throws
-// TableReadError naming the line at fault (the line where its row starts), SolveCancelled
-// when cancelled.
+// a cell in double quotes may hold the separator, line breaks and doubled quotes. Fails with
+// an EngineError of the kind kTable, TableLineError naming the line at fault (the line where
+// its row starts) or TableEmptyError; throws SolveCancelled when cancelled.
 TruthTable ReadTableCsv(std::string_view text, const WorkControl& control = {});
 
 // The overview of the table's function: its "agree" formula is the shortest sum of products

@@ -4,18 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "m_tree/engine_error.h"
 
 namespace boolequ {
 namespace {
-
-TextFileError ReadError(const std::string& path, int error) {
-  std::string message = "Cannot read the file '";
-  message.append(path).append("': ").append(std::strerror(error));
-  return TextFileError(message);
-}
 
 // Closes the descriptor when it is not standard input.
 class FileDescriptor {
@@ -36,7 +29,7 @@ class FileDescriptor {
 
 std::string ReadTextFile(const std::string& path, std::size_t max_bytes) {
   const FileDescriptor file(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) throw ReadError(path, errno);
+  if (file.Get() < 0) throw TextFileError(path, errno);
   // Room for the text and its final "\r\n"; one byte more tells that the text is too long.
   const std::size_t max_read = max_bytes + 3;
   std::string text;
@@ -50,7 +43,7 @@ std::string ReadTextFile(const std::string& path, std::size_t max_bytes) {
         text.resize(old_size);
         continue;
       }
-      throw ReadError(path, errno);
+      throw TextFileError(path, errno);
     }
     text.resize(old_size + static_cast<std::size_t>(got));
     if (got == 0) break;

@@ -46,8 +46,7 @@ FormulaSyntax SyntaxNamed(std::string_view name) {
 
 // The solve's control from the caller's work and the request.
 SolveControl SolveControlOf(const EquationsRequest& request, const WorkControl& work) {
-  SolveControl control;
-  static_cast<WorkControl&>(control) = work;
+  SolveControl control(work);
   control.engine = EngineNamed(request.engine);
   control.need = request.need;
   control.decimal_separator = request.decimal_separator;
@@ -82,8 +81,7 @@ Solved Solve(const EquationsRequest& request, const SolveControl& control) {
   }
   // The solve's own compiles explain the sides: each side is compiled once. A side that
   // compiled is explained even when the other side or the solve failed.
-  ExplainOptions options;
-  options.control = &control;
+  ExplainOptions options(control);
   options.max_lines = request.reading_lines;
   options.decimal_separator = request.decimal_separator;
   SideExplainer left(options);
@@ -116,8 +114,7 @@ OverviewControl OverviewControlOf(const OverviewRequest& request, const WorkCont
         "prove must be a number of seconds from 0 to " +
         GroupedText(static_cast<unsigned long long>(OverviewControl::kMostProofSeconds)));
   }
-  OverviewControl control;
-  static_cast<WorkControl&>(control) = work;
+  OverviewControl control(work);
   control.max_products = request.max_products;
   control.WaitForProofs(request.prove_seconds);
   return control;
@@ -284,8 +281,7 @@ std::shared_ptr<const UnknownsSolution> SolveForUnknowns(const SolveForRequest& 
   const Solved solved = Solve(equations, control);
   std::vector<std::string> names;
   for (const std::string& unknown : request.unknowns) names.push_back(NormalizeToken(unknown));
-  OverviewControl overview;
-  static_cast<WorkControl&>(overview) = work;
+  const OverviewControl overview(work);
   return UnknownsSolution::Compute(*solved.result, names, overview);
 }
 
@@ -296,8 +292,7 @@ bool WriteSolution(const UnknownsSolution& solution, bool json, const TextSink& 
 std::shared_ptr<const AnswerOverview> FormulaOfTable(const FromTableRequest& request,
                                                      const WorkControl& work) {
   const TruthTable table = ReadTableCsv(request.csv, work);
-  OverviewControl control;
-  static_cast<WorkControl&>(control) = work;
+  const OverviewControl control(work);
   return TableOverview(table, control);
 }
 
@@ -316,14 +311,13 @@ std::vector<std::string> CompileText(std::string_view text, char decimal_separat
 std::shared_ptr<const SideExplanation> ExplainText(std::string_view text, char decimal_separator,
                                                    const WorkControl& work) {
   TreeStore store;
-  ExplainOptions options;
-  options.control = &work;
+  ExplainOptions options(work);
   options.decimal_separator = decimal_separator;
   return std::make_shared<const SideExplanation>(ExplainSide(text, store, options));
 }
 
 Rewritten RewriteText(std::string_view text, char decimal_separator, const WorkControl& work) {
-  const NotationRewrite rewrite = RewriteSide(text, decimal_separator, &work);
+  const NotationRewrite rewrite = RewriteSide(text, decimal_separator, work);
   if (rewrite.kind == NotationRewrite::Kind::kNoReading) throw std::runtime_error(rewrite.message);
   Rewritten rewritten;
   rewritten.text =

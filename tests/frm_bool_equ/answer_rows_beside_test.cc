@@ -61,7 +61,7 @@ std::uint64_t SearchesWhile(const Paint& paint) {
 
 TEST(AnswerRowsBeside, TheWindowsThreadPaintsPlaceholdersUntilTheLinesComeFromBeside) {
   const std::shared_ptr<const SolveResult> result = PairsSolvedOutOfRowOrder(12);
-  ASSERT_FALSE(DiagramsOf(*result)->diagram.InRowOrder());
+  ASSERT_FALSE(result->Diagrams()->diagram.InRowOrder());
   QWidget window;
   BackgroundWork work(&window);
   AnswerListModel answers;

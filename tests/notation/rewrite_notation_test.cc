@@ -339,9 +339,9 @@ TEST(RewriteNotation, ALongRewriteStopsWhenCancelled) {
   std::atomic<bool> cancel{true};
   WorkControl control;
   control.cancel = &cancel;
-  EXPECT_THROW(RewriteNotation(text, &control), SolveCancelled);
+  EXPECT_THROW(RewriteNotation(text, RewriteOptions(control)), SolveCancelled);
   cancel = false;
-  EXPECT_EQ(RewriteNotation(text, &control).kind, Kind::kRewritten);
+  EXPECT_EQ(RewriteNotation(text, RewriteOptions(control)).kind, Kind::kRewritten);
 }
 
 // Random formulas of up to 6 variables over every spelling, each rewrite checked on every

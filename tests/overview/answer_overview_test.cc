@@ -14,6 +14,7 @@
 
 #include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
+#include "overview/overview_limits.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/formula_rows.h"
 #include "tests/overview/brute_force_cover.h"
@@ -435,7 +436,8 @@ TEST(AnswerOverview, DontCareConditionTexts) {
   try {
     CompileDontCare("a + d", result->Names(), store, '.');
     FAIL() << "no failure";
-  } catch (const DontCareError& failure) {
+  } catch (const EngineError& failure) {
+    EXPECT_EQ(failure.Kind(), ErrorKind::kDontCare);
     EXPECT_STREQ(failure.what(), "The don't-care condition uses D, which neither side uses");
   }
 }

@@ -17,7 +17,7 @@
 #include "overview/answer_overview.h"
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
-#include "solve/diagram_solve.h"
+#include "solve/decision_diagram.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/formula_rows.h"
 #include "tests/overview/cover_checks.h"
@@ -69,7 +69,7 @@ TEST(CoverOrder, EveryLevelOrderGivesTheSameFunctionsAndIrredundantCovers) {
     SolveControl solve_control;
     solve_control.engine = SolveEngine::kDiagram;  // any order: first use, then sifting
     const auto result = SolveEquation(left, right, store, solve_control);
-    const EquationDiagrams* frozen = DiagramsOf(*result);
+    const EquationDiagrams* frozen = result->Diagrams();
     ASSERT_NE(frozen, nullptr);
     const std::vector<std::string>& names = result->Names();
     const std::size_t m = names.size();
@@ -148,7 +148,7 @@ TEST(CoverOrder, CollectingUnusedNodesChangesNoCover) {
     SolveControl solve_control;
     solve_control.engine = SolveEngine::kDiagram;
     const auto result = SolveEquation(left, right, store, solve_control);
-    const EquationDiagrams* frozen = DiagramsOf(*result);
+    const EquationDiagrams* frozen = result->Diagrams();
     ASSERT_NE(frozen, nullptr);
     const std::size_t m = result->VariableCount();
     const Order order = OrderOf(frozen->diagram);
@@ -236,7 +236,7 @@ TEST(CoverOrder, TheSolvesDiagramCopiesNodeForNodeInItsOwnOrder) {
   SolveControl control;
   control.need = SolveNeed::kOverview;
   const auto result = SolveEquation(left, "0", store, control);
-  const EquationDiagrams* frozen = DiagramsOf(*result);
+  const EquationDiagrams* frozen = result->Diagrams();
   ASSERT_NE(frozen, nullptr);
   const Order order = OrderOf(frozen->diagram);
   FormulaDiagram diagram(64, 1 << 12, {}, order);
@@ -287,7 +287,7 @@ TEST(CoverOrder, AnOverviewOfManyVariablesReadsBackInTheDiagramsOrder) {
   SolveControl control;
   control.need = SolveNeed::kOverview;
   const auto result = SolveEquation(left, "v0/v23", store, control);
-  ASSERT_NE(DiagramsOf(*result), nullptr);
+  ASSERT_NE(result->Diagrams(), nullptr);
   const auto overview = AnswerOverview::Compute(*result);
   const std::vector<std::string>& names = result->Names();
   for (const AnswerFormula formula : {AnswerFormula::kAgree, AnswerFormula::kDiffer}) {
@@ -318,7 +318,7 @@ TEST(CoverOrder, AnOverviewWithoutTheSolvesDiagramStopsAboveTheRowsRange) {
   SolveControl control;
   control.engine = SolveEngine::kEnumerate;
   const auto result = SolveEquation(left, "1", store, control);
-  ASSERT_EQ(DiagramsOf(*result), nullptr);
+  ASSERT_EQ(result->Diagrams(), nullptr);
   // Formulas of a readable size are left out; the whole formulas fail.
   const auto readable = AnswerOverview::Compute(*result);
   EXPECT_EQ(readable->AgreeingCount(), BigCount{1} << 20);

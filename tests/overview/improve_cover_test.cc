@@ -15,6 +15,7 @@
 #include "overview/cover_graph.h"
 #include "overview/formula_diagram.h"
 #include "overview/minimum_cover.h"
+#include "overview/overview_limits.h"
 #include "solve/solve_types.h"
 #include "tests/overview/brute_force_cover.h"
 

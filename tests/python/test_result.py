@@ -54,6 +54,12 @@ def test_a_row_past_the_end_is_row_out_of_range():
     assert str(raised.value) == "Row 8 is out of range: there are 8 rows"
 
 
+def test_a_dont_care_condition_over_another_variable_is_an_engine_error_of_its_kind():
+    with pytest.raises(boolequ.EngineError) as raised:
+        boolequ.solve("a*b", "c").summary(dont_care="d")
+    assert raised.value.kind == "dont_care"
+
+
 @pytest.mark.parametrize("call", [
     lambda r: r.value("middle", 0),
     lambda r: r.table("Left"),

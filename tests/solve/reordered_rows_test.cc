@@ -64,8 +64,8 @@ TEST(ReorderedRows, EveryWayOfReadingGivesTheEnumeratedRows) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     const Solved solved = RandomEquation(2 + seed % 13, seed);  // 2 .. 14 variables
     const std::size_t n = solved.diagram->VariableCount();
-    const FrozenDiagram& diagram = DiagramsOf(*solved.diagram)->diagram;
-    const DiagramNode agree = DiagramsOf(*solved.diagram)->agree;
+    const FrozenDiagram& diagram = solved.diagram->Diagrams()->diagram;
+    const DiagramNode agree = solved.diagram->Diagrams()->agree;
     if (!diagram.InRowOrder()) ++reordered;
     const std::vector<std::uint64_t> expected = EnumeratedRows(*solved.enumerated);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(n) + " variables");
@@ -115,7 +115,7 @@ TEST(ReorderedRows, APageReadRowByRowCountsOnlyForItsFirstRow) {
   for (unsigned seed = 100; seed < 130; ++seed) {
     const Solved solved = RandomEquation(12 + seed % 3, seed);
     const std::size_t n = solved.diagram->VariableCount();
-    const FrozenDiagram& diagram = DiagramsOf(*solved.diagram)->diagram;
+    const FrozenDiagram& diagram = solved.diagram->Diagrams()->diagram;
     const auto count = static_cast<std::uint64_t>(solved.diagram->AgreeingCount());
     if (diagram.InRowOrder() || count < 4 * kPage) continue;
     ASSERT_GE(BigCount{count} * 8, solved.diagram->RowCount());

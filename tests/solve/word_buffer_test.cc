@@ -1,5 +1,6 @@
 // Large arrays: zero-filled and aligned on both sides of the 2 MiB line, and a container on
-// the large allocator keeps its elements as it grows past it.
+// the large allocator keeps its elements as it grows past it. The shape of a truth table in
+// words on both sides of 64 rows.
 #include "solve/word_buffer.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,36 @@ TEST(WordBuffer, LargeAllocatorKeepsElementsAcrossGrowth) {
   values.assign(5, 1);
   values.shrink_to_fit();
   EXPECT_EQ(values, (std::vector<std::uint32_t, LargeAllocator<std::uint32_t>>(5, 1)));
+}
+
+// Below 64 rows one word holds the table and its padding, which ClearPadding clears and
+// leaves the rows alone; from 64 rows up every bit is a row, up to the 64 variables of a solve.
+TEST(TableWords, PaddingOnlyBelowSixtyFourRows) {
+  struct Case {
+    std::size_t variables;
+    std::size_t words;
+    std::uint64_t mask;
+    std::uint64_t padding;
+  };
+  const Case cases[] = {
+      {0, 1, 0x1, 63},
+      {1, 1, 0x3, 62},
+      {3, 1, 0xFF, 56},
+      {5, 1, 0xFFFF'FFFF, 32},
+      {6, 1, ~std::uint64_t{0}, 0},
+      {7, 2, ~std::uint64_t{0}, 0},
+      {20, std::size_t{1} << 14, ~std::uint64_t{0}, 0},
+      {64, std::size_t{1} << 58, ~std::uint64_t{0}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TableWords(c.variables), c.words) << c.variables;
+    EXPECT_EQ(FirstWordMask(c.variables), c.mask) << c.variables;
+    EXPECT_EQ(PaddingBits(c.variables), c.padding) << c.variables;
+    std::uint64_t table[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    ClearPadding(table, c.variables);
+    EXPECT_EQ(table[0], c.mask) << c.variables;
+    EXPECT_EQ(table[1], ~std::uint64_t{0}) << c.variables;
+  }
 }
 
 }  // namespace

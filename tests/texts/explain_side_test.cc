@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
 #include "notation/quote_bytes.h"
 #include "notation/rewrite_notation.h"
+#include "overview/answer_overview.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "solve/solve_limits.h"
+#include "solve/truth_table_solver.h"
 
 namespace boolequ {
 namespace {
@@ -305,6 +310,50 @@ TEST(ExplainSide, CompileFailuresPropagate) {
 
 // The plain part of the window: what the side reads as, one sentence per problem without the
 // engine's tags, and what the rewrite gives.
+// Each control of long work made from the caller's carries its cancel flag, progress and
+// deadline, and keeps its own options at their defaults: the work stops on the caller's flag.
+TEST(WorkControl, EachControlMadeFromTheCallersStopsOnItsFlag) {
+  std::atomic<bool> cancel{true};
+  double reported = -1;
+  WorkControl work;
+  work.cancel = &cancel;
+  work.progress = [&reported](double done) { reported = done; };
+  work.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  const auto carries_work = [&](const WorkControl& made) {
+    EXPECT_EQ(made.cancel, &cancel);
+    EXPECT_EQ(made.deadline, work.deadline);
+    reported = -1;
+    made.Report(0.5);
+    EXPECT_EQ(reported, 0.5);
+  };
+
+  const SolveControl solve(work);
+  carries_work(solve);
+  EXPECT_EQ(solve.engine, SolveEngine::kAuto);
+  EXPECT_EQ(solve.max_variables, kMaxVariables);
+  TreeStore store;
+  std::string wide = "a0";
+  for (int i = 1; i < 24; ++i) wide += "*a" + std::to_string(i);
+  SolveControl enumerate(work);
+  enumerate.engine = SolveEngine::kEnumerate;
+  EXPECT_THROW(SolveEquation(wide, "b", store, enumerate), SolveCancelled);
+
+  const OverviewControl overview(work);
+  carries_work(overview);
+  EXPECT_EQ(overview.node_limit, OverviewControl().node_limit);
+  EXPECT_EQ(overview.max_products, kReadableProducts);
+
+  const ExplainOptions explain(work);
+  carries_work(explain);
+  EXPECT_EQ(explain.max_lines, 0u);
+  EXPECT_THROW(ExplainSide("a+b", store, explain), SolveCancelled);
+
+  const RewriteOptions rewrite(work);
+  carries_work(rewrite);
+  EXPECT_FALSE(rewrite.fold_constants);
+  EXPECT_THROW(RewriteSide(std::string(100'000, 'a') + " & b", '.', work), SolveCancelled);
+}
+
 TEST(ExplainSide, PlainSentencesForNewcomers) {
   struct Case {
     const char* text;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
 #include "solve/truth_table_solver.h"
 #include "tests/common/formula_rows.h"
@@ -142,7 +143,8 @@ TEST(ReadTableCsv, TheAnswerListReadsAsTheTableOfTheAgreeingRows) {
     try {
       ReadTableCsv(text);
       ADD_FAILURE() << text;
-    } catch (const TableReadError& failure) {
+    } catch (const EngineError& failure) {
+      EXPECT_EQ(failure.Kind(), ErrorKind::kTable);
       EXPECT_STREQ(failure.what(), message);
     }
   }
@@ -245,7 +247,8 @@ TEST(ReadTableCsv, ErrorsNameTheLineAtFault) {
     try {
       ReadTableCsv(c.text);
       ADD_FAILURE() << "no failure for " << c.text;
-    } catch (const TableReadError& failure) {
+    } catch (const EngineError& failure) {
+      EXPECT_EQ(failure.Kind(), ErrorKind::kTable) << c.text;
       EXPECT_EQ(failure.what(), c.message) << c.text;
     }
   }
