@@ -37,6 +37,7 @@ bool IsCompileFailure(boolequ::ErrorKind kind) {
     case ErrorKind::kDontCare:
     case ErrorKind::kTable:
     case ErrorKind::kTextFile:
+    case ErrorKind::kNoReading:
       return false;
   }
   return false;

@@ -128,4 +128,8 @@ EngineError TextFileError(std::string_view path, int error_number) {
   return EngineError(ErrorKind::kTextFile, message);
 }
 
+EngineError NoReadingError(std::string_view sentence) {
+  return EngineError(ErrorKind::kNoReading, std::string(sentence));
+}
+
 }  // namespace boolequ

@@ -30,9 +30,10 @@ enum class ErrorKind {
   kEquationLine,      // a line of a system of equations that is no LEFT = RIGHT
   kUnknownNotUsed,    // an unknown to solve for that no equation uses
   // Failures of the inputs beside the equation.
-  kDontCare,  // a don't-care condition over a variable that neither side uses
-  kTable,     // a text that is no truth table, or one too long to read
-  kTextFile,  // a file that cannot be opened or read
+  kDontCare,   // a don't-care condition over a variable that neither side uses
+  kTable,      // a text that is no truth table, or one too long to read
+  kTextFile,   // a file that cannot be opened or read
+  kNoReading,  // a text in other tools' notations that has no reading in them
 };
 
 // How the faces name a kind: its name in Python's error.kind, the Python exception that it is
@@ -62,6 +63,7 @@ inline constexpr std::array kFailureKinds = {
     FailureKind{ErrorKind::kDontCare, "dont_care", "EngineError", 1},
     FailureKind{ErrorKind::kTable, "table", "EngineError", 1},
     FailureKind{ErrorKind::kTextFile, "text_file", "EngineError", 1},
+    FailureKind{ErrorKind::kNoReading, "no_reading", "EngineError", 1},
 };
 
 // The row of the kind: the table lists the kinds in their order, each once.
@@ -73,7 +75,7 @@ constexpr bool FailureKindsInOrder() {
   for (std::size_t i = 0; i < kFailureKinds.size(); ++i) {
     if (static_cast<std::size_t>(kFailureKinds[i].kind) != i) return false;
   }
-  return static_cast<std::size_t>(ErrorKind::kTextFile) + 1 == kFailureKinds.size();
+  return static_cast<std::size_t>(ErrorKind::kNoReading) + 1 == kFailureKinds.size();
 }
 static_assert(FailureKindsInOrder(), "kFailureKinds lists every ErrorKind once, in order");
 
@@ -117,12 +119,12 @@ EngineError OverviewTooComplexError(std::size_t variables, std::size_t node_limi
 // "Too complex for an overview over %d variables without the solve's decision diagram": a
 // result of the enumeration, whose rows are too many to read for an overview.
 EngineError OverviewWithoutDiagramError(std::size_t variables);
-// "Row %d is out of range: there are %d"
 // "Line N holds no \"=\": each line of a system is one equation LEFT = RIGHT" when `equals`
 // is 0, "Line N holds more than one \"=\": ..." when it is 2 or more.
 EngineError EquationLineError(std::size_t line, std::size_t equals);
 // "The unknown NAME occurs in no equation".
 EngineError UnknownNotUsedError(std::string_view name);
+// "Row %d is out of range: there are %d"
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count);
 
 // "The don't-care condition uses NAME, which neither side uses", NAME as our syntax writes it.
@@ -135,5 +137,8 @@ EngineError TableEmptyError();
 EngineError TableTooLongError(std::size_t limit);
 // "Cannot read the file 'PATH': REASON", REASON the system's text for the error number.
 EngineError TextFileError(std::string_view path, int error_number);
+// The rewrite's sentence on where and why a text has no reading in other tools' notations
+// ("No reading at character N: ..."), which the notation layer writes.
+EngineError NoReadingError(std::string_view sentence);
 
 }  // namespace boolequ

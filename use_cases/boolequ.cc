@@ -318,7 +318,7 @@ std::shared_ptr<const SideExplanation> ExplainText(std::string_view text, char d
 
 Rewritten RewriteText(std::string_view text, char decimal_separator, const WorkControl& work) {
   const NotationRewrite rewrite = RewriteSide(text, decimal_separator, work);
-  if (rewrite.kind == NotationRewrite::Kind::kNoReading) throw std::runtime_error(rewrite.message);
+  if (rewrite.kind == NotationRewrite::Kind::kNoReading) throw NoReadingError(rewrite.message);
   Rewritten rewritten;
   rewritten.text =
       rewrite.kind == NotationRewrite::Kind::kRewritten ? rewrite.text : std::string(text);

@@ -56,6 +56,8 @@ TEST(FailureKinds, EachFactoryRaisesItsKindWithItsMessage) {
        "The table is too long: more than 134,217,728 bytes"},
       {TextFileError("/no/such", ENOENT), ErrorKind::kTextFile, "text_file",
        "Cannot read the file '/no/such': No such file or directory"},
+      {NoReadingError("No reading at character 3: an operand is missing"), ErrorKind::kNoReading,
+       "no_reading", "No reading at character 3: an operand is missing"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.failure.Kind(), c.kind) << c.message;

@@ -73,7 +73,7 @@ REQUESTS = [
 def failure_of(call):
     try:
         return None, call()
-    except (boolequ.EngineError, ValueError, RuntimeError) as failure:
+    except ValueError as failure:  # EngineError and the checks of the arguments
         return str(failure), None
 
 
@@ -106,7 +106,7 @@ def test_a_table_is_read_from_a_path_as_from_its_text(tmp_path):
     path = tmp_path / "table.csv"
     path.write_text(TABLE)
     assert boolequ.from_table(str(path)) == boolequ.from_table(path) == boolequ.from_table(TABLE)
-    with pytest.raises((boolequ.EngineError, RuntimeError)) as failure:
+    with pytest.raises(boolequ.EngineError) as failure:
         boolequ.from_table(str(tmp_path / "missing.csv"))
     with pytest.raises(CliFailure) as cli_failure:
         run("from-table", str(tmp_path / "missing.csv"))
