@@ -73,6 +73,20 @@ Rgb Legible(const Rgb& ground) {
   return ContrastRatio(kBlack, ground) >= ContrastRatio(kWhite, ground) ? kBlack : kWhite;
 }
 
+namespace {
+
+// The first of the mixes of `a` with `b` at t, t + step, t + 2 * step, ... (while t lies
+// between 0 and 1) that stands out enough against `against`; `none` when none does.
+Rgb FirstReadableMix(Rgb a, Rgb b, double t, double step, Rgb against, Rgb none) {
+  for (; step < 0 ? t > 0 : t < 1; t += step) {
+    const Rgb mix = Mix(a, b, t);
+    if (ContrastRatio(mix, against) >= kMinContrast) return mix;
+  }
+  return none;
+}
+
+}  // namespace
+
 KarnaughColors MakeKarnaughColors(const KarnaughPalette& palette, std::size_t products) {
   KarnaughColors colors;
   colors.ground = palette.ground;
@@ -82,35 +96,17 @@ KarnaughColors MakeKarnaughColors(const KarnaughPalette& palette, std::size_t pr
   }
   // An agreeing cell: the ground tinted with the highlight, as much as the digit allows.
   colors.agreeing_digit = colors.text;
-  colors.agreeing_cell = colors.ground;
-  for (double t = 0.4; t > 0; t -= 0.05) {
-    const Rgb cell = Mix(colors.ground, palette.highlight, t);
-    if (ContrastRatio(colors.agreeing_digit, cell) >= kMinContrast) {
-      colors.agreeing_cell = cell;
-      break;
-    }
-  }
+  colors.agreeing_cell = FirstReadableMix(colors.ground, palette.highlight, 0.4, -0.05,
+                                          colors.agreeing_digit, colors.ground);
   // Another cell: the plain ground with a "0" softer than the text, as soft as allowed.
   colors.other_cell = colors.ground;
-  colors.other_digit = colors.text;
-  for (double t = 0.55; t < 1; t += 0.05) {
-    const Rgb digit = Mix(colors.ground, colors.text, t);
-    if (ContrastRatio(digit, colors.other_cell) >= kMinContrast) {
-      colors.other_digit = digit;
-      break;
-    }
-  }
+  colors.other_digit =
+      FirstReadableMix(colors.ground, colors.text, 0.55, 0.05, colors.other_cell, colors.text);
   // A free cell: the ground tinted towards the text, grey against both other cells, with a
   // "-" in the text's colour.
   colors.free_digit = colors.text;
-  colors.free_cell = colors.ground;
-  for (double t = 0.2; t > 0; t -= 0.025) {
-    const Rgb cell = Mix(colors.ground, colors.text, t);
-    if (ContrastRatio(colors.free_digit, cell) >= kMinContrast) {
-      colors.free_cell = cell;
-      break;
-    }
-  }
+  colors.free_cell =
+      FirstReadableMix(colors.ground, colors.text, 0.2, -0.025, colors.free_digit, colors.ground);
   colors.grid = Mix(colors.ground, colors.text, 0.35);
   const bool dark = Luminance(colors.ground) < 0.2;
   for (std::size_t i = 0; i < products; ++i) {
