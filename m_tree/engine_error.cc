@@ -60,6 +60,13 @@ EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds) {
                          " seconds");
 }
 
+EngineError SatGaveUpError(std::size_t variables) {
+  return EngineError(ErrorKind::kTooComplex, "Too complex to decide over " +
+                                                 GroupedText(variables) +
+                                                 " variables: the search for a row passed its "
+                                                 "deadline");
+}
+
 EngineError OverviewTooComplexError(std::size_t variables, std::size_t node_limit) {
   return EngineError(ErrorKind::kTooComplex, "Too complex for an overview over " +
                                                  GroupedText(variables) +

@@ -113,6 +113,8 @@ EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // The same for a diagram that ran out of its time.
 EngineError TooComplexInTimeError(std::size_t variables, std::size_t seconds);
+// "Too complex to decide over %d variables: the search for a row passed its deadline"
+EngineError SatGaveUpError(std::size_t variables);
 // "Too complex for an overview over %d variables: its decision diagrams passed %d nodes": the
 // overview's formulas outgrew its node limit after the solve succeeded.
 EngineError OverviewTooComplexError(std::size_t variables, std::size_t node_limit);

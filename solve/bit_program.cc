@@ -396,4 +396,18 @@ std::uint64_t RowBlockValues(const BitProgram& program, std::uint64_t first_row)
   return words[program.SlotArray(0)];
 }
 
+bool EvaluateBitProgram(const BitProgram& program, const std::vector<bool>& values) {
+  assert(values.size() == program.variable_count && "one value per variable");
+  std::vector<std::uint64_t> words(
+      kFirstVariableArray + program.variable_count + program.slot_count, 0);
+  words[kOnesArray] = ~std::uint64_t{0};
+  for (std::size_t v = 0; v < values.size(); ++v) {
+    if (values[v]) words[kFirstVariableArray + v] = ~std::uint64_t{0};
+  }
+  std::vector<std::uint64_t*> arrays(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) arrays[i] = &words[i];
+  RunBitProgram(program, 0, program.code.size(), arrays.data(), 1);
+  return (words[program.SlotArray(0)] & 1) != 0;
+}
+
 }  // namespace boolequ

@@ -84,6 +84,10 @@ BitProgram AgreementProgram(const std::vector<BitProgram>& sides);
 // first_row + i; rows past the last read as row numbers past 2^n would, so callers mask them).
 std::uint64_t RowBlockValues(const BitProgram& program, std::uint64_t first_row);
 
+// The program's value for one assignment of any length: one value per variable, in the order
+// of the names.
+bool EvaluateBitProgram(const BitProgram& program, const std::vector<bool>& values);
+
 // Runs the program over arrays of `words` words each (words is 1, 8 or kWideBlockWords;
 // arrays[id] points at array id, 64-byte aligned when words >= 8). Instructions
 // [begin, end) only, so a long program can be run in pieces.
