@@ -190,7 +190,13 @@ enum Command : unsigned {
 
 // The output flags of solve; a set of them is a bit mask, and the empty set prints the Answer
 // lines alone.
-enum Output : unsigned { kTables = 1u << 0, kCount = 1u << 1, kSummary = 1u << 2, kJson = 1u << 3 };
+enum Output : unsigned {
+  kTables = 1u << 0,
+  kCount = 1u << 1,
+  kSummary = 1u << 2,
+  kJson = 1u << 3,
+  kVerdict = 1u << 4,
+};
 
 // The sets of output flags that make one output together: --summary --json prints the lines,
 // then the JSON object. Any other two output flags contradict each other.
@@ -260,6 +266,12 @@ const std::vector<OptionDecl>& OptionDecls() {
        .commands = kSolve,
        .help = "Print only the number of agreeing assignments (exact, up to 2^64)",
        .output = kCount},
+      {.name = "--verdict",
+       .commands = kSolve,
+       .help = "Print only whether the sides agree for every assignment, never or for some, by a "
+               "satisfiability search over any number of variables, and a row where they differ "
+               "and one where they agree, each after its caption as an Answer line",
+       .output = kVerdict},
       {.name = "--engine",
        .commands = kSolve | kSolveFor,
        .help = EngineHelp(),
@@ -486,6 +498,10 @@ int RunSolve(const Settings& settings) {
       out.Flush();
       std::fflush(stdout);
     });
+    return 0;
+  }
+  if ((settings.outputs & kVerdict) != 0) {
+    boolequ::WriteDecided(boolequ::DecideEquations(request), sink);
     return 0;
   }
   request.need =

@@ -80,6 +80,14 @@ std::string AnswerLine(const SolveResult& result, std::uint64_t k) {
   return line;
 }
 
+std::string AnswerLineOf(const std::vector<std::string>& names, const std::vector<bool>& values) {
+  if (names.empty()) return std::string(kNoVariablesLine);
+  std::vector<std::size_t> digit_at;
+  std::string line = AnswerLineTemplate(names, digit_at);
+  for (std::size_t i = 0; i < digit_at.size(); ++i) line[digit_at[i]] = BoolToDigit(values[i])[0];
+  return line;
+}
+
 std::vector<std::string> TableText::Header() const {
   if (!result_ || list_ == ShownList::kAnswerList) return {};
   std::vector<std::string> header = result_->Names();

@@ -40,6 +40,8 @@ std::string TableRowDigits(const SolveResult& result, Side side, std::uint64_t r
 // the last too); "(no variables)" when there are none. Throws EngineError (kRowOutOfRange)
 // when k is not below the agreeing count.
 std::string AnswerLine(const SolveResult& result, std::uint64_t k);
+// The Answer line of the variables' values, one per name in the names' order, as above.
+std::string AnswerLineOf(const std::vector<std::string>& names, const std::vector<bool>& values);
 
 enum class ShownList { kLeftTable, kRightTable, kAnswerList };
 

@@ -11,10 +11,12 @@
 #include "overview/dont_care.h"
 #include "overview/unknowns.h"
 #include "solve/big_count.h"
+#include "solve/bit_program.h"
 #include "solve/equation_system.h"
 #include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
+#include "texts/sat_verdict_text.h"
 #include "texts/summary_text.h"
 #include "texts/system_table.h"
 #include "texts/table_reader.h"
@@ -164,24 +166,57 @@ SolveEngine EngineNamed(std::string_view name) {
   throw std::invalid_argument(OneOfMessage("engine", EngineNameList()));
 }
 
-std::vector<std::string> VariableNames(const EquationsRequest& request, const WorkControl& work) {
+namespace {
+
+// The compiled sides of the equations, in pairs (left, right), with their variables' names.
+struct CompiledSides {
+  std::vector<TokenList> sides;
+  std::vector<std::string> names;
+};
+
+CompiledSides CompileSides(const EquationsRequest& request, const WorkControl& work) {
   work.CheckCancel();
   TreeStore store;
   const CompileOptions options{.decimal_separator = request.decimal_separator};
+  CompiledSides compiled;
   if (!request.system) {
-    const TokenList left = CompileSide(request.left, store, options);
-    const TokenList right = CompileSide(request.right, store, options);
-    return CollectVariableNames(left, right);
-  }
-  std::vector<TokenList> sides;
-  for (const EquationText& equation : EquationsOf(request)) {
-    work.CheckCancel();
-    sides.push_back(CompileSide(equation.left, store, options));
-    sides.push_back(CompileSide(equation.right, store, options));
+    compiled.sides.push_back(CompileSide(request.left, store, options));
+    compiled.sides.push_back(CompileSide(request.right, store, options));
+  } else {
+    for (const EquationText& equation : EquationsOf(request)) {
+      work.CheckCancel();
+      compiled.sides.push_back(CompileSide(equation.left, store, options));
+      compiled.sides.push_back(CompileSide(equation.right, store, options));
+    }
   }
   std::vector<const TokenList*> lists;
-  for (const TokenList& side : sides) lists.push_back(&side);
-  return CollectVariableNames(lists);
+  for (const TokenList& side : compiled.sides) lists.push_back(&side);
+  compiled.names = CollectVariableNames(lists);
+  return compiled;
+}
+
+}  // namespace
+
+std::vector<std::string> VariableNames(const EquationsRequest& request, const WorkControl& work) {
+  return CompileSides(request, work).names;
+}
+
+Decided DecideEquations(const EquationsRequest& request, const WorkControl& work) {
+  CompiledSides compiled = CompileSides(request, work);
+  std::vector<BitProgram> programs;
+  for (const TokenList& side : compiled.sides) {
+    work.CheckCancel();
+    programs.push_back(CompileBitProgram(side, compiled.names));
+  }
+  compiled.sides.clear();
+  Decided decided;
+  decided.verdict = DecideBySat(programs, work);
+  decided.names = std::move(compiled.names);
+  return decided;
+}
+
+bool WriteDecided(const Decided& decided, const TextSink& sink) {
+  return WriteSatVerdict(decided.names, decided.verdict, sink);
 }
 
 Solved SolveEquations(const EquationsRequest& request, const WorkControl& work) {

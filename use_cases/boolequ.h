@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "solve/sat_verdict.h"
 #include "solve/solve_types.h"
 #include "solve/work_control.h"
 
@@ -117,6 +118,25 @@ enum class SolvedList { kLeftTable, kRightTable, kAnswerList, kSystemTable };
 // Writes the list's lines as the window copies them (tab-separated; the Answer lines as the
 // window shows them, trailing blanks included), each ending in "\n", as they are made.
 bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink);
+
+// --- The verdict with a row that shows it, over any number of variables -------------------
+
+struct Decided {
+  // The variables, as VariableNames gives them; each row has one value per name.
+  std::vector<std::string> names;
+  // Whether the equations hold for every assignment, for none or for some, with a row where
+  // they hold and a row where one fails, each checked on the sides.
+  SatVerdict verdict;
+};
+
+// Decides the equations (a system's too) by a satisfiability search, with no limit on the
+// variables: the sides are compiled, never enumerated. The work's cancel flag stops it with
+// SolveCancelled; past the work's deadline it fails with EngineError (kTooComplex). The
+// request's engine, need and solve hooks play no part.
+Decided DecideEquations(const EquationsRequest& request, const WorkControl& work = {});
+// The verdict line and the rows' lines, "They differ at: A=0  B=1  " (the Answer line's form),
+// each ending in "\n".
+bool WriteDecided(const Decided& decided, const TextSink& sink);
 
 // --- The overview: the verdict and the formulas of the agreement --------------------------
 

@@ -1,0 +1,32 @@
+#include "texts/sat_verdict_text.h"
+
+#include "texts/table_text.h"
+
+namespace boolequ {
+
+std::string_view SatVerdictText(SatAgreement agreement) {
+  switch (agreement) {
+    case SatAgreement::kEveryAssignment:
+      return "The sides agree for every assignment";
+    case SatAgreement::kNever:
+      return "The sides never agree";
+    case SatAgreement::kSome:
+      break;
+  }
+  return "The sides agree for some assignments and differ for others";
+}
+
+bool WriteSatVerdict(const std::vector<std::string>& names, const SatVerdict& verdict,
+                     const std::function<bool(std::string_view)>& sink) {
+  std::string lines(SatVerdictText(verdict.agreement));
+  lines += '\n';
+  if (verdict.differing_row) {
+    lines.append("They differ at: ").append(AnswerLineOf(names, *verdict.differing_row)) += '\n';
+  }
+  if (verdict.agreeing_row) {
+    lines.append("They agree at: ").append(AnswerLineOf(names, *verdict.agreeing_row)) += '\n';
+  }
+  return sink(lines);
+}
+
+}  // namespace boolequ
