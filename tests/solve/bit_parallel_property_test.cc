@@ -1,5 +1,6 @@
-// The bit-parallel solve against a plain row-by-row solve with EvaluateTokenList, and the
-// decision-diagram solve against the bit-parallel one.
+// The bit-parallel solve against a plain row-by-row solve with EvaluateTokenList, the
+// decision-diagram solve against the bit-parallel one, and the verdict of the satisfiability
+// search against the enumeration.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "solve/bit_program.h"
 #include "solve/evaluate_token_list.h"
+#include "solve/sat_verdict.h"
 #include "solve/truth_table_solver.h"
 
 namespace boolequ {
@@ -271,6 +274,60 @@ TEST(BitParallelSolve, ThreadsWithSmallBlocksGiveTheOneThreadResult) {
     }
   }
 }
+
+// The row number of a row of values, the first variable its highest bit.
+std::uint64_t RowOf(const std::vector<bool>& values) {
+  std::uint64_t row = 0;
+  for (const bool value : values) row = row << 1 | (value ? 1 : 0);
+  return row;
+}
+
+class SatVerdictProperty : public ::testing::TestWithParam<std::size_t> {};
+
+// Every verdict is the enumeration's, and every row it gives agrees or differs on the
+// enumeration's values as it says. Few variables give every verdict often; the sweep must
+// meet each of them.
+TEST_P(SatVerdictProperty, EqualsTheEnumeration) {
+  const std::size_t n = GetParam();
+  RandomLists lists(n, static_cast<unsigned>(3000 + n));
+  const int trials = n <= 12 ? 40 : 4;
+  int seen[3] = {0, 0, 0};
+  for (int trial = 0; trial < trials; ++trial) {
+    const auto [left, right] = lists.Equation(trial % 3 != 0, n <= 3 ? 6 : 30, 40);
+    SCOPED_TRACE(::testing::PrintToString(left) + " = " + ::testing::PrintToString(right));
+    const auto result = SolveTokenLists(left, right, WithEngine(SolveEngine::kEnumerate));
+    const std::vector<std::string>& names = result->Names();
+    const SatVerdict verdict =
+        DecideBySat({CompileBitProgram(left, names), CompileBitProgram(right, names)});
+    const BigCount agreeing = result->AgreeingCount();
+    const SatAgreement expected = agreeing == result->RowCount() ? SatAgreement::kEveryAssignment
+                                  : agreeing == 0                ? SatAgreement::kNever
+                                                                 : SatAgreement::kSome;
+    ASSERT_EQ(verdict.agreement, expected);
+    ++seen[static_cast<int>(expected)];
+    ASSERT_EQ(verdict.agreeing_row.has_value(), expected != SatAgreement::kNever);
+    ASSERT_EQ(verdict.differing_row.has_value(), expected != SatAgreement::kEveryAssignment);
+    for (const auto& [row, agree] :
+         {std::pair{&verdict.agreeing_row, true}, std::pair{&verdict.differing_row, false}}) {
+      if (!row->has_value()) continue;
+      ASSERT_EQ((*row)->size(), names.size());
+      const std::uint64_t number = RowOf(**row);
+      EXPECT_EQ(result->Value(Side::kLeft, number) == result->Value(Side::kRight, number), agree)
+          << "row " << number;
+    }
+  }
+  if (n == 1) {
+    EXPECT_GT(seen[0], 0) << "no equation that holds for every assignment";
+    EXPECT_GT(seen[1], 0) << "no equation that never holds";
+  }
+  if (n >= 8) {
+    EXPECT_GT(seen[2], 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, SatVerdictProperty,
+                         ::testing::Values(0, 1, 2, 3, 5, 8, 12, 16, 20),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace boolequ
