@@ -227,10 +227,60 @@ TEST(BoolequCliSolve, EveryEngineGivesTheSameAnswer) {
   EXPECT_EQ(RunCli("solve --engine bogus a b").status, 2);
 }
 
+// --verdict: the verdict line, then the rows that show it as Answer lines after their
+// captions, at any number of variables and for systems; exit 0 whatever the verdict.
+TEST(BoolequCliSolve, VerdictPrintsTheVerdictAndItsRowsAtAnyNumberOfVariables) {
+  struct Case {
+    std::string arguments;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"'a*b' 'not(not(a)+not(b))'",
+       "The sides agree for every assignment\nThey agree at: A=0  B=0  \n"},
+      {"a 'not(a)'", "The sides never agree\nThey differ at: A=0  \n"},
+      {"1 1", "The sides agree for every assignment\nThey agree at: (no variables)\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli("solve --verdict " + c.arguments);
+    EXPECT_EQ(run.status, 0) << c.arguments << run.err;
+    // The rows are the search's own; the lines around them are fixed.
+    EXPECT_EQ(run.out.substr(0, run.out.find(':') + 2), c.out.substr(0, c.out.find(':') + 2))
+        << c.arguments;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  }
+
+  // 200 variables: the parity against the same parity without A100 differs where A100 is 1.
+  const std::string all = Joined("a", "/", 200);
+  std::string fewer;
+  for (int i = 1; i <= 200; ++i) {
+    if (i != 100) fewer += (fewer.empty() ? "a" : "/a") + std::to_string(i);
+  }
+  const CliRun run = RunCli("solve --verdict '" + all + "' '" + fewer + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string head = "The sides agree for some assignments and differ for others\n";
+  ASSERT_TRUE(run.out.starts_with(head)) << run.out;
+  const std::size_t differ = run.out.find("They differ at: ");
+  const std::size_t agree = run.out.find("They agree at: ");
+  ASSERT_EQ(differ, head.size());
+  ASSERT_NE(agree, std::string::npos);
+  EXPECT_NE(run.out.find("A100=1  ", differ), std::string::npos);
+  EXPECT_LT(run.out.find("A100=1  ", differ), agree);
+  EXPECT_NE(run.out.find("A100=0  ", agree), std::string::npos);
+  EXPECT_TRUE(run.out.ends_with("  \n"));
+
+  // A system: a = b and a*b = 1 hold together only at A=1 B=1.
+  const CliRun system = RunCli("solve --verdict --system - a b <<'EOF'\na*b = 1\nEOF");
+  EXPECT_EQ(system.status, 0) << system.err;
+  EXPECT_TRUE(system.out.starts_with(head + "They differ at: A=")) << system.out;
+  EXPECT_TRUE(system.out.ends_with("  \nThey agree at: A=1  B=1  \n")) << system.out;
+  EXPECT_EQ(std::count(system.out.begin(), system.out.end(), '\n'), 3);
+}
+
 TEST(BoolequCliSolve, ContradictoryOutputFlagsAreAUsageErrorThatNamesBoth) {
   const std::pair<std::string, std::string> contradictions[] = {
-      {"--tables", "--count"},  {"--tables", "--summary"}, {"--tables", "--json"},
-      {"--count", "--summary"}, {"--count", "--json"},
+      {"--tables", "--count"},    {"--tables", "--summary"}, {"--tables", "--json"},
+      {"--count", "--summary"},   {"--count", "--json"},     {"--verdict", "--count"},
+      {"--verdict", "--summary"}, {"--verdict", "--tables"},
   };
   for (const auto& [one, other] : contradictions) {
     for (const auto& [first, second] : {std::pair(one, other), std::pair(other, one)}) {
