@@ -34,7 +34,7 @@ _boolequ_cli() {
   case $command in
     compile | explain) options='-h --help --decimal-separator --from-file' ;;
     rewrite) options='-h --help --from-file' ;;
-    solve) options='-h --help --decimal-separator --tables --count --engine --from-file --summary --json --dont-care --system --max-length --max-products --prove --syntax' ;;
+    solve) options='-h --help --decimal-separator --tables --count --verdict --engine --from-file --summary --json --dont-care --system --max-length --max-products --prove --syntax' ;;
     solve-for) options='-h --help --decimal-separator --engine --from-file --json --system --unknowns' ;;
     from-table) options='-h --help --summary' ;;
     *) return ;;
