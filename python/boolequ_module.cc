@@ -29,6 +29,7 @@
 #include "solve/solve_types.h"
 #include "solve/work_control.h"
 #include "texts/explain_side.h"
+#include "texts/sat_verdict_text.h"
 #include "texts/system_table.h"
 #include "texts/table_reader.h"
 #include "texts/table_text.h"
@@ -336,6 +337,44 @@ py::dict SolveFor(const std::optional<Text>& left, const std::optional<Text>& ri
   return JsonObject(json);
 }
 
+// The names of the agreements in decide()'s dict.
+py::str AgreementName(SatAgreement agreement) {
+  switch (agreement) {
+    case SatAgreement::kEveryAssignment:
+      return py::str("every");
+    case SatAgreement::kNever:
+      return py::str("never");
+    case SatAgreement::kSome:
+      break;
+  }
+  return py::str("some");
+}
+
+// A row of the verdict as a tuple of 0 and 1, or None.
+py::object RowOrNone(const std::optional<std::vector<bool>>& row) {
+  if (!row) return py::none();
+  py::tuple values(row->size());
+  for (std::size_t i = 0; i < row->size(); ++i) values[i] = py::int_((*row)[i] ? 1 : 0);
+  return values;
+}
+
+// The verdict of `boolequ-cli solve --verdict` as a dict: names, agreement, verdict, differ_at
+// and agree_at.
+py::dict Decide(const std::optional<Text>& left, const std::optional<Text>& right,
+                const std::optional<Text>& system, const std::optional<Text>& decimal_separator) {
+  const EquationsRequest request =
+      RequestOf(left, right, system, std::string(EngineNameList()[0]), decimal_separator);
+  const Decided decided =
+      RunInterruptibly([&](const WorkControl& work) { return DecideEquations(request, work); });
+  py::dict verdict;
+  verdict["names"] = DecodedList(decided.names);
+  verdict["agreement"] = AgreementName(decided.verdict.agreement);
+  verdict["verdict"] = Decoded(std::string(SatVerdictText(decided.verdict.agreement)));
+  verdict["differ_at"] = RowOrNone(decided.verdict.differing_row);
+  verdict["agree_at"] = RowOrNone(decided.verdict.agreeing_row);
+  return verdict;
+}
+
 // The text rewritten into this program's syntax, as `boolequ-cli rewrite` prints it.
 py::str Rewrite(const Text& text, const std::optional<Text>& decimal_separator) {
   const char separator = SeparatorOf(decimal_separator);
@@ -603,6 +642,20 @@ PYBIND11_MODULE(_boolequ, module) {
              "T1, T2, ...), parameters and check (\"identity\").\n\n"
              "Raises EngineError (unknown_not_used, equation_line, too_complex, a compile's).\n\n"
              ">>> solve_for('a*x+b', 'c', ['x'])['bounds'][0]['lower']\n'not(B)*C'");
+  module.def("decide", &Decide, py::arg("left") = py::none(), py::arg("right") = py::none(),
+             py::kw_only(), py::arg("system") = py::none(),
+             py::arg("decimal_separator") = py::none(),
+             "Decides left = right (and the equations of `system`, as for solve()) by a "
+             "satisfiability search, with no limit on the variables, as `boolequ-cli solve "
+             "--verdict` does: a dict with names, agreement (\"every\", \"never\" or \"some\"), "
+             "verdict (the sentence), differ_at (a row where the sides differ, one 0 or 1 per "
+             "name, or None when there is none) and agree_at (a row where they agree, or None). "
+             "Each row is checked by evaluating both sides on it. The search releases the GIL "
+             "and stops on Ctrl+C (KeyboardInterrupt).\n\n"
+             "Raises EngineError (a compile's kinds, equation_line, too_complex) and "
+             "MemoryError.\n\n"
+             ">>> d = decide('a*b', 'a+b')\n"
+             ">>> d['agreement'], d['names']\n('some', ['A', 'B'])");
   module.def(
       "rewrite", &Rewrite, py::arg("text"), py::arg("decimal_separator") = py::none(),
       "The text rewritten from other tools' notations (&, |, !, ~, ', ^, ->, ==, and, or, "

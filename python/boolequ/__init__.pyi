@@ -86,6 +86,13 @@ class TableFormulas(TypedDict):
     product_of_sums: str
     form: Literal["minimal", "irredundant"]
 
+class Decision(TypedDict):
+    names: list[str]
+    agreement: Literal["every", "never", "some"]
+    verdict: str
+    differ_at: tuple[int, ...] | None
+    agree_at: tuple[int, ...] | None
+
 def compile(text: _Text, decimal_separator: _Text | None = None) -> list[str]: ...
 def solve(
     left: _Text | None = None,
@@ -104,6 +111,18 @@ def solve_for(
     engine: _Engine = "auto",
     decimal_separator: _Text | None = None,
 ) -> dict[str, Any]: ...
+def decide(
+    left: _Text | None = None,
+    right: _Text | None = None,
+    *,
+    system: _Text | None = None,
+    decimal_separator: _Text | None = None,
+) -> Decision:
+    """Decides left = right (and the equations of `system`) by a satisfiability search, with
+    no limit on the variables, as `boolequ-cli solve --verdict` does: names, agreement
+    ("every", "never" or "some"), verdict (the sentence), differ_at and agree_at (a row of 0
+    and 1 per name where the sides differ or agree, checked on both sides, or None)."""
+
 def explain(text: _Text, decimal_separator: _Text | None = None) -> Explanation: ...
 def rewrite(text: _Text, decimal_separator: _Text | None = None) -> str: ...
 def from_table(table: _Text | os.PathLike[str] | os.PathLike[bytes]) -> TableFormulas: ...

@@ -257,3 +257,49 @@ def test_running_out_of_memory_raises_memory_error_with_the_command_lines_messag
     finally:
         resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
     assert str(raised.value) == str(failed.value) == "Out of memory"
+
+
+PARITY_100 = "/".join(f"a{i}" for i in range(1, 101))
+
+
+@pytest.mark.parametrize("left,right,separator", EQUATIONS + [
+    (PARITY_100, PARITY_100.replace("/a50/", "/"), None),  # 100 variables: differs where A50 is 1
+    (PARITY_100, f"({PARITY_100})*1", None),  # 100 variables, always
+])
+def test_decide_is_solve_verdict(left, right, separator):
+    decided = boolequ.decide(left, right, decimal_separator=separator)
+    expected = run("solve", "--verdict", *separator_option(separator), "--", left, right)
+
+    def answer_line(row):
+        if not decided["names"]:
+            return "(no variables)"
+        return "".join(f"{name}={value}  " for name, value in zip(decided["names"], row))
+
+    lines = [decided["verdict"]]
+    if decided["differ_at"] is not None:
+        lines.append("They differ at: " + answer_line(decided["differ_at"]))
+    if decided["agree_at"] is not None:
+        lines.append("They agree at: " + answer_line(decided["agree_at"]))
+    assert "".join(line + "\n" for line in lines) == expected
+    agreement = {"every": (False, True), "never": (True, False), "some": (True, True)}
+    assert (decided["differ_at"] is not None, decided["agree_at"] is not None) \
+        == agreement[decided["agreement"]]
+    if len(decided["names"]) <= 12:
+        # The enumeration's count says the same.
+        count = boolequ.solve(left, right, decimal_separator=separator).count
+        rows = 2 ** len(decided["names"])
+        assert decided["agreement"] == ("every" if count == rows else "never" if count == 0
+                                        else "some")
+    if right == PARITY_100.replace("/a50/", "/"):
+        k = decided["names"].index("A50")
+        assert decided["differ_at"][k] == 1 and decided["agree_at"][k] == 0
+
+
+def test_decide_takes_a_system_and_fails_as_the_command_line_does():
+    decided = boolequ.decide("a", "b", system="a*b = 1\n")
+    assert decided["agreement"] == "some"
+    assert decided["agree_at"] == (1, 1)
+    assert boolequ.decide(system="a = not(a)\n")["agreement"] == "never"
+    with pytest.raises(boolequ.EngineError) as failure:
+        boolequ.decide(system="a = b = c\n")
+    assert failure.value.kind == "equation_line"

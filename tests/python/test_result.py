@@ -174,7 +174,7 @@ def stub_names(body):
 def test_stubs_name_exactly_what_the_module_has():
     assert STUBS.with_name("py.typed").exists()
     stubs = stub_names(ast.parse(STUBS.read_text()).body)
-    typing_only = {"Summary", "TableFormulas", "_Side", "_Engine", "_Syntax", "_Text"}
+    typing_only = {"Summary", "TableFormulas", "Decision", "_Side", "_Engine", "_Syntax", "_Text"}
     assert set(stubs) - typing_only == set(boolequ.__all__) | {"__version__"}
     for name in ("Result", "Explanation"):
         members = {m for m in dir(getattr(boolequ, name))
