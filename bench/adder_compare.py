@@ -99,11 +99,22 @@ def best(command, runs):
     return results[0][0], min(r[1] for r in results), max(r[2] for r in results)
 
 
-def evaluate(text, values):
-    """Our text's value at the row, in Python: + or, * and, / xor, as our syntax reads them."""
-    expression = re.sub(r"[a-z]+\d*", lambda m: f"v['{m.group(0).upper()}']", text)
-    expression = expression.replace("+", "|").replace("*", "&").replace("/", "^")
-    return eval(expression, {"v": values}) & 1  # pylint: disable=eval-used
+def ripple_value(k, v):
+    carry = v["CIN"]
+    for i in range(k):
+        a, b = v[f"A{i}"], v[f"B{i}"]
+        carry = (a & b) | (carry & (a | b))
+    return carry
+
+
+def lookahead_value(k, dropped, v):
+    value = 0
+    for g, ps in lookahead_terms(k, dropped):
+        product = v[f"A{g}"] & v[f"B{g}"] if g is not None else v["CIN"]
+        for m in ps:
+            product &= v[f"A{m}"] ^ v[f"B{m}"]
+        value |= product
+    return value
 
 
 def main():
@@ -145,7 +156,7 @@ def main():
                     row = next(line for line in lines if line.startswith("They differ at: "))
                     values = {name: int(value) for name, value in
                               re.findall(r"(\w+)=([01])", row)}
-                    if evaluate(texts["left"], values) == evaluate(texts["right"], values):
+                    if ripple_value(k, values) == lookahead_value(k, dropped, values):
                         sys.exit(f"k={k}: the sides agree at our row {row}")
                 pair = "different" if dropped else "equal"
                 print(f"{k:>4} {pair:<9} {ours:>7.2f} {ours_mb:>8.1f} {theirs:>7.2f}"
