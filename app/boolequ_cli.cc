@@ -654,7 +654,7 @@ int Run(int argc, char** argv) {
     // --dont-care shapes the formulas of the summary, which it prints unless --json is given.
     const CLI::Option* dont_care = app.get_subcommand("solve")->get_option("--dont-care");
     if (dont_care->count() > 0) {
-      if ((settings.outputs & (kTables | kCount)) != 0) {
+      if ((settings.outputs & (kTables | kCount | kVerdict)) != 0) {
         throw CLI::ValidationError("--dont-care",
                                    "shapes the formulas of --summary and --json only");
       }

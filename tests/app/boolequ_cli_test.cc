@@ -789,7 +789,7 @@ TEST(BoolequCliSummary, DontCareFailures) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "The don't-care condition uses D, which neither side uses\n");
-  for (const char* flag : {"--count", "--tables"}) {
+  for (const char* flag : {"--count", "--tables", "--verdict"}) {
     const CliRun run = RunCli(std::string("solve ") + flag + " --dont-care c 'a*b' c");
     EXPECT_EQ(run.status, 2) << flag;
     EXPECT_TRUE(run.err.starts_with(
