@@ -269,7 +269,8 @@ const std::vector<OptionDecl>& OptionDecls() {
        .output = kTables},
       {.name = "--count",
        .commands = kSolve,
-       .help = "Print only the number of agreeing assignments (exact, up to 2^64)",
+       .help = "Print only the number of agreeing assignments (exact; beyond 64 variables from "
+               "the decision diagram alone)",
        .output = kCount},
       {.name = "--engine",
        .commands = kSolve | kSolveFor,

@@ -4,7 +4,7 @@
 # program writes
 #   find_package(boolequ REQUIRED)
 #   target_link_libraries(program PRIVATE boolequ::boolequ)
-# and includes <boolequ/boolequ.h>. BuDDy and the threads library are found again by the
+# and includes <boolequ/boolequ.h>. BuDDy, GMP and the threads library are found again by the
 # package's configuration, for the static link.
 include(CMakePackageConfigHelpers)
 
@@ -88,4 +88,5 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/boolequConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/boolequConfig.cmake
               ${PROJECT_BINARY_DIR}/boolequConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/FindBuDDy.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/FindGMP.cmake
         DESTINATION ${config_dir} COMPONENT dev)
