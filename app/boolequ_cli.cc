@@ -50,16 +50,20 @@ class OutputBuffer {
     if (buffer_.size() >= kCapacity) Flush();
   }
   void Flush() {
-    if (!closed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) < buffer_.size()) {
-      closed_ = errno == EPIPE;
-    }
+    Write(buffer_);
     buffer_.clear();
   }
   bool Closed() const { return closed_; }
-  // Appends a piece of a long text; false once the reader has gone, which stops the writer.
+  // Appends a piece of a long text; false once the reader has gone, which stops the writer. A
+  // large piece is written as it is, after what the buffer holds, without a copy.
   bool Append(std::string_view piece) {
-    buffer_.append(piece);
-    FlushIfFull();
+    if (piece.size() >= kDirectWrite) {
+      Flush();
+      Write(piece);
+    } else {
+      buffer_.append(piece);
+      FlushIfFull();
+    }
     return !closed_;
   }
   // Append as the sink of a writer.
@@ -68,7 +72,14 @@ class OutputBuffer {
   }
 
  private:
+  void Write(std::string_view bytes) {
+    if (!closed_ && std::fwrite(bytes.data(), 1, bytes.size(), stdout) < bytes.size()) {
+      closed_ = errno == EPIPE;
+    }
+  }
+
   static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+  static constexpr std::size_t kDirectWrite = std::size_t{1} << 16;
   static constexpr std::size_t kSlack = std::size_t{1} << 16;
   std::string buffer_;
   bool closed_ = false;
@@ -264,7 +275,8 @@ const std::vector<OptionDecl>& OptionDecls() {
        .output = kTables},
       {.name = "--count",
        .commands = kSolve,
-       .help = "Print only the number of agreeing assignments (exact, up to 2^64)",
+       .help = "Print only the number of agreeing assignments (exact; beyond 64 variables from "
+               "the decision diagram alone)",
        .output = kCount},
       {.name = "--verdict",
        .commands = kSolve,

@@ -143,13 +143,13 @@ if(TARGET _boolequ)
 endif()
 
 # libboolequ-dev: the headers, the static libraries and the CMake package. Programs that link
-# the solve library link BuDDy and CaDiCaL too.
+# the solve library link BuDDy, GMP and CaDiCaL too.
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libboolequ-dev)
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
        "Boolean equation solver (development files)\n"
        "The headers and static libraries of the engine and the solver of boolequ,\n"
        "with a CMake package: find_package(boolequ) and link boolequ::solver to\n"
        "solve Boolean equations from C++ programs.")
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libbdd-dev, libcadical-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libbdd-dev, libgmp-dev, libcadical-dev")
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 include(CPack)

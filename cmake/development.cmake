@@ -4,8 +4,8 @@
 # program writes
 #   find_package(boolequ REQUIRED)
 #   target_link_libraries(program PRIVATE boolequ::boolequ)
-# and includes <boolequ/boolequ.h>. BuDDy, CaDiCaL and the threads library are found again by the
-# package's configuration, for the static link.
+# and includes <boolequ/boolequ.h>. BuDDy, GMP, CaDiCaL and the threads library are found again
+# by the package's configuration, for the static link.
 include(CMakePackageConfigHelpers)
 
 set(libraries m_tree m_macros_diff m_macros_optimize m_tree_compile solve notation overview texts
@@ -88,5 +88,6 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/boolequConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/boolequConfig.cmake
               ${PROJECT_BINARY_DIR}/boolequConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/FindBuDDy.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/FindGMP.cmake
               ${CMAKE_CURRENT_LIST_DIR}/FindCaDiCaL.cmake
         DESTINATION ${config_dir} COMPONENT dev)

@@ -90,6 +90,12 @@ EngineError TooManyVariablesError(std::size_t count, std::size_t limit) {
                                                        " (at most " + GroupedText(limit) + ")");
 }
 
+EngineError RowsBeyondLimitError(std::size_t count, std::size_t limit) {
+  return EngineError(ErrorKind::kTooManyVariables, "Rows are listed up to " + GroupedText(limit) +
+                                                       " variables: this solve has " +
+                                                       GroupedText(count));
+}
+
 EngineError RowOutOfRangeError(unsigned long long row, std::string_view count) {
   std::string message = "Row " + GroupedText(row) + " is out of range: there are ";
   return EngineError(ErrorKind::kRowOutOfRange, message.append(count));

@@ -109,6 +109,9 @@ EngineError TooManyNodesError(std::size_t limit);
 EngineError TextTooLongError(std::size_t limit);
 // "Too many variables: %d (at most %d)"
 EngineError TooManyVariablesError(std::size_t count, std::size_t limit);
+// "Rows are listed up to %d variables: this solve has %d", of a solve beyond them that was
+// asked for its count alone (kind kTooManyVariables).
+EngineError RowsBeyondLimitError(std::size_t count, std::size_t limit);
 // "Too complex to solve over %d variables: the decision diagram passed %d nodes"
 EngineError TooComplexError(std::size_t variables, std::size_t node_limit);
 // The same for a diagram that ran out of its time.

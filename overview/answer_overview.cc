@@ -4,6 +4,7 @@
 #include <bit>
 #include <optional>
 
+#include "m_tree/count_text.h"
 #include "m_tree/engine_error.h"
 #include "overview/formula_diagram.h"
 #include "overview/improve_cover.h"
@@ -18,9 +19,13 @@
 namespace boolequ {
 
 std::string VerdictText(BigCount agreeing, BigCount rows) {
-  const std::string of = GroupedCountText(agreeing) + " of " + GroupedCountText(rows);
+  return VerdictText(ExactCount(agreeing), ExactCount(rows));
+}
+
+std::string VerdictText(const ExactCount& agreeing, const ExactCount& rows) {
+  const std::string of = GroupDigits(agreeing.Digits()) + " of " + GroupDigits(rows.Digits());
   if (agreeing == rows) return "The sides agree for every assignment (" + of + ")";
-  if (agreeing == 0) return "The sides never agree (" + of + ")";
+  if (agreeing.IsZero()) return "The sides never agree (" + of + ")";
   return "The sides agree for " + of + " assignments";
 }
 

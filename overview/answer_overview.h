@@ -37,6 +37,7 @@
 #include "overview/cover_graph.h"
 #include "overview/dont_care.h"
 #include "solve/big_count.h"
+#include "solve/exact_count.h"
 #include "solve/solve_types.h"
 #include "solve/work_control.h"
 
@@ -46,6 +47,8 @@ namespace boolequ {
 // "The sides agree for 6 of 8 assignments"; the counts grouped ("12,345 of 65,536"), the same
 // sentence wherever it is written (a program reads the count from a number of its own).
 std::string VerdictText(BigCount agreeing, BigCount rows);
+// The same of counts of any size (a count beyond 64 variables).
+std::string VerdictText(const ExactCount& agreeing, const ExactCount& rows);
 
 enum class AnswerFormula { kAgree, kAgreeProductOfSums, kDiffer };
 enum class FormulaSyntax { kProgram, kLatex, kVerilog, kVhdl, kC, kPython };

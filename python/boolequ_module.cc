@@ -102,8 +102,9 @@ char SeparatorOf(const std::optional<Text>& separator) {
   return separator->bytes[0];
 }
 
-py::int_ IntOf(BigCount count) {
-  return py::int_(py::str(BigCountText(count)));
+// A count of any size, from its decimal digits.
+py::int_ IntOf(const std::string& digits) {
+  return py::int_(py::str(digits));
 }
 
 py::list DecodedList(const std::vector<std::string>& texts) {
@@ -126,7 +127,8 @@ py::tuple RowTuple(const SolveResult& result, std::uint64_t row,
 // overview once summary() has computed it, kept with the result that it is derived from.
 struct Solution {
   std::shared_ptr<const SolveResult> result;
-  std::shared_ptr<const SystemSolve> system;  // with a system
+  std::shared_ptr<const SystemSolve> system;   // with a system
+  std::shared_ptr<const EquationCount> count;  // a count beyond 64 variables, without result
   EquationsRequest request;
   std::shared_ptr<const AnswerOverview> overview;
   double overview_prove = 0;  // the seconds of the proofs that the overview waited for
@@ -250,9 +252,10 @@ EquationsRequest RequestOf(const std::optional<Text>& left, const std::optional<
 
 Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right,
                const std::string& engine, const std::optional<Text>& decimal_separator,
-               const std::optional<Text>& system) {
+               const std::optional<Text>& system, bool rows) {
   Solution solution;
   solution.request = RequestOf(left, right, system, engine, decimal_separator);
+  if (!rows) solution.request.need = SolveNeed::kCount;
   Solved solved = RunInterruptibly([&request = solution.request](const WorkControl& work) {
     WorkControl control = work;
     control.progress = nullptr;
@@ -260,7 +263,18 @@ Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right
   });
   solution.result = std::move(solved.result);
   solution.system = std::move(solved.system);
+  solution.count = std::move(solved.count);
   return solution;
+}
+
+Solved SolvedOf(const Solution& solution) {
+  return Solved{solution.result, solution.system, solution.count};
+}
+
+// The result that rows are read from (RowsOf: none of a count beyond 64 variables).
+std::shared_ptr<const SolveResult> RowsResult(const Solution& solution) {
+  RowsOf(SolvedOf(solution));
+  return solution.result;
 }
 
 std::shared_ptr<const SideExplanation> Explain(const Text& text,
@@ -306,8 +320,7 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
        &request, &form](const WorkControl& work) {
         std::shared_ptr<const AnswerOverview> overview = known;
         if (!overview) {
-          overview =
-              OverviewOf(solution.request, Solved{solution.result, solution.system}, request, work);
+          overview = OverviewOf(solution.request, SolvedOf(solution), request, work);
         }
         std::string json = WrittenText(
             work, [&](const TextSink& sink) { return WriteOverview(*overview, form, sink); });
@@ -408,10 +421,8 @@ py::dict FromTable(const Text& table, bool is_path) {
 }
 
 py::str SolutionRepr(const Solution& solution) {
-  const SolveResult& result = *solution.result;
-  py::str names = py::str(", ").attr("join")(DecodedList(result.Names()));
-  return py::str("<boolequ.Result {}: {}>")
-      .format(names, Decoded(VerdictText(result.AgreeingCount(), result.RowCount())));
+  py::str names = py::str(", ").attr("join")(DecodedList(NamesOf(SolvedOf(solution))));
+  return py::str("<boolequ.Result {}: {}>").format(names, Decoded(VerdictOf(SolvedOf(solution))));
 }
 
 }  // namespace
@@ -456,21 +467,18 @@ PYBIND11_MODULE(_boolequ, module) {
                        "where they agree. It is immutable; its rows and lines are made as they "
                        "are read, so even 2^64 rows take no memory.")
       .def_property_readonly(
-          "names", [](const Solution& s) { return DecodedList(s.result->Names()); },
+          "names", [](const Solution& s) { return DecodedList(NamesOf(SolvedOf(s))); },
           "The variables, normalized (trimmed, a-z upper-cased) and sorted by bytes.")
       .def_property_readonly(
-          "count", [](const Solution& s) { return IntOf(s.result->AgreeingCount()); },
-          "The exact number of agreeing assignments (up to 2**64).")
+          "count", [](const Solution& s) { return IntOf(AgreeingCountText(SolvedOf(s))); },
+          "The exact number of agreeing assignments, of any size.")
       .def_property_readonly(
-          "verdict",
-          [](const Solution& s) {
-            return Decoded(VerdictText(s.result->AgreeingCount(), s.result->RowCount()));
-          },
+          "verdict", [](const Solution& s) { return Decoded(VerdictOf(SolvedOf(s))); },
           "The verdict, as \"The sides agree for 6 of 8 assignments\".")
       .def_property_readonly(
           "header",
           [](const Solution& s) {
-            return DecodedList(TableText(s.result, ShownList::kLeftTable).Header());
+            return DecodedList(TableText(RowsResult(s), ShownList::kLeftTable).Header());
           },
           "The column captions of the truth tables: the names, then \"Result\".")
       .def_property_readonly(
@@ -490,14 +498,14 @@ PYBIND11_MODULE(_boolequ, module) {
       .def(
           "value",
           [](const Solution& s, std::string_view side, std::uint64_t row) {
-            return s.result->Value(SideNamed(side), row);
+            return RowsResult(s)->Value(SideNamed(side), row);
           },
           py::arg("side"), py::arg("row"),
           "The value of side \"left\" or \"right\" in a row of its truth table. Rows count from "
           "0 (all variables false) to 2**len(names) - 1 (all true); the first variable is the "
           "most significant bit. A row past the end raises EngineError (row_out_of_range).")
       .def(
-          "rows", [](const Solution& s) { return AgreeingRows(s.result); },
+          "rows", [](const Solution& s) { return AgreeingRows(RowsResult(s)); },
           "An iterator over the agreeing assignments in the order of the Answer list, each a "
           "tuple of the variables' values (0 or 1) in the order of names. Made as it is read: "
           "the first row of a 64-variable parity comes at once.")
@@ -506,9 +514,9 @@ PYBIND11_MODULE(_boolequ, module) {
           [](const Solution& s, std::string_view side) {
             if (side == "system") {
               if (!s.system) throw py::value_error("the result is no system's");
-              return TableRows(s.result, s.system);
+              return TableRows(RowsResult(s), s.system);
             }
-            return TableRows(s.result, SideNamed(side));
+            return TableRows(RowsResult(s), SideNamed(side));
           },
           py::arg("side"),
           "An iterator over every row of the truth table of side \"left\" or \"right\": the "
@@ -517,7 +525,7 @@ PYBIND11_MODULE(_boolequ, module) {
           "equation's left and right side and last whether all equations hold, the table of "
           "`boolequ-cli solve --system --tables`.")
       .def(
-          "answer_lines", [](const Solution& s) { return AnswerLines(s.result); },
+          "answer_lines", [](const Solution& s) { return AnswerLines(RowsResult(s)); },
           "An iterator over the window's Answer list: \"Answer\", then one line per agreeing "
           "row (\"A=0  B=1  \", trailing blanks included; \"(no variables)\" when there are "
           "none).")
@@ -617,9 +625,13 @@ PYBIND11_MODULE(_boolequ, module) {
              "LC_NUMERIC locale, as boolequ-cli does. Raises EngineError.");
   module.def("solve", &Solve, py::arg("left") = py::none(), py::arg("right") = py::none(),
              py::arg("engine") = "auto", py::arg("decimal_separator") = py::none(), py::kw_only(),
-             py::arg("system") = py::none(),
+             py::arg("system") = py::none(), py::arg("rows") = true,
              "Solves the Boolean equation left = right: + is OR, * is AND, / is XOR, not(...) "
              "is NOT, 0 and 1 are constants, any other name is a variable (at most 64).\n\n"
+             "rows=False solves for count and verdict alone, which one equation has over any "
+             "number of variables while its decision diagram fits; rows, tables, lines and the "
+             "summary of such a result of more than 64 variables raise EngineError "
+             "(too_many_variables).\n\n"
              "engine: \"auto\" builds decision diagrams and enumerates every row (up to 30 "
              "variables) when they grow too large; \"diagram\" and \"enumerate\" force one "
              "way. system: a text of further equations, one LEFT = RIGHT a line (\"#\" starts a "

@@ -1,6 +1,7 @@
 #include "solve/decision_diagram.h"
 
 #include <bdd.h>
+#include <gmpxx.h>
 // The header's C++ part renames these to wrappers of its bdd class; we use the plain C calls
 // with BDD handles (0 is false, 1 is true).
 #undef bdd_init
@@ -518,10 +519,13 @@ BDD Apply(BDD a, BDD b, int operation) {
 class ProgramInterpreter {
  public:
   // `total_steps`: the instructions of both programs and the agreement. With `sift` the
-  // variables are reordered by sifting between operations while the diagrams are small.
+  // variables are reordered by sifting between operations while the diagrams are small. With
+  // `release_early` a slot's diagram is let go after its last read, not at the program's end:
+  // a long sum or parity otherwise keeps every partial result (one slot each) to the end.
   ProgramInterpreter(const WorkControl& control, std::size_t total_steps, bool sift,
-                     std::size_t variable_count)
+                     std::size_t variable_count, bool release_early = false)
       : sift_(sift),
+        release_early_(release_early),
         largest_sifted_(LargestSifted(variable_count)),
         control_(control),
         report_every_(std::max<std::size_t>(1, total_steps / 256)),
@@ -537,7 +541,10 @@ class ProgramInterpreter {
       arrays_[kFirstVariableArray + k] = Guarded([&] { return bdd_ithvar(library_variable[k]); });
     }
     ThrowIfStopped();
-    for (const BitInstruction& ins : program.code) {
+    const std::vector<std::uint8_t> last_reads =
+        release_early_ ? LastReads(program) : std::vector<std::uint8_t>();
+    for (std::size_t i = 0; i < program.code.size(); ++i) {
+      const BitInstruction& ins = program.code[i];
       const BDD dst = arrays_[ins.dst];
       const BDD a = arrays_[ins.a];
       const BDD b = arrays_[ins.b];
@@ -586,6 +593,13 @@ class ProgramInterpreter {
         bdd_delref(dst);
       }
       arrays_[ins.dst] = value;
+      if (!last_reads.empty()) {
+        for (const std::uint32_t operand : {ins.a, ins.b}) {
+          if ((last_reads[i] & (operand == ins.a ? 1 : 2)) == 0) continue;
+          bdd_delref(arrays_[operand]);
+          arrays_[operand] = kFalseHandle;
+        }
+      }
       Step();
     }
     const BDD result = arrays_[first_slot];
@@ -616,7 +630,50 @@ class ProgramInterpreter {
   }
 
  private:
+  // The operands (a: bit 1, b: bit 2) that each instruction reads, of the arrays that an
+  // instruction writes.
+  static int OperandsRead(BitOp op) {
+    switch (op) {
+      case BitOp::kInvert:
+        return 0;
+      case BitOp::kAnd:
+      case BitOp::kOr:
+      case BitOp::kXor:
+      case BitOp::kNotAAndB:
+        return 3;
+      default:
+        return 1;
+    }
+  }
+  // For each instruction, the operands (bits as OperandsRead's) that it reads for the last
+  // time before the program writes them again or ends, other than its own destination; slot 0
+  // is read at the end.
+  static std::vector<std::uint8_t> LastReads(const BitProgram& program) {
+    const std::size_t first_slot = program.SlotArray(0);
+    std::vector<char> read_later(first_slot + program.slot_count, 0);
+    read_later[first_slot] = 1;
+    std::vector<std::uint8_t> last(program.code.size(), 0);
+    for (std::size_t i = program.code.size(); i-- > 0;) {
+      const BitInstruction& ins = program.code[i];
+      const bool in_place = ins.op == BitOp::kInvert || ins.op == BitOp::kAndInPlace ||
+                            ins.op == BitOp::kOrInPlace || ins.op == BitOp::kXorInPlace ||
+                            ins.op == BitOp::kInvertAnd || ins.op == BitOp::kAndNotInPlace;
+      read_later[ins.dst] = in_place ? 1 : 0;
+      const int reads = OperandsRead(ins.op);
+      if ((reads & 1) != 0 && ins.a >= first_slot && ins.a != ins.dst) {
+        if (!read_later[ins.a]) last[i] |= 1;
+        read_later[ins.a] = 1;
+      }
+      if ((reads & 2) != 0 && ins.b >= first_slot && ins.b != ins.dst && ins.b != ins.a) {
+        if (!read_later[ins.b]) last[i] |= 2;
+        read_later[ins.b] = 1;
+      }
+    }
+    return last;
+  }
+
   bool sift_;
+  bool release_early_;
   int largest_sifted_;
   int next_sift_ = kFirstSift;
   const WorkControl& control_;
@@ -695,39 +752,147 @@ std::vector<int> LibraryVariables(const BitProgram& left, const BitProgram& righ
   return library_variable;
 }
 
+// Builds the diagrams of both programs and of their agreement in one library session and
+// gives `read` the library's roots of the left side, the right side and the agreement, with
+// the library's variable of each of ours; what `read` gives is the build's.
+template <typename Read>
+auto WithEquationDiagrams(const BitProgram& left, const BitProgram& right,
+                          const DiagramBuildOptions& options, const SolveControl& control,
+                          bool release_early, const Read& read) {
+  const std::size_t n = left.variable_count;
+  std::lock_guard<std::mutex> lock(build_mutex);
+  LibrarySession session(n, options, control);
+  const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
+  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1, options.reorder,
+                                 n, release_early);
+  const BDD left_root = interpreter.Run(left, library_variable);
+  const BDD right_root = interpreter.Run(right, library_variable);
+  // Referenced: a sift in the next step collects what no reference holds.
+  const BDD agree_root = bdd_addref(Apply(left_root, right_root, bddop_biimp));
+  interpreter.Step();
+  return read(left_root, right_root, agree_root, library_variable);
+}
+
+// The satisfying assignments of the function below `root` over all `variable_count`
+// variables, in one pass over the nodes that it reaches, children before parents.
+mpz_class CountAssignments(BDD root, std::size_t variable_count, const WorkControl& control) {
+  const auto level_of = [variable_count](BDD node) {
+    return node <= kTrueHandle ? variable_count
+                               : static_cast<std::size_t>(bdd_var2level(bdd_var(node)));
+  };
+  if (root <= kTrueHandle) {
+    mpz_class all = root == kTrueHandle ? 1 : 0;
+    mpz_mul_2exp(all.get_mpz_t(), all.get_mpz_t(), variable_count);
+    return all;
+  }
+  // The nodes that the root reaches, each by a slot of its own, with its parents among them.
+  constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> slot_of(static_cast<std::size_t>(bdd_getallocnum()), kUnseen);
+  std::vector<BDD> nodes;
+  std::vector<std::uint32_t> parents_left;
+  const auto reach = [&](BDD node) {
+    if (node <= kTrueHandle) return;
+    std::uint32_t& slot = slot_of[static_cast<std::size_t>(node)];
+    if (slot == kUnseen) {
+      slot = static_cast<std::uint32_t>(nodes.size());
+      nodes.push_back(node);
+      parents_left.push_back(0);
+    }
+    ++parents_left[slot];
+  };
+  reach(root);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    reach(bdd_low(nodes[i]));
+    reach(bdd_high(nodes[i]));
+  }
+  // assignments[slot]: of the levels from the node's own to the last. Depth first, a node is
+  // counted once both children are; a child's count goes once its last parent has added it.
+  std::vector<mpz_class> assignments(nodes.size());
+  std::vector<bool> counted(nodes.size(), false);
+  const mpz_class kOne = 1;
+  const auto below = [&](BDD child, std::size_t parent_level, mpz_class& sum) {
+    const std::size_t skipped = level_of(child) - parent_level - 1;
+    if (child == kFalseHandle) return;
+    const mpz_class& count =
+        child == kTrueHandle ? kOne : assignments[slot_of[static_cast<std::size_t>(child)]];
+    mpz_class shifted;
+    mpz_mul_2exp(shifted.get_mpz_t(), count.get_mpz_t(), skipped);
+    sum += shifted;
+    if (child == kTrueHandle) return;
+    const std::uint32_t slot = slot_of[static_cast<std::size_t>(child)];
+    if (--parents_left[slot] == 0) mpz_class().swap(assignments[slot]);
+  };
+  const auto done = [&](BDD node) {
+    return node <= kTrueHandle || counted[slot_of[static_cast<std::size_t>(node)]];
+  };
+  std::vector<BDD> stack{root};
+  constexpr std::size_t kCheckEvery = 4096;
+  for (std::size_t steps = 1; !stack.empty(); ++steps) {
+    if (steps % kCheckEvery == 0) control.CheckCancel();
+    const BDD node = stack.back();
+    const std::uint32_t slot = slot_of[static_cast<std::size_t>(node)];
+    if (counted[slot]) {
+      stack.pop_back();
+      continue;
+    }
+    const BDD low = bdd_low(node);
+    const BDD high = bdd_high(node);
+    if (!done(low) || !done(high)) {
+      if (!done(low)) stack.push_back(low);
+      if (!done(high)) stack.push_back(high);
+      continue;
+    }
+    const std::size_t level = level_of(node);
+    mpz_class sum;
+    below(low, level, sum);
+    below(high, level, sum);
+    assignments[slot] = std::move(sum);
+    counted[slot] = true;
+    stack.pop_back();
+  }
+  mpz_class all = assignments[0];
+  mpz_mul_2exp(all.get_mpz_t(), all.get_mpz_t(), level_of(root));
+  return all;
+}
+
 }  // namespace
 
 EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram& right,
                                        const DiagramBuildOptions& options,
                                        const SolveControl& control) {
   const std::size_t n = left.variable_count;
-  std::lock_guard<std::mutex> lock(build_mutex);
-  LibrarySession session(n, options, control);
-  const std::vector<int> library_variable = LibraryVariables(left, right, options.reorder);
-  ProgramInterpreter interpreter(control, left.code.size() + right.code.size() + 1, options.reorder,
-                                 n);
-  const BDD left_root = interpreter.Run(left, library_variable);
-  const BDD right_root = interpreter.Run(right, library_variable);
-  // Referenced: a sift in the next step collects what no reference holds.
-  const BDD agree_root = bdd_addref(Apply(left_root, right_root, bddop_biimp));
-  interpreter.Step();
+  // Partial results are kept to the program's end, as the solve's plans were measured with.
+  return WithEquationDiagrams(
+      left, right, options, control, false,
+      [n](BDD left_root, BDD right_root, BDD agree_root, const std::vector<int>& library_variable) {
+        std::vector<std::uint8_t> our_variable(std::max<std::size_t>(n, 1));
+        for (std::size_t v = 0; v < n; ++v) {
+          our_variable[static_cast<std::size_t>(library_variable[v])] =
+              static_cast<std::uint8_t>(v);
+        }
+        std::vector<std::uint8_t> level_variable(n);
+        for (std::size_t level = 0; level < n; ++level) {
+          level_variable[level] =
+              our_variable[static_cast<std::size_t>(bdd_level2var(static_cast<int>(level)))];
+        }
+        Freezer freezer(n, std::move(our_variable));
+        EquationDiagrams result;
+        result.left = freezer.Add(left_root);
+        result.right = freezer.Add(right_root);
+        result.agree = freezer.Add(agree_root);
+        result.diagram = freezer.Finish(std::move(level_variable));
+        return result;
+      });
+}
 
-  std::vector<std::uint8_t> our_variable(std::max<std::size_t>(n, 1));
-  for (std::size_t v = 0; v < n; ++v) {
-    our_variable[static_cast<std::size_t>(library_variable[v])] = static_cast<std::uint8_t>(v);
-  }
-  std::vector<std::uint8_t> level_variable(n);
-  for (std::size_t level = 0; level < n; ++level) {
-    level_variable[level] =
-        our_variable[static_cast<std::size_t>(bdd_level2var(static_cast<int>(level)))];
-  }
-  Freezer freezer(n, std::move(our_variable));
-  EquationDiagrams result;
-  result.left = freezer.Add(left_root);
-  result.right = freezer.Add(right_root);
-  result.agree = freezer.Add(agree_root);
-  result.diagram = freezer.Finish(std::move(level_variable));
-  return result;
+ExactCount CountAgreement(const BitProgram& left, const BitProgram& right,
+                          const DiagramBuildOptions& options, const SolveControl& control) {
+  const std::size_t n = left.variable_count;
+  return WithEquationDiagrams(
+      left, right, options, control, true,
+      [n, &control](BDD, BDD, BDD agree_root, const std::vector<int>&) {
+        return ExactCount::OfDigits(CountAssignments(agree_root, n, control).get_str());
+      });
 }
 
 }  // namespace boolequ

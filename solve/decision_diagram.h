@@ -15,6 +15,7 @@
 
 #include "solve/big_count.h"
 #include "solve/bit_program.h"
+#include "solve/exact_count.h"
 
 namespace boolequ {
 
@@ -156,5 +157,13 @@ struct DiagramBuildOptions {
 EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram& right,
                                        const DiagramBuildOptions& options,
                                        const SolveControl& control);
+
+// The exact number of rows, of all 2^n, in which the two programs agree, over any number of
+// variables: the agreement's diagram is built as BuildEquationDiagrams builds it (the same
+// budget, deadline, cancel and failures), then counted in one pass over its nodes with
+// integers of any size, each level that an edge skips doubling the count below it. Nothing is
+// frozen, and the count of a node is let go once its last parent has read it.
+ExactCount CountAgreement(const BitProgram& left, const BitProgram& right,
+                          const DiagramBuildOptions& options, const SolveControl& control);
 
 }  // namespace boolequ

@@ -318,16 +318,58 @@ std::shared_ptr<const SolveResult> SolvePrograms(std::vector<std::string> names,
   return RunPlan(PlanSolve(request), std::move(names), left_program, right_program, control);
 }
 
+namespace {
+
+// Both sides compiled as a solve compiles them, each under its watch when one is given.
+std::pair<TokenList, TokenList> CompileSides(std::string_view left, std::string_view right,
+                                             TreeStore& store, const SolveControl& control,
+                                             const SolveWatches& watches) {
+  static const CompileWatch kNoWatch;
+  const CompileOptions options{.decimal_separator = control.decimal_separator};
+  TokenList left_tokens =
+      CompileSide(left, store, watches.left != nullptr ? *watches.left : kNoWatch, options);
+  TokenList right_tokens =
+      CompileSide(right, store, watches.right != nullptr ? *watches.right : kNoWatch, options);
+  return {std::move(left_tokens), std::move(right_tokens)};
+}
+
+}  // namespace
+
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
                                                  TreeStore& store, const SolveControl& control,
                                                  const SolveWatches& watches) {
-  static const CompileWatch kNoWatch;
-  const CompileOptions options{.decimal_separator = control.decimal_separator};
-  const TokenList left_tokens =
-      CompileSide(left, store, watches.left != nullptr ? *watches.left : kNoWatch, options);
-  const TokenList right_tokens =
-      CompileSide(right, store, watches.right != nullptr ? *watches.right : kNoWatch, options);
+  const auto [left_tokens, right_tokens] = CompileSides(left, right, store, control, watches);
   return SolveTokenLists(left_tokens, right_tokens, control);
+}
+
+CountedEquation CountEquation(std::string_view left, std::string_view right, TreeStore& store,
+                              const SolveControl& control, const SolveWatches& watches) {
+  const auto [left_tokens, right_tokens] = CompileSides(left, right, store, control, watches);
+  std::vector<std::string> names = CollectVariableNames(left_tokens, right_tokens);
+  if (names.size() <= kMaxVariables || control.engine == SolveEngine::kEnumerate) {
+    return {SolveTokenLists(left_tokens, right_tokens, control), nullptr};
+  }
+  const BitProgram left_program = CompileBitProgram(left_tokens, names);
+  const BitProgram right_program = CompileBitProgram(right_tokens, names);
+  SolveRequest request;
+  request.need = SolveNeed::kCount;
+  request.variables = names.size();
+  request.instructions = left_program.code.size() + right_program.code.size();
+  request.engine = control.engine;
+  request.node_budget = control.node_budget;
+  request.threads = control.Threads();
+  // Beyond the enumeration's variables the plan is the diagram alone.
+  const SolveAttempt diagram = PlanSolve(request).back();
+  auto count = std::make_shared<EquationCount>();
+  try {
+    count->agreeing = CountAgreement(left_program, right_program, OptionsOf(diagram), control);
+  } catch (const DiagramTooLarge& e) {
+    throw GiveUp(names.size(), diagram, e.Which());
+  }
+  count->rows = ExactCount::TwoToThe(names.size());
+  count->names = std::move(names);
+  control.Report(1.0);
+  return {nullptr, std::move(count)};
 }
 
 }  // namespace boolequ

@@ -14,6 +14,7 @@
 #include "m_tree/tree_store.h"
 #include "m_tree_compile/compile_expression.h"
 #include "solve/bit_program.h"
+#include "solve/exact_count.h"
 #include "solve/solve_types.h"
 
 namespace boolequ {
@@ -34,6 +35,17 @@ struct SolveWatches {
 std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::string_view right,
                                                  TreeStore& store, const SolveControl& control = {},
                                                  const SolveWatches& watches = {});
+
+// What a count asks (SolveNeed::kCount): up to kMaxVariables variables (and with
+// SolveEngine::kEnumerate) the result of SolveEquation; beyond, the exact count alone, from the
+// agreement's decision diagram under the plan's budget and time (TooComplexError or
+// TooComplexInTimeError over them), and no result.
+struct CountedEquation {
+  std::shared_ptr<const SolveResult> result;
+  std::shared_ptr<const EquationCount> count;
+};
+CountedEquation CountEquation(std::string_view left, std::string_view right, TreeStore& store,
+                              const SolveControl& control = {}, const SolveWatches& watches = {});
 
 // The variables of a solve: the normalized tokens of the left list, then of the right list
 // (each from its last token to its first) that contain neither "@N" nor "@F", without

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkgconf
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libbdd-dev libcadical-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libbdd-dev libgmp-dev libcadical-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   xvfb xauth desktop-file-utils
   librsvg2-bin dpkg-dev file man-db groff appstream lintian

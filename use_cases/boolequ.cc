@@ -14,6 +14,7 @@
 #include "solve/bit_program.h"
 #include "solve/equation_system.h"
 #include "solve/read_side.h"
+#include "solve/solve_limits.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 #include "texts/sat_verdict_text.h"
@@ -76,9 +77,20 @@ Solved Solve(const EquationsRequest& request, const SolveControl& control) {
     solved.system = std::move(system);
     return solved;
   }
-  const auto solve = request.solve_equation ? request.solve_equation : &SolveEquation;
+  // A count of the solver's own goes past the rows' variables.
+  const auto solve = [&](const SolveWatches& watches) {
+    if (request.solve_equation) {
+      solved.result = request.solve_equation(request.left, request.right, store, control, watches);
+    } else if (control.need == SolveNeed::kCount) {
+      CountedEquation counted = CountEquation(request.left, request.right, store, control, watches);
+      solved.result = std::move(counted.result);
+      solved.count = std::move(counted.count);
+    } else {
+      solved.result = SolveEquation(request.left, request.right, store, control, watches);
+    }
+  };
   if (!request.read_sides) {
-    solved.result = solve(request.left, request.right, store, control, SolveWatches{});
+    solve(SolveWatches{});
     return solved;
   }
   // The solve's own compiles explain the sides: each side is compiled once. A side that
@@ -100,8 +112,7 @@ Solved Solve(const EquationsRequest& request, const SolveControl& control) {
     request.read_sides(std::move(left_read), std::move(right_read));
   };
   try {
-    solved.result = solve(request.left, request.right, store, control,
-                          SolveWatches{&left.Watch(), &right.Watch()});
+    solve(SolveWatches{&left.Watch(), &right.Watch()});
   } catch (const EngineError&) {
     tell();
     throw;
@@ -224,11 +235,22 @@ Solved SolveEquations(const EquationsRequest& request, const WorkControl& work) 
 }
 
 std::string AgreeingCountText(const Solved& solved) {
+  if (solved.count) return solved.count->agreeing.Digits();
   return BigCountText(solved.result->AgreeingCount());
 }
 
 std::string VerdictOf(const Solved& solved) {
+  if (solved.count) return VerdictText(solved.count->agreeing, solved.count->rows);
   return VerdictText(solved.result->AgreeingCount(), solved.result->RowCount());
+}
+
+const std::vector<std::string>& NamesOf(const Solved& solved) {
+  return solved.count ? solved.count->names : solved.result->Names();
+}
+
+const SolveResult& RowsOf(const Solved& solved) {
+  if (!solved.result) throw RowsBeyondLimitError(NamesOf(solved).size(), kMaxVariables);
+  return *solved.result;
 }
 
 bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink) {
@@ -251,6 +273,7 @@ bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink) {
   const ShownList shown = list == SolvedList::kLeftTable    ? ShownList::kLeftTable
                           : list == SolvedList::kRightTable ? ShownList::kRightTable
                                                             : ShownList::kAnswerList;
+  RowsOf(solved);
   RowLineWriter writer(TableText(solved.result, shown), TextForm::kTabSeparated);
   return write_all(writer);
 }
@@ -265,7 +288,7 @@ std::shared_ptr<const AnswerOverview> OverviewOf(const EquationsRequest& request
 std::shared_ptr<const AnswerOverview> OverviewOf(const EquationsRequest& request,
                                                  const Solved& solved, std::string_view dont_care,
                                                  const OverviewControl& control) {
-  const SolveResult& result = *solved.result;
+  const SolveResult& result = RowsOf(solved);
   const DontCare condition = DontCareOf(request, result, dont_care);
   // A solve made for an overview serves it as it is; a result of many variables without its
   // diagram is solved again for the overview.

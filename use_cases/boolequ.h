@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "solve/exact_count.h"
 #include "solve/sat_verdict.h"
 #include "solve/solve_types.h"
 #include "solve/work_control.h"
@@ -94,9 +95,13 @@ struct EquationsRequest {
 };
 
 struct Solved {
+  // Null beyond 64 variables, where a request for the count alone gives `count`.
   std::shared_ptr<const SolveResult> result;
   // With a system: its equations and sides, for its table.
   std::shared_ptr<const SystemSolve> system;
+  // Of one equation of more than 64 variables solved for its count (SolveNeed::kCount): the
+  // names and the exact counts, from the agreement's decision diagram.
+  std::shared_ptr<const EquationCount> count = nullptr;
 };
 
 // The variables of the equations, normalized and sorted by bytes, as a solve names them:
@@ -104,11 +109,18 @@ struct Solved {
 std::vector<std::string> VariableNames(const EquationsRequest& request,
                                        const WorkControl& work = {});
 
-// Solves the equations. The work's progress hook is told the fraction done.
+// Solves the equations. The work's progress hook is told the fraction done. With
+// SolveNeed::kCount one equation of any number of variables is counted (its diagram under the
+// same limits); rows are listed up to 64 variables, and more fail with TooManyVariablesError.
 Solved SolveEquations(const EquationsRequest& request, const WorkControl& work = {});
 
-// The exact number of agreeing assignments, in decimal digits ("6"; up to 2^64).
+// The exact number of agreeing assignments, in decimal digits ("6"), of any size.
 std::string AgreeingCountText(const Solved& solved);
+// The variables of the solve, as its result names them.
+const std::vector<std::string>& NamesOf(const Solved& solved);
+// The result that rows are read from; a count beyond 64 variables has none and fails with
+// RowsBeyondLimitError.
+const SolveResult& RowsOf(const Solved& solved);
 // "The sides agree for 6 of 8 assignments", as the overview shows it.
 std::string VerdictOf(const Solved& solved);
 

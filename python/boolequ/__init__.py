@@ -101,8 +101,13 @@ def _html_list(caption, header, lines, width):
 
 def _result_html(self):
     """The verdict, the first rows of both truth tables (captioned with their sides' texts)
-    and the first lines of the Answer list, for notebooks."""
-    width = len(self.header)
+    and the first lines of the Answer list, for notebooks; the verdict alone of a count that
+    has no rows."""
+    try:
+        width = len(self.header)
+    except EngineError:
+        return f'<div class="boolequ-result"><p>{_html.escape(self.verdict)}</p></div>'
+
     answer = self.answer_lines()
     heading = next(answer)
     tables = [

@@ -101,6 +101,7 @@ def solve(
     decimal_separator: _Text | None = None,
     *,
     system: _Text | None = None,
+    rows: bool = True,
 ) -> Result: ...
 def solve_for(
     left: _Text | None,

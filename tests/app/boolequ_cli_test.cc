@@ -174,6 +174,32 @@ TEST(BoolequCliSolve, CountsExactlyOverUpTo64Variables) {
   }
 }
 
+TEST(BoolequCliSolve, CountsExactlyBeyond64VariablesWhileRowsStopAt64) {
+  std::string pairs;  // a1*b1+...+a100*b100: 3^100 of the 4^100 rows are 0
+  for (int i = 1; i <= 100; ++i) {
+    if (i > 1) pairs += "+";
+    pairs.append("a").append(std::to_string(i)).append("*b").append(std::to_string(i));
+  }
+  const struct {
+    std::string left, right, count;
+  } cases[] = {
+      {pairs, "0", "515377520732011331036461129765621272702107522001"},
+      {pairs, "1", "1606938044258474898021230081010126141392437372510090727779375"},
+      {Joined("v", "+", 129), "1", "680564733841876926926749214863536422911"},  // 2^129 - 1
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli("solve --count -- '" + c.left + "' '" + c.right + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.count + "\n") << c.left.substr(0, 20) << " = " << c.right;
+  }
+  for (const char* rows : {"", "--tables "}) {
+    const CliRun run = RunCli(std::string("solve ") + rows + "-- '" + pairs + "' 0");
+    EXPECT_EQ(run.status, 1) << rows;
+    EXPECT_EQ(run.out, "") << rows;
+    EXPECT_EQ(run.err, "Too many variables: 200 (at most 64)\n") << rows;
+  }
+}
+
 TEST(BoolequCliSolve, AnswerLinesAndTablesStreamAndStopQuietlyAtAClosedPipe) {
   // 2^39 Answer lines and 2^64 table rows: only streaming ends these at once. The program
   // ends without a word when the reader has gone.

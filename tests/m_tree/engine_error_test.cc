@@ -44,6 +44,8 @@ TEST(FailureKinds, EachFactoryRaisesItsKindWithItsMessage) {
   const Case cases[] = {
       {TooManyVariablesError(40, 32), ErrorKind::kTooManyVariables, "too_many_variables",
        "Too many variables: 40 (at most 32)"},
+      {RowsBeyondLimitError(100000, 64), ErrorKind::kTooManyVariables, "too_many_variables",
+       "Rows are listed up to 64 variables: this solve has 100,000"},
       {OverviewWithoutDiagramError(30), ErrorKind::kTooComplex, "too_complex",
        "Too complex for an overview over 30 variables without the solve's decision diagram"},
       {DontCareUnusedVariableError("D"), ErrorKind::kDontCare, "dont_care",

@@ -116,6 +116,24 @@ TEST(VerdictText, CountsUpToTwoToTheSixtyFour) {
       "The sides agree for 18,446,744,073,709,551,615 of 18,446,744,073,709,551,616 assignments");
 }
 
+TEST(VerdictText, CountsOfAnySizeAreGroupedAsTheSmallOnes) {
+  // 3^100 of 4^100: a1*b1+...+a100*b100 = 0.
+  EXPECT_EQ(VerdictText(ExactCount::OfDigits("515377520732011331036461129765621272702107522001"),
+                        ExactCount::TwoToThe(200)),
+            "The sides agree for 515,377,520,732,011,331,036,461,129,765,621,272,702,107,522,001 "
+            "of 1,606,938,044,258,990,275,541,962,092,341,162,602,522,202,993,782,792,835,301,376 "
+            "assignments");
+  EXPECT_EQ(
+      VerdictText(ExactCount::TwoToThe(130), ExactCount::TwoToThe(130)),
+      "The sides agree for every assignment (1,361,129,467,683,753,853,853,498,429,727,072,845,824 "
+      "of 1,361,129,467,683,753,853,853,498,429,727,072,845,824)");
+  EXPECT_EQ(VerdictText(ExactCount(), ExactCount::TwoToThe(65)),
+            "The sides never agree (0 of 36,893,488,147,419,103,232)");
+  // Small counts read the same either way.
+  EXPECT_EQ(VerdictText(ExactCount(BigCount{1234}), ExactCount(BigCount{4096})),
+            VerdictText(1234, 4096));
+}
+
 TEST(AnswerOverview, FormulasSolveToExactlyTheAgreeingAndDifferingRows) {
   std::mt19937 random(11);
   for (int trial = 0; trial < 60; ++trial) {

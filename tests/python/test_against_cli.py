@@ -303,3 +303,34 @@ def test_decide_takes_a_system_and_fails_as_the_command_line_does():
     with pytest.raises(boolequ.EngineError) as failure:
         boolequ.decide(system="a = b = c\n")
     assert failure.value.kind == "equation_line"
+
+
+def pairs(count):
+    """a1*b1+...+aN*bN: independent pairs, 0 in 3**N of the 4**N rows."""
+    return "+".join(f"a{i}*b{i}" for i in range(1, count + 1))
+
+
+# (left, right, variables, count) beyond the 64 variables that rows are listed up to.
+COUNTS_BEYOND_ROWS = [
+    *((pairs(n), "0", 2 * n, 3 ** n) for n in (33, 50, 100)),
+    *((pairs(n), "1", 2 * n, 4 ** n - 3 ** n) for n in (33, 50, 100)),
+    ("/".join(f"x{i}" for i in range(1000)), "1", 1000, 2 ** 999),  # parity
+    (sum_of_variables(129), "1", 129, 2 ** 129 - 1),  # passes 2**128
+]
+
+
+@pytest.mark.parametrize("left,right,variables,count", COUNTS_BEYOND_ROWS,
+                         ids=lambda value: str(value)[:12])
+def test_counts_beyond_64_variables_are_exact_and_the_command_lines(left, right, variables, count):
+    result = boolequ.solve(left, right, rows=False)
+    assert len(result.names) == variables
+    assert result.count == count
+    assert result.verdict == f"The sides agree for {count:,} of {2 ** variables:,} assignments"
+    assert run("solve", "--count", "--", left, right) == f"{count}\n"
+
+
+def test_a_count_up_to_64_variables_keeps_its_rows():
+    counted = boolequ.solve(pairs(32), "0", rows=False)
+    solved = boolequ.solve(pairs(32), "0")
+    assert counted.count == solved.count == 3 ** 32
+    assert list(itertools.islice(counted.rows(), 3)) == list(itertools.islice(solved.rows(), 3))

@@ -159,6 +159,24 @@ def test_the_notebook_view_of_2_64_rows_shows_the_first_and_an_ellipsis():
 STUBS = pathlib.Path(boolequ.__file__).with_name("__init__.pyi")
 
 
+def test_rows_of_a_count_beyond_64_variables_raise_that_rows_stop_there():
+    pairs = "+".join(f"a{i}*b{i}" for i in range(1, 101))
+    result = boolequ.solve(pairs, "0", rows=False)
+    asks = [result.rows, result.answer_lines, lambda: result.table("left"),
+            lambda: result.value("left", 0), lambda: result.header, result.summary]
+    for ask in asks:
+        with pytest.raises(boolequ.EngineError) as raised:
+            ask()
+        assert raised.value.kind == "too_many_variables"
+        assert str(raised.value) == "Rows are listed up to 64 variables: this solve has 200"
+    verdict = f"The sides agree for {3 ** 100:,} of {4 ** 100:,} assignments"
+    assert repr(result) == f"<boolequ.Result {', '.join(result.names)}: {verdict}>"
+    assert result._repr_html_() == f'<div class="boolequ-result"><p>{verdict}</p></div>'
+    # The solve for rows fails before any work, as it always has.
+    with pytest.raises(boolequ.EngineError, match=r"^Too many variables: 200 \(at most 64\)$"):
+        boolequ.solve(pairs, "0")
+
+
 def stub_names(body):
     names = {}
     for node in body:
