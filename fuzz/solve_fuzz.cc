@@ -1,17 +1,20 @@
 // Fuzzes compile and solve together: the input is two texts separated by the first NUL byte.
 // The bit-parallel result and the decision-diagram result must each agree with the row-by-row
-// reference evaluator on every row, and the Boolean reading of each side, compiled again,
-// must read the same as the side.
+// reference evaluator on every row, the satisfiability search's verdict must be the count's,
+// with rows on which the sides agree and differ as it says, and the Boolean reading of each
+// side, compiled again, must read the same as the side.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "m_tree_compile/compile_expression.h"
 #include "m_tree/engine_error.h"
+#include "m_tree_compile/compile_expression.h"
+#include "solve/bit_program.h"
 #include "solve/evaluate_token_list.h"
 #include "solve/read_side.h"
+#include "solve/sat_verdict.h"
 #include "solve/truth_table_solver.h"
 #include "texts/explain_side.h"
 
@@ -90,6 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (l == r) Check(result->AgreeingRow(agreeing++) == row);
     }
     Check(result->AgreeingCount() == agreeing);
+  }
+
+  // The verdict of the satisfiability search, with its rows checked by the reference evaluator.
+  const boolequ::SatVerdict verdict = boolequ::DecideBySat(
+      {boolequ::CompileBitProgram(left, names), boolequ::CompileBitProgram(right, names)});
+  const auto agreeing = enumerated->AgreeingCount();
+  const auto rows = enumerated->RowCount();
+  Check(verdict.agreement == (agreeing == rows ? boolequ::SatAgreement::kEveryAssignment
+                              : agreeing == 0  ? boolequ::SatAgreement::kNever
+                                               : boolequ::SatAgreement::kSome));
+  Check(verdict.agreeing_row.has_value() == (agreeing > 0));
+  Check(verdict.differing_row.has_value() == (agreeing < rows));
+  for (const auto& [row, agree] :
+       {std::pair{verdict.agreeing_row, true}, std::pair{verdict.differing_row, false}}) {
+    if (!row) continue;
+    Check(row->size() == names.size());
+    Check((boolequ::EvaluateTokenList(left, names, *row) ==
+           boolequ::EvaluateTokenList(right, names, *row)) == agree);
   }
   return 0;
 }
