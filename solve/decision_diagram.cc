@@ -895,4 +895,51 @@ ExactCount CountAgreement(const BitProgram& left, const BitProgram& right,
       });
 }
 
+ListedAgreement ListAgreement(const BitProgram& left, const BitProgram& right,
+                              const DiagramBuildOptions& options, const SolveControl& control) {
+  const std::size_t n = left.variable_count;
+  return WithEquationDiagrams(
+      left, right, options, control, true,
+      [n, &control](BDD, BDD, BDD agree_root, const std::vector<int>& library_variable) {
+        ListedAgreement listed;
+        listed.count = ExactCount::OfDigits(CountAssignments(agree_root, n, control).get_str());
+        std::vector<std::uint32_t> our_variable(std::max<std::size_t>(n, 1));
+        for (std::size_t v = 0; v < n; ++v) {
+          our_variable[static_cast<std::size_t>(library_variable[v])] =
+              static_cast<std::uint32_t>(v);
+        }
+        // Children before parents, without recursion: a path may be as long as the variables.
+        constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
+        std::vector<std::uint32_t> id_of(static_cast<std::size_t>(bdd_getallocnum()), kUnseen);
+        id_of[0] = AgreementDiagram::kFalse;
+        id_of[1] = AgreementDiagram::kTrue;
+        std::vector<AgreementDiagram::Node> nodes = {{0, 0, kUnseen}, {1, 1, kUnseen}};
+        const auto id = [&](BDD node) { return id_of[static_cast<std::size_t>(node)]; };
+        std::vector<BDD> stack{agree_root};
+        constexpr std::size_t kCheckEvery = 4096;
+        for (std::size_t steps = 1; !stack.empty(); ++steps) {
+          if (steps % kCheckEvery == 0) control.CheckCancel();
+          const BDD node = stack.back();
+          if (id(node) != kUnseen) {
+            stack.pop_back();
+            continue;
+          }
+          const BDD low = bdd_low(node);
+          const BDD high = bdd_high(node);
+          if (id(low) == kUnseen || id(high) == kUnseen) {
+            if (id(low) == kUnseen) stack.push_back(low);
+            if (id(high) == kUnseen) stack.push_back(high);
+            continue;
+          }
+          id_of[static_cast<std::size_t>(node)] = static_cast<std::uint32_t>(nodes.size());
+          nodes.push_back(
+              {id(low), id(high), our_variable[static_cast<std::size_t>(bdd_var(node))]});
+          stack.pop_back();
+        }
+        listed.diagram =
+            std::make_shared<const AgreementDiagram>(n, std::move(nodes), id(agree_root));
+        return listed;
+      });
+}
+
 }  // namespace boolequ

@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "solve/agreeing_rows.h"
 #include "solve/big_count.h"
 #include "solve/bit_program.h"
 #include "solve/exact_count.h"
@@ -165,5 +167,17 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
 // frozen, and the count of a node is let go once its last parent has read it.
 ExactCount CountAgreement(const BitProgram& left, const BitProgram& right,
                           const DiagramBuildOptions& options, const SolveControl& control);
+
+// The agreement of an equation over any number of variables, to list its rows: its exact count
+// and its diagram copied into our own nodes.
+struct ListedAgreement {
+  ExactCount count;
+  std::shared_ptr<const AgreementDiagram> diagram;
+};
+
+// The agreement's diagram built as CountAgreement builds it (the same budget, deadline,
+// cancel and failures), counted, and copied for its rows.
+ListedAgreement ListAgreement(const BitProgram& left, const BitProgram& right,
+                              const DiagramBuildOptions& options, const SolveControl& control);
 
 }  // namespace boolequ

@@ -343,11 +343,12 @@ std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::str
 }
 
 CountedEquation CountEquation(std::string_view left, std::string_view right, TreeStore& store,
-                              const SolveControl& control, const SolveWatches& watches) {
+                              const SolveControl& control, const SolveWatches& watches,
+                              bool list_rows) {
   const auto [left_tokens, right_tokens] = CompileSides(left, right, store, control, watches);
   std::vector<std::string> names = CollectVariableNames(left_tokens, right_tokens);
   if (names.size() <= kMaxVariables || control.engine == SolveEngine::kEnumerate) {
-    return {SolveTokenLists(left_tokens, right_tokens, control), nullptr};
+    return {SolveTokenLists(left_tokens, right_tokens, control), nullptr, nullptr};
   }
   const BitProgram left_program = CompileBitProgram(left_tokens, names);
   const BitProgram right_program = CompileBitProgram(right_tokens, names);
@@ -361,15 +362,23 @@ CountedEquation CountEquation(std::string_view left, std::string_view right, Tre
   // Beyond the enumeration's variables the plan is the diagram alone.
   const SolveAttempt diagram = PlanSolve(request).back();
   auto count = std::make_shared<EquationCount>();
+  std::shared_ptr<const AgreementDiagram> agreement;
   try {
-    count->agreeing = CountAgreement(left_program, right_program, OptionsOf(diagram), control);
+    if (list_rows) {
+      ListedAgreement listed =
+          ListAgreement(left_program, right_program, OptionsOf(diagram), control);
+      count->agreeing = std::move(listed.count);
+      agreement = std::move(listed.diagram);
+    } else {
+      count->agreeing = CountAgreement(left_program, right_program, OptionsOf(diagram), control);
+    }
   } catch (const DiagramTooLarge& e) {
     throw GiveUp(names.size(), diagram, e.Which());
   }
   count->rows = ExactCount::TwoToThe(names.size());
   count->names = std::move(names);
   control.Report(1.0);
-  return {nullptr, std::move(count)};
+  return {nullptr, std::move(count), std::move(agreement)};
 }
 
 }  // namespace boolequ

@@ -13,6 +13,7 @@
 #include "m_tree/serialize_tree.h"
 #include "m_tree/tree_store.h"
 #include "m_tree_compile/compile_expression.h"
+#include "solve/agreeing_rows.h"
 #include "solve/bit_program.h"
 #include "solve/exact_count.h"
 #include "solve/solve_types.h"
@@ -40,12 +41,15 @@ std::shared_ptr<const SolveResult> SolveEquation(std::string_view left, std::str
 // SolveEngine::kEnumerate) the result of SolveEquation; beyond, the exact count alone, from the
 // agreement's decision diagram under the plan's budget and time (TooComplexError or
 // TooComplexInTimeError over them), and no result.
+// With `list_rows` the count beyond comes with the agreement's diagram, which lists its rows.
 struct CountedEquation {
   std::shared_ptr<const SolveResult> result;
   std::shared_ptr<const EquationCount> count;
+  std::shared_ptr<const AgreementDiagram> agreement;  // with list_rows beyond kMaxVariables
 };
 CountedEquation CountEquation(std::string_view left, std::string_view right, TreeStore& store,
-                              const SolveControl& control = {}, const SolveWatches& watches = {});
+                              const SolveControl& control = {}, const SolveWatches& watches = {},
+                              bool list_rows = false);
 
 // The variables of a solve: the normalized tokens of the left list, then of the right list
 // (each from its last token to its first) that contain neither "@N" nor "@F", without
