@@ -518,6 +518,8 @@ int RunSolve(const Settings& settings) {
   }
   request.need =
       (settings.outputs & kCount) != 0 ? boolequ::SolveNeed::kCount : boolequ::SolveNeed::kRows;
+  // The Answer lines alone are listed beyond 64 variables too; the tables are not.
+  request.rows_beyond_limit = settings.outputs == 0;
   const boolequ::Solved solved = boolequ::SolveEquations(request);
   if ((settings.outputs & kCount) != 0) {
     out.Text().append(boolequ::AgreeingCountText(solved)).append(1, '\n');
@@ -576,8 +578,9 @@ constexpr CommandDecl kCommands[] = {
      "Exit 1 when TEXT has no reading in them.",
      RunRewrite},
     {kSolve, "solve",
-     "Solve LEFT = RIGHT (up to 64 variables) and print the Answer lines (each as the window "
-     "shows it, trailing blanks included), as they are found.",
+     "Solve LEFT = RIGHT and print the Answer lines (each as the window shows it, trailing "
+     "blanks included), as they are found; beyond 64 variables one equation's agreeing rows "
+     "come in the same order from its decision diagram, which must fit as for --count.",
      RunSolve},
     {kSolveFor, "solve-for",
      "Solve LEFT = RIGHT (and the equations of --system) for the unknowns and print, one per "

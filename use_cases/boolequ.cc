@@ -81,10 +81,12 @@ Solved Solve(const EquationsRequest& request, const SolveControl& control) {
   const auto solve = [&](const SolveWatches& watches) {
     if (request.solve_equation) {
       solved.result = request.solve_equation(request.left, request.right, store, control, watches);
-    } else if (control.need == SolveNeed::kCount) {
-      CountedEquation counted = CountEquation(request.left, request.right, store, control, watches);
+    } else if (control.need == SolveNeed::kCount || request.rows_beyond_limit) {
+      CountedEquation counted = CountEquation(request.left, request.right, store, control, watches,
+                                              request.rows_beyond_limit);
       solved.result = std::move(counted.result);
       solved.count = std::move(counted.count);
+      solved.agreement = std::move(counted.agreement);
     } else {
       solved.result = SolveEquation(request.left, request.right, store, control, watches);
     }
@@ -253,6 +255,27 @@ const SolveResult& RowsOf(const Solved& solved) {
   return *solved.result;
 }
 
+namespace {
+
+// The Answer list of a solve beyond 64 variables, from its agreement's diagram: the lines as
+// they are made, in pieces of a few thousand bytes.
+bool WriteAgreeingLines(const Solved& solved, const TextSink& sink) {
+  constexpr std::size_t kPieceBytes = 1 << 12;
+  std::string lines = std::string(kAnswerHeading) + "\n";
+  AgreeingRowCursor cursor(solved.agreement);
+  const std::vector<std::string>& names = NamesOf(solved);
+  for (const std::vector<bool>* row = cursor.Next(); row != nullptr; row = cursor.Next()) {
+    lines.append(AnswerLineOf(names, *row)).append(1, '\n');
+    if (lines.size() >= kPieceBytes) {
+      if (!sink(lines)) return false;
+      lines.clear();
+    }
+  }
+  return sink(lines);
+}
+
+}  // namespace
+
 bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink) {
   constexpr std::uint64_t kRowsAtOnce = 4096;
   std::string lines;
@@ -270,6 +293,7 @@ bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink) {
     SystemTableWriter writer(*solved.system);
     return write_all(writer);
   }
+  if (list == SolvedList::kAnswerList && solved.agreement) return WriteAgreeingLines(solved, sink);
   const ShownList shown = list == SolvedList::kLeftTable    ? ShownList::kLeftTable
                           : list == SolvedList::kRightTable ? ShownList::kRightTable
                                                             : ShownList::kAnswerList;

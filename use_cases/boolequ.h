@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "m_tree/engine_error.h"
+#include "solve/agreeing_rows.h"
 #include "solve/exact_count.h"
 #include "solve/sat_verdict.h"
 #include "solve/solve_types.h"
@@ -71,6 +72,10 @@ struct EquationsRequest {
   // What the result must serve: the rows (tables and Answer list), the count alone, or the
   // window's overview (a summary's solve is WriteSummary's).
   SolveNeed need = SolveNeed::kRows;
+  // One equation of more than 64 variables is solved from its agreement's decision diagram (the
+  // count's, under the same limits) and lists its Answer lines and rows in row order as they
+  // are read (Solved::agreement); its tables stay refused.
+  bool rows_beyond_limit = false;
   // When set, the solve's own compiles explain the sides, and this is told how each side is
   // read (null for one that did not compile) before the solve returns or fails.
   std::function<void(std::shared_ptr<const SideExplanation> left,
@@ -102,6 +107,9 @@ struct Solved {
   // Of one equation of more than 64 variables solved for its count (SolveNeed::kCount): the
   // names and the exact counts, from the agreement's decision diagram.
   std::shared_ptr<const EquationCount> count = nullptr;
+  // With EquationsRequest::rows_beyond_limit, beside `count`: the agreement's diagram, whose
+  // rows an AgreeingRowCursor reads.
+  std::shared_ptr<const AgreementDiagram> agreement = nullptr;
 };
 
 // The variables of the equations, normalized and sorted by bytes, as a solve names them:
@@ -111,7 +119,8 @@ std::vector<std::string> VariableNames(const EquationsRequest& request,
 
 // Solves the equations. The work's progress hook is told the fraction done. With
 // SolveNeed::kCount one equation of any number of variables is counted (its diagram under the
-// same limits); rows are listed up to 64 variables, and more fail with TooManyVariablesError.
+// same limits); rows are listed up to 64 variables, and more fail with TooManyVariablesError
+// unless the request asks for rows beyond the limit.
 Solved SolveEquations(const EquationsRequest& request, const WorkControl& work = {});
 
 // The exact number of agreeing assignments, in decimal digits ("6"), of any size.
@@ -128,7 +137,8 @@ std::string VerdictOf(const Solved& solved);
 // (the variables, each side's value and "all hold").
 enum class SolvedList { kLeftTable, kRightTable, kAnswerList, kSystemTable };
 // Writes the list's lines as the window copies them (tab-separated; the Answer lines as the
-// window shows them, trailing blanks included), each ending in "\n", as they are made.
+// window shows them, trailing blanks included), each ending in "\n", as they are made; the
+// Answer list of a solve beyond 64 variables from its agreement's diagram.
 bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink);
 
 // --- The verdict with a row that shows it, over any number of variables -------------------

@@ -174,7 +174,7 @@ TEST(BoolequCliSolve, CountsExactlyOverUpTo64Variables) {
   }
 }
 
-TEST(BoolequCliSolve, CountsExactlyBeyond64VariablesWhileRowsStopAt64) {
+TEST(BoolequCliSolve, CountsExactlyBeyond64VariablesWhileTablesStopAt64) {
   std::string pairs;  // a1*b1+...+a100*b100: 3^100 of the 4^100 rows are 0
   for (int i = 1; i <= 100; ++i) {
     if (i > 1) pairs += "+";
@@ -192,12 +192,63 @@ TEST(BoolequCliSolve, CountsExactlyBeyond64VariablesWhileRowsStopAt64) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.count + "\n") << c.left.substr(0, 20) << " = " << c.right;
   }
-  for (const char* rows : {"", "--tables "}) {
-    const CliRun run = RunCli(std::string("solve ") + rows + "-- '" + pairs + "' 0");
-    EXPECT_EQ(run.status, 1) << rows;
-    EXPECT_EQ(run.out, "") << rows;
-    EXPECT_EQ(run.err, "Too many variables: 200 (at most 64)\n") << rows;
+  const CliRun run = RunCli("solve --tables -- '" + pairs + "' 0");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Too many variables: 200 (at most 64)\n");
+}
+
+// Beyond 64 variables the Answer lines come from the agreement's diagram in row order, from
+// the first, as far as they are read; a closed pipe ends them quietly.
+TEST(BoolequCliSolve, AnswerLinesBeyond64VariablesComeInRowOrder) {
+  std::string pairs;  // a1*b1+...+a50*b50: the first rows have every A false
+  for (int i = 1; i <= 50; ++i) {
+    if (i > 1) pairs += "+";
+    pairs.append("a").append(std::to_string(i)).append("*b").append(std::to_string(i));
   }
+  const CliRun run = RunCli("solve -- '" + pairs + "' 0 | head -5");
+  EXPECT_EQ(run.err, "");
+  std::string expected = "Answer\n";
+  // The names sorted: A1, A10, ..., A19, A2, A20, ..., A50, A6, ..., A9, then the same of B;
+  // B8 and B9, the last two, count up, then B7.
+  for (const char* last : {"B7=0  B8=0  B9=0  \n", "B7=0  B8=0  B9=1  \n", "B7=0  B8=1  B9=0  \n",
+                           "B7=0  B8=1  B9=1  \n"}) {
+    std::vector<std::string> names;
+    for (const char* side : {"A", "B"}) {
+      for (int i = 1; i <= 50; ++i) names.push_back(side + std::to_string(i));
+    }
+    std::sort(names.begin(), names.end());
+    std::string line;
+    for (const std::string& name : names) {
+      if (name != "B7" && name != "B8" && name != "B9") line.append(name).append("=0  ");
+    }
+    expected += line + last;
+  }
+  EXPECT_EQ(run.out, expected);
+  // Parity of 1,000 variables: 2^999 rows, the first at once; the second row sets the
+  // last-but-one variable alone.
+  const CliRun parity = RunCli("solve '" + Joined("x", "/", 1000) + "' 1 | head -3");
+  EXPECT_EQ(parity.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = parity.out.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    lines.push_back(parity.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 3u) << parity.out.substr(0, 100);
+  EXPECT_EQ(lines[0], "Answer");
+  for (const auto& [line, last] :
+       {std::pair{lines[1], "X998=0  X999=1  "}, std::pair{lines[2], "X998=1  X999=0  "}}) {
+    EXPECT_TRUE(line.starts_with("X1=0  X10=0  X100=0  X1000=0  ")) << line.substr(0, 40);
+    EXPECT_TRUE(line.ends_with(last)) << line.substr(line.size() - 40);
+    EXPECT_EQ(line.find("=1"), line.rfind("=1"));  // one variable true
+    // "Xn=d  " for each n: five bytes and the digits of 1 to 1000 (9 + 180 + 2700 + 4).
+    EXPECT_EQ(line.size(), 5 * 1000 + 2893u);
+  }
+  // Sides that never agree: the heading alone.
+  const CliRun none =
+      RunCli("solve -- '" + Joined("v", "+", 70) + "' 'not(" + Joined("v", "+", 70) + ")'");
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, "Answer\n");
 }
 
 TEST(BoolequCliSolve, AnswerLinesAndTablesStreamAndStopQuietlyAtAClosedPipe) {
@@ -336,7 +387,7 @@ TEST(BoolequCliSolve, SummaryWithJsonPrintsTheLinesThenTheObjectAndARepeatedFlag
 }
 
 TEST(BoolequCliSolve, FailuresExitOneAndUsageErrorsTwo) {
-  const CliRun failed = RunCli("solve '" + Joined("v", "+", 65) + "' 1");
+  const CliRun failed = RunCli("solve --tables '" + Joined("v", "+", 65) + "' 1");
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, "");
   EXPECT_EQ(failed.err, "Too many variables: 65 (at most 64)\n");

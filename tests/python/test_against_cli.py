@@ -174,7 +174,8 @@ def sum_of_variables(count, name="v"):
 # (call of the module, the same on the command line, the kind of the failure).
 FAILURES = [
     pytest.param(lambda: boolequ.solve(sum_of_variables(65), "0"),
-                 ["solve", sum_of_variables(65), "0"], "too_many_variables", id="65 variables"),
+                 ["solve", "--tables", sum_of_variables(65), "0"], "too_many_variables",
+                 id="65 variables"),
     pytest.param(lambda: boolequ.solve(sum_of_variables(31), "0", engine="enumerate"),
                  ["solve", "--engine", "enumerate", sum_of_variables(31), "0"],
                  "too_many_variables", id="31 variables enumerated"),
