@@ -127,8 +127,9 @@ py::tuple RowTuple(const SolveResult& result, std::uint64_t row,
 // overview once summary() has computed it, kept with the result that it is derived from.
 struct Solution {
   std::shared_ptr<const SolveResult> result;
-  std::shared_ptr<const SystemSolve> system;   // with a system
-  std::shared_ptr<const EquationCount> count;  // a count beyond 64 variables, without result
+  std::shared_ptr<const SystemSolve> system;          // with a system
+  std::shared_ptr<const EquationCount> count;         // a count beyond 64 variables, without result
+  std::shared_ptr<const AgreementDiagram> agreement;  // with the count: its rows
   EquationsRequest request;
   std::shared_ptr<const AnswerOverview> overview;
   double overview_prove = 0;  // the seconds of the proofs that the overview waited for
@@ -137,11 +138,15 @@ struct Solution {
 // Solution.rows(): the agreeing rows in the order of the Answer list, each a tuple of the
 // variables' values. They are fetched in batches that grow from kFirstBatch, so the first of
 // even 2^63 rows comes at once.
+// Beyond 64 variables they come from the agreement's diagram, one at a time.
 class AgreeingRows {
  public:
   explicit AgreeingRows(std::shared_ptr<const SolveResult> result) : result_(std::move(result)) {}
+  explicit AgreeingRows(std::shared_ptr<const AgreementDiagram> agreement)
+      : beyond_(std::move(agreement)) {}
 
   py::tuple Next() {
+    if (!result_) return BeyondTuple(beyond_.Next());
     if (at_ == batch_.size()) Fetch();
     return RowTuple(*result_, batch_[at_++]);
   }
@@ -162,7 +167,15 @@ class AgreeingRows {
     batch_size_ = std::min(2 * batch_size_, kLastBatch);
   }
 
+  static py::tuple BeyondTuple(const std::vector<bool>* row) {
+    if (row == nullptr) throw py::stop_iteration();
+    py::tuple values(row->size());
+    for (std::size_t i = 0; i < row->size(); ++i) values[i] = py::int_((*row)[i] ? 1 : 0);
+    return values;
+  }
+
   std::shared_ptr<const SolveResult> result_;
+  AgreeingRowCursor beyond_{nullptr};
   BigCount next_k_ = 0;  // the agreeing row after the batch
   std::vector<std::uint64_t> batch_;
   std::size_t at_ = 0;
@@ -209,8 +222,18 @@ class TableRows {
 class AnswerLines {
  public:
   explicit AnswerLines(std::shared_ptr<const SolveResult> result) : result_(std::move(result)) {}
+  // Beyond 64 variables, from the agreement's diagram.
+  AnswerLines(std::shared_ptr<const EquationCount> count,
+              std::shared_ptr<const AgreementDiagram> agreement)
+      : count_(std::move(count)), beyond_(std::move(agreement)) {}
 
   py::str Next() {
+    if (!result_) {
+      if (line_++ == 0) return Decoded(kAnswerHeading);
+      const std::vector<bool>* row = beyond_.Next();
+      if (row == nullptr) throw py::stop_iteration();
+      return Decoded(AnswerLineOf(count_->names, *row));
+    }
     if (line_ > result_->AgreeingCount()) throw py::stop_iteration();
     const BigCount line = line_++;
     if (line == 0) return Decoded(kAnswerHeading);
@@ -219,6 +242,8 @@ class AnswerLines {
 
  private:
   std::shared_ptr<const SolveResult> result_;
+  std::shared_ptr<const EquationCount> count_;
+  AgreeingRowCursor beyond_{nullptr};
   BigCount line_ = 0;
 };
 
@@ -255,7 +280,11 @@ Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right
                const std::optional<Text>& system, bool rows) {
   Solution solution;
   solution.request = RequestOf(left, right, system, engine, decimal_separator);
-  if (!rows) solution.request.need = SolveNeed::kCount;
+  if (!rows) {
+    // One build gives the count and the diagram that lists the rows beyond 64 variables.
+    solution.request.need = SolveNeed::kCount;
+    solution.request.rows_beyond_limit = true;
+  }
   Solved solved = RunInterruptibly([&request = solution.request](const WorkControl& work) {
     WorkControl control = work;
     control.progress = nullptr;
@@ -264,11 +293,12 @@ Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right
   solution.result = std::move(solved.result);
   solution.system = std::move(solved.system);
   solution.count = std::move(solved.count);
+  solution.agreement = std::move(solved.agreement);
   return solution;
 }
 
 Solved SolvedOf(const Solution& solution) {
-  return Solved{solution.result, solution.system, solution.count};
+  return Solved{solution.result, solution.system, solution.count, solution.agreement};
 }
 
 // The result that rows are read from (RowsOf: none of a count beyond 64 variables).
@@ -505,10 +535,14 @@ PYBIND11_MODULE(_boolequ, module) {
           "0 (all variables false) to 2**len(names) - 1 (all true); the first variable is the "
           "most significant bit. A row past the end raises EngineError (row_out_of_range).")
       .def(
-          "rows", [](const Solution& s) { return AgreeingRows(RowsResult(s)); },
+          "rows",
+          [](const Solution& s) {
+            return s.agreement ? AgreeingRows(s.agreement) : AgreeingRows(RowsResult(s));
+          },
           "An iterator over the agreeing assignments in the order of the Answer list, each a "
           "tuple of the variables' values (0 or 1) in the order of names. Made as it is read: "
-          "the first row of a 64-variable parity comes at once.")
+          "the first row of a 64-variable parity comes at once, and of a rows=False result "
+          "beyond 64 variables too.")
       .def(
           "table",
           [](const Solution& s, std::string_view side) {
@@ -525,7 +559,10 @@ PYBIND11_MODULE(_boolequ, module) {
           "equation's left and right side and last whether all equations hold, the table of "
           "`boolequ-cli solve --system --tables`.")
       .def(
-          "answer_lines", [](const Solution& s) { return AnswerLines(RowsResult(s)); },
+          "answer_lines",
+          [](const Solution& s) {
+            return s.agreement ? AnswerLines(s.count, s.agreement) : AnswerLines(RowsResult(s));
+          },
           "An iterator over the window's Answer list: \"Answer\", then one line per agreeing "
           "row (\"A=0  B=1  \", trailing blanks included; \"(no variables)\" when there are "
           "none).")
@@ -629,9 +666,9 @@ PYBIND11_MODULE(_boolequ, module) {
              "Solves the Boolean equation left = right: + is OR, * is AND, / is XOR, not(...) "
              "is NOT, 0 and 1 are constants, any other name is a variable (at most 64).\n\n"
              "rows=False solves for count and verdict alone, which one equation has over any "
-             "number of variables while its decision diagram fits; rows, tables, lines and the "
-             "summary of such a result of more than 64 variables raise EngineError "
-             "(too_many_variables).\n\n"
+             "number of variables while its decision diagram fits; beyond 64 variables its "
+             "rows() and answer_lines() come from that diagram in the same order, while tables "
+             "and the summary raise EngineError (too_many_variables).\n\n"
              "engine: \"auto\" builds decision diagrams and enumerates every row (up to 30 "
              "variables) when they grow too large; \"diagram\" and \"enumerate\" force one "
              "way. system: a text of further equations, one LEFT = RIGHT a line (\"#\" starts a "

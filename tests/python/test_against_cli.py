@@ -167,6 +167,23 @@ def test_counts_and_first_lines_of_40_and_64_variables_are_the_command_lines(lef
     assert lines == first_lines(4, "solve", "--", left, right)
 
 
+# (left, right) of more than 64 variables: rows=False lists the command line's Answer lines.
+BEYOND = [
+    ("+".join(f"a{i}*b{i}" for i in range(1, 51)), "0"),
+    (parity(100), "1"),
+    ("+".join(f"v{i}*v{i - 1}" for i in range(80, 0, -2)), "1"),  # names used from the last
+]
+
+
+@pytest.mark.parametrize("left,right", BEYOND)
+def test_answer_lines_beyond_64_variables_are_the_command_lines(left, right):
+    result = boolequ.solve(left, right, rows=False)
+    lines = list(itertools.islice(result.answer_lines(), 6))
+    assert lines == first_lines(6, "solve", "--", left, right)
+    for row, line in zip(result.rows(), lines[1:]):
+        assert line == "".join(f"{name}={value}  " for name, value in zip(result.names, row))
+
+
 def sum_of_variables(count, name="v"):
     return "+".join(f"{name}{i}" for i in range(count))
 

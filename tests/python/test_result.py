@@ -159,10 +159,36 @@ def test_the_notebook_view_of_2_64_rows_shows_the_first_and_an_ellipsis():
 STUBS = pathlib.Path(boolequ.__file__).with_name("__init__.pyi")
 
 
-def test_rows_of_a_count_beyond_64_variables_raise_that_rows_stop_there():
+def test_rows_of_a_count_beyond_64_variables_come_lazily_in_row_order():
+    # v001*v002 + v003*v004 + ...: the k-th row is k in base 3, a digit for each pair, 0 as
+    # (0, 0), 1 as (0, 1) and 2 as (1, 0).
+    pairs = "+".join(f"v{i:03}*v{i + 1:03}" for i in range(1, 200, 2))
+    result = boolequ.solve(pairs, "0", rows=False)
+    assert result.count == 3**100
+    rows = result.rows()
+    assert iter(rows) is rows
+    digits = {0: (0, 0), 1: (0, 1), 2: (1, 0)}
+    for k in range(500):
+        expected = sum((digits[k // 3**p % 3] for p in range(99, -1, -1)), ())
+        assert next(rows) == expected, k
+    assert next(iter(result.rows())) == (0,) * 200  # each call starts again
+    lines = result.answer_lines()
+    assert next(lines) == "Answer"
+    assert next(lines) == "".join(f"V{i:03}=0  " for i in range(1, 201))
+    # Sides that never agree: no rows, the heading alone.
+    never = boolequ.solve(sum_of_variables(70), f"not({sum_of_variables(70)})", rows=False)
+    assert list(never.rows()) == []
+    assert list(never.answer_lines()) == ["Answer"]
+
+
+def sum_of_variables(count):
+    return "+".join(f"x{i}" for i in range(count))
+
+
+def test_tables_of_a_count_beyond_64_variables_raise_that_rows_stop_there():
     pairs = "+".join(f"a{i}*b{i}" for i in range(1, 101))
     result = boolequ.solve(pairs, "0", rows=False)
-    asks = [result.rows, result.answer_lines, lambda: result.table("left"),
+    asks = [lambda: result.table("left"),
             lambda: result.value("left", 0), lambda: result.header, result.summary]
     for ask in asks:
         with pytest.raises(boolequ.EngineError) as raised:
