@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "m_tree/engine_error.h"
 #include "m_tree/tree_store.h"
 #include "solve/bit_program.h"
 #include "solve/decision_diagram.h"
 #include "solve/read_side.h"
 #include "solve/truth_table_solver.h"
+#include "tests/common/quadratic_form.h"
 
 namespace boolequ {
 namespace {
@@ -51,8 +53,10 @@ std::vector<std::vector<bool>> FirstRows(const std::shared_ptr<const AgreementDi
 
 // "v001" .. "v100": names whose sorted order is their number's.
 std::string Name(int i) {
-  std::string digits = std::to_string(i);
-  return "v" + std::string(3 - digits.size(), '0') + digits;
+  const std::string digits = std::to_string(i);
+  std::string name = "v";
+  name.append(3 - digits.size(), '0').append(digits);
+  return name;
 }
 
 // The pairs (v001, v002), (v003, v004), ... are never both true: the k-th agreeing row is k in
@@ -72,9 +76,10 @@ TEST(AgreeingRowCursor, FirstRowsOfAHundredVariablesComeInRowOrderInAnyBuildOrde
   std::string forward;
   std::string backward;  // the names first used from the last: the diagram's order is reversed
   for (int pair = 0; pair < kPairs; ++pair) {
-    forward += (pair == 0 ? "" : "+") + Name(2 * pair + 1) + "*" + Name(2 * pair + 2);
-    backward +=
-        (pair == 0 ? "" : "+") + Name(2 * (kPairs - pair)) + "*" + Name(2 * (kPairs - pair) - 1);
+    const int last = 2 * (kPairs - pair);
+    forward.append(pair == 0 ? "" : "+").append(Name(2 * pair + 1)).append("*");
+    forward.append(Name(2 * pair + 2));
+    backward.append(pair == 0 ? "" : "+").append(Name(last)).append("*").append(Name(last - 1));
   }
   for (const std::string& left : {forward, backward}) {
     SCOPED_TRACE(left.substr(0, 20));
@@ -138,10 +143,13 @@ std::string RandomSide(std::mt19937& random, const std::vector<std::string>& nam
   if (choice <= 1) {
     return names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
   }
-  if (choice == 2) return "not(" + RandomSide(random, names, depth - 1) + ")";
-  const char* op = choice == 3 ? "+" : choice == 4 ? "*" : "/";
-  return "(" + RandomSide(random, names, depth - 1) + op + RandomSide(random, names, depth - 1) +
-         ")";
+  std::string side = choice == 2 ? "not(" : "(";
+  side.append(RandomSide(random, names, depth - 1));
+  if (choice > 2) {
+    side.append(choice == 3 ? "+" : choice == 4 ? "*" : "/");
+    side.append(RandomSide(random, names, depth - 1));
+  }
+  return side.append(")");
 }
 
 TEST(AgreeingRowCursor, GivesEveryAgreeingRowInTheEnumerationsOrder) {
@@ -149,7 +157,8 @@ TEST(AgreeingRowCursor, GivesEveryAgreeingRowInTheEnumerationsOrder) {
   for (int trial = 0; trial < 60; ++trial) {
     const std::size_t n = 1 + trial % 20;
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < n; ++i) names.push_back("q" + std::string(1, char('a' + i)));
+    for (std::size_t i = 0; i < n; ++i)
+      names.push_back(std::string("q").append(1, static_cast<char>('a' + i)));
     const std::string left = RandomSide(random, names, 6);
     const std::string right = RandomSide(random, names, 6);
     SCOPED_TRACE(left + " = " + right);
@@ -173,6 +182,35 @@ TEST(AgreeingRowCursor, GivesEveryAgreeingRowInTheEnumerationsOrder) {
       ASSERT_EQ(rows[k], values) << "row " << k;
       EXPECT_TRUE(listed.agreement.diagram->Value(rows[k]));
     }
+  }
+}
+
+TEST(CountEquation, ListsRowsBeyondSixtyFourVariablesUnderTheCountsLimits) {
+  TreeStore store;
+  const CountedEquation listed = CountEquation(
+      "a1*b1+a2*b2+a3*b3+x4+x5+x6+x7+x8+x9+x10+x11+x12+x13+x14+x15+x16+x17+x18+"
+      "x19+x20+x21+x22+x23+x24+x25+x26+x27+x28+x29+x30+x31+x32+x33+x34+x35+x36+"
+      "x37+x38+x39+x40+x41+x42+x43+x44+x45+x46+x47+x48+x49+x50+x51+x52+x53+x54+"
+      "x55+x56+x57+x58+x59+x60+x61+x62",
+      "0", store, {}, {}, true);
+  ASSERT_NE(listed.agreement, nullptr);
+  ASSERT_NE(listed.count, nullptr);
+  EXPECT_EQ(listed.count->names.size(), 65u);
+  EXPECT_EQ(listed.count->agreeing.Digits(), "27");  // 3^3: every X false
+  EXPECT_EQ(FirstRows(listed.agreement, 100).size(), 27u);
+  // The XOR of 400 products over 80 variables has no small diagram in any order.
+  std::string form;
+  const TokenList tokens = QuadraticForm(80, 400, "q", 1);
+  for (std::size_t i = 399; i < tokens.size(); i += 3) {
+    form.append(form.empty() ? "" : "/").append(tokens[i + 1]).append("*").append(tokens[i + 2]);
+  }
+  SolveControl small;
+  small.node_budget = 20000;
+  try {
+    CountEquation(form, "0", store, small, {}, true);
+    ADD_FAILURE() << "no failure";
+  } catch (const EngineError& e) {
+    EXPECT_STREQ(e.what(), TooComplexError(80, 20000).what());
   }
 }
 
