@@ -1,39 +1,38 @@
 #include "solve/agreeing_rows.h"
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace boolequ {
 
 AgreementDiagram::AgreementDiagram(std::size_t variable_count, std::vector<Node> nodes,
                                    std::uint32_t root)
-    : variable_count_(variable_count),
-      nodes_(std::move(nodes)),
-      root_(root),
-      seen_(nodes_.size(), 0) {}
+    : variable_count_(variable_count), nodes_(std::move(nodes)), root_(root) {}
 
-bool AgreementDiagram::AnyWithPrefix(const std::vector<bool>& row, std::size_t fixed) const {
+bool AgreementDiagram::AnyWithPrefix(const std::vector<bool>& row, std::size_t fixed,
+                                     Search& search) const {
   if (root_ <= kTrue) return root_ == kTrue;
-  if (++mark_ == 0) {
-    // The marks wrapped around: every node is unseen again.
-    std::fill(seen_.begin(), seen_.end(), 0);
-    mark_ = 1;
+  std::vector<std::uint32_t>& seen = search.seen;
+  if (seen.size() != nodes_.size() || ++search.mark == 0) {
+    // A new search, or the marks wrapped around: every node is unseen.
+    seen.assign(nodes_.size(), 0);
+    search.mark = 1;
   }
-  stack_.assign(1, root_);
-  seen_[root_] = mark_;
-  while (!stack_.empty()) {
-    const Node& node = nodes_[stack_.back()];
-    stack_.pop_back();
+  const std::uint32_t mark = search.mark;
+  std::vector<std::uint32_t>& stack = search.stack;
+  stack.assign(1, root_);
+  seen[root_] = mark;
+  while (!stack.empty()) {
+    const Node& node = nodes_[stack.back()];
+    stack.pop_back();
     // A fixed variable follows its value; a free one may go either way, the levels that an
     // edge skips being free as well.
     const bool is_fixed = node.variable < fixed;
     for (const std::uint32_t child : {node.high, node.low}) {
       if (is_fixed && (child == node.high) != row[node.variable]) continue;
       if (child == kTrue) return true;
-      if (child == kFalse || seen_[child] == mark_) continue;
-      seen_[child] = mark_;
-      stack_.push_back(child);
+      if (child == kFalse || seen[child] == mark) continue;
+      seen[child] = mark;
+      stack.push_back(child);
     }
   }
   return false;
@@ -48,7 +47,7 @@ bool AgreementDiagram::Value(const std::vector<bool>& row) const {
 void AgreeingRowCursor::Complete(std::size_t from) {
   for (std::size_t v = from; v < row_.size(); ++v) {
     row_[v] = false;
-    if (!diagram_->AnyWithPrefix(row_, v + 1)) row_[v] = true;
+    if (!Any(v + 1)) row_[v] = true;
   }
 }
 
@@ -57,7 +56,7 @@ const std::vector<bool>* AgreeingRowCursor::Next() {
   if (!started_) {
     started_ = true;
     row_.assign(diagram_->VariableCount(), false);
-    if (!diagram_->AnyWithPrefix(row_, 0)) {
+    if (!Any(0)) {
       ended_ = true;
       return nullptr;
     }
@@ -69,7 +68,7 @@ const std::vector<bool>* AgreeingRowCursor::Next() {
   for (std::size_t v = row_.size(); v-- > 0;) {
     if (row_[v]) continue;
     row_[v] = true;
-    if (diagram_->AnyWithPrefix(row_, v + 1)) {
+    if (Any(v + 1)) {
       Complete(v + 1);
       return &row_;
     }

@@ -32,9 +32,15 @@ class AgreementDiagram {
   std::size_t VariableCount() const { return variable_count_; }
   std::size_t NodeCount() const { return nodes_.size(); }
 
+  // What a search keeps between calls, one for each thread that searches.
+  struct Search {
+    std::vector<std::uint32_t> seen;  // by node: the mark of the last search that saw it
+    std::uint32_t mark = 0;
+    std::vector<std::uint32_t> stack;
+  };
   // Whether the function is true in some row whose first `fixed` variables (in row order)
   // have the values of `row`: one search from the root that stops at the first way to true.
-  bool AnyWithPrefix(const std::vector<bool>& row, std::size_t fixed) const;
+  bool AnyWithPrefix(const std::vector<bool>& row, std::size_t fixed, Search& search) const;
   // The function's value in `row`.
   bool Value(const std::vector<bool>& row) const;
 
@@ -42,14 +48,11 @@ class AgreementDiagram {
   std::size_t variable_count_;
   std::vector<Node> nodes_;
   std::uint32_t root_;
-  // The searches mark the nodes they have seen with a mark of their own.
-  mutable std::vector<std::uint32_t> seen_;
-  mutable std::uint32_t mark_ = 0;
-  mutable std::vector<std::uint32_t> stack_;
 };
 
 // Reads the rows in which a diagram is true, from the first in row order, one value per
-// variable. One reader is used by one thread at a time (so is the diagram it reads).
+// variable. The diagram is never changed, so cursors on several threads may share it; one
+// cursor is used by one thread at a time.
 class AgreeingRowCursor {
  public:
   explicit AgreeingRowCursor(std::shared_ptr<const AgreementDiagram> diagram)
@@ -63,7 +66,10 @@ class AgreeingRowCursor {
   // satisfiable; the first `from` values must leave it so.
   void Complete(std::size_t from);
 
+  bool Any(std::size_t fixed) { return diagram_->AnyWithPrefix(row_, fixed, search_); }
+
   std::shared_ptr<const AgreementDiagram> diagram_;
+  AgreementDiagram::Search search_;
   std::vector<bool> row_;
   bool started_ = false;
   bool ended_ = false;
