@@ -40,6 +40,8 @@
 #include "frm_bool_equ/qt_text.h"
 #include "frm_bool_equ/reading_dialog.h"
 #include "frm_bool_equ/window_texts.h"
+#include "texts/sat_verdict_text.h"
+#include "use_cases/boolequ.h"
 
 namespace boolequ {
 namespace {
@@ -447,9 +449,10 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
   poll_->start();
   UpdateStatus();
   auto computed = std::make_shared<std::shared_ptr<const AnswerOverview>>();
+  auto witnesses = std::make_shared<std::string>();
   QPointer<AnswerOverviewDialog> self(this);
   work_->RunBeside(
-      [result, computed, condition = std::move(condition), max_products = max_products_,
+      [result, computed, witnesses, condition = std::move(condition), max_products = max_products_,
        reached = stage_reached_, compute = ComputeFunction()](const WorkControl& work) {
         OverviewControl control(work);
         control.max_products = max_products;
@@ -457,8 +460,16 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
         control.prove = false;
         control.stage = [reached](OverviewStage stage) { reached->store(static_cast<int>(stage)); };
         *computed = compute(*result, condition, control);
+        try {
+          const Decided decided = WitnessesOf(*result);
+          *witnesses = WitnessLines(decided.names, decided.verdict);
+        } catch (const std::logic_error&) {
+          throw;  // a row that does not show what it was found for is a fault
+        } catch (const std::exception&) {
+          // A result that cannot list its rows has no witnesses; the overview stands alone.
+        }
       },
-      [self, computed, equation](const QString& error) {
+      [self, computed, witnesses, equation](const QString& error) {
         if (!self) return;
         self->computing_ = false;
         self->poll_->stop();
@@ -466,6 +477,7 @@ void AnswerOverviewDialog::Compute(std::shared_ptr<const SolveResult> result,
           self->failure_ = error.isEmpty() ? QStringLiteral("nothing was computed.") : error;
           self->UpdateStatus();
         } else {
+          self->witness_lines_ = FromBytes(*witnesses);
           self->ShowOverview(*computed, equation);
           // The quick covers are shown; their proofs follow.
           if ((*computed)->Provable()) {
@@ -564,6 +576,7 @@ void AnswerOverviewDialog::BuildContent() {
   content_ = new QWidget();
   content_->setObjectName(QStringLiteral("overviewContent"));
   verdict_ = nullptr;
+  witnesses_ = nullptr;
   form_ = nullptr;
   free_rows_ = nullptr;
   products_ = nullptr;
@@ -592,6 +605,14 @@ void AnswerOverviewDialog::AddVerdict(QVBoxLayout* column) {
   Explain(verdict_,
           QStringLiteral("For how many assignments of the variables the two sides agree."));
   column->addWidget(verdict_);
+  if (!witness_lines_.isEmpty()) {
+    witnesses_ = new QLabel(witness_lines_.chopped(1), content_);  // without the last "\n"
+    witnesses_->setObjectName(QStringLiteral("witnesses"));
+    witnesses_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Explain(witnesses_, QStringLiteral("The first row, in the order of the Answer list, where the "
+                                       "two sides differ and the first where they agree."));
+    column->addWidget(witnesses_);
+  }
   if (!overview_->HasDontCare()) return;
   free_rows_ = new QLabel(
       FreeRowsText(FromBytes(overview_->DontCareText()), overview_->DontCareFreesRows()), content_);
@@ -874,6 +895,9 @@ void AnswerOverviewDialog::PlaceBeside(QWidget* window) {
 
 QString AnswerOverviewDialog::Verdict() const {
   return verdict_ != nullptr ? verdict_->text() : QString();
+}
+QString AnswerOverviewDialog::Witnesses() const {
+  return witnesses_ != nullptr ? witnesses_->text() : QString();
 }
 QString AnswerOverviewDialog::Formula(AnswerFormula formula) const {
   const FormulaBox* box = formulas_[static_cast<int>(formula)];

@@ -100,6 +100,9 @@ class AnswerOverviewDialog : public QDialog {
   std::shared_ptr<const AnswerOverview> Overview() const { return overview_; }
 
   QString Verdict() const;
+  // The lines under the verdict with the first rows where the sides differ and agree, each
+  // when there is one; empty without them.
+  QString Witnesses() const;
   QString Formula(AnswerFormula formula) const;  // as shown (cut when too long)
   QString Form() const;
   // The "Don't care where:" field, the message beside it (empty when there is none) and the
@@ -208,6 +211,7 @@ class AnswerOverviewDialog : public QDialog {
   QString equation_;
   QString pending_;
   QString pending_verdict_text_;  // of the equation being computed
+  QString witness_lines_;         // of the overview shown, from its solve's result
   QString failure_;               // why the pending overview is not there
   QLabel* status_;
   QLineEdit* dont_care_;
@@ -230,6 +234,7 @@ class AnswerOverviewDialog : public QDialog {
   QPointer<QWidget> beside_;       // the window this one was placed beside
   QPoint placed_at_;
   QLabel* verdict_ = nullptr;
+  QLabel* witnesses_ = nullptr;
   QLabel* form_ = nullptr;
   QLabel* free_rows_ = nullptr;
   FormulaBox* formulas_[3] = {nullptr, nullptr, nullptr};

@@ -39,6 +39,7 @@
 #include "frm_bool_equ/window_texts.h"
 #include "m_tree/engine_error.h"
 #include "notation/program_syntax.h"
+#include "texts/sat_verdict_text.h"
 #include "use_cases/boolequ.h"
 
 namespace boolequ {
@@ -80,7 +81,8 @@ Tfrm_boolean_equ::Tfrm_boolean_equ(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       solve_(&SolveEquation),
-      work_(new BackgroundWork(this)) {
+      work_(new BackgroundWork(this)),
+      witness_lane_(work_->NewLane()) {
   connect(work_, &BackgroundWork::Started, this, &Tfrm_boolean_equ::WorkStarted);
   ApplyFormSettings();
   CreateEditsLegendAndButton();
@@ -380,9 +382,11 @@ void Tfrm_boolean_equ::Button1Click() {
     UpdateStaleNote();
     return;
   }
+  differing_line_.clear();
   left_model_->SetResult(result);
   right_model_->SetResult(result);
   answer_model_->SetResult(result);
+  FindDifferingRow(result);
   left_reading_.text = left;
   right_reading_.text = right;
   UpdateStaleNote();
@@ -635,8 +639,29 @@ void Tfrm_boolean_equ::UpdateAnswerToolTip() {
   const QString verdict = FromBytes(VerdictText(result->AgreeingCount(), result->RowCount()));
   // Screen readers hear the note on another equation's rows from the view itself.
   RET->setToolTip(tip + QStringLiteral("\n\n") + verdict +
+                  (differing_line_.isEmpty() ? QString() : QLatin1Char('\n') + differing_line_) +
                   (RET->StaleNote().isEmpty() ? QString() : QLatin1Char('\n') + RET->StaleNote()));
   RET->setAccessibleDescription(description + QLatin1Char(' ') + verdict);
+}
+
+void Tfrm_boolean_equ::FindDifferingRow(std::shared_ptr<const SolveResult> result) {
+  auto line = std::make_shared<std::string>();
+  QPointer<Tfrm_boolean_equ> self(this);
+  work_->RunBeside(
+      [result, line](const WorkControl&) {
+        const Decided decided = WitnessesOf(*result);
+        if (decided.verdict.differing_row) {
+          *line = WitnessLine(true, decided.names, *decided.verdict.differing_row);
+        }
+      },
+      // A result that cannot list its rows keeps the tooltip without the line.
+      [self, result, line](const QString& error) {
+        if (!self || self->answer_model_->Result() != result || !error.isEmpty()) return;
+        if (line->empty()) return;
+        self->differing_line_ = WrappedToolTip(FromBytes(*line).trimmed());
+        self->UpdateAnswerToolTip();
+      },
+      witness_lane_);
 }
 
 QString Tfrm_boolean_equ::SolvedEquation() const {

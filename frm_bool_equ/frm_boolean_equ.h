@@ -54,6 +54,8 @@ class Tfrm_boolean_equ : public QWidget {
   AnswerListModel* AnswerModel() const { return answer_model_; }
   // Whether a solve or a save is running.
   bool Busy() const { return work_->Busy(); }
+  // Whether the first row where the sides differ is being found for the Answer list's tooltip.
+  bool FindingDifferingRow() const { return work_->BesideBusy(witness_lane_); }
   // The one runner of the window's and its dialogs' background work and saves; it keeps the
   // hooks that replace the window's dialogs (BackgroundWork::SetHooks).
   BackgroundWork& Work() const { return *work_; }
@@ -180,6 +182,9 @@ class Tfrm_boolean_equ : public QWidget {
   void ReadDecimalSeparator();
   TableText TextOf(RowView* view) const;
   void UpdateAnswerToolTip();
+  // Finds the first row where the sides of `result` differ, beside the window, for the Answer
+  // list's tooltip.
+  void FindDifferingRow(std::shared_ptr<const SolveResult> result);
   // Puts the solved equation first in the history, and into the settings file when kept.
   void Remember(const Equation& equation);
   void SaveHistory();
@@ -217,6 +222,8 @@ class Tfrm_boolean_equ : public QWidget {
   bool keep_history_ = false;
   QPointer<SolveForWindow> solve_for_window_;
   BackgroundWork* work_;
+  BackgroundWork::Lane witness_lane_;
+  QString differing_line_;  // "They differ at: A=1  B=0  C=0" of the Answer list's result
   SideReading left_reading_;
   SideReading right_reading_;
   QPointer<AnswerOverviewDialog> overview_window_;

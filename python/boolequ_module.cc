@@ -401,14 +401,9 @@ py::object RowOrNone(const std::optional<std::vector<bool>>& row) {
   return values;
 }
 
-// The verdict of `boolequ-cli solve --verdict` as a dict: names, agreement, verdict, differ_at
-// and agree_at.
-py::dict Decide(const std::optional<Text>& left, const std::optional<Text>& right,
-                const std::optional<Text>& system, const std::optional<Text>& decimal_separator) {
-  const EquationsRequest request =
-      RequestOf(left, right, system, std::string(EngineNameList()[0]), decimal_separator);
-  const Decided decided =
-      RunInterruptibly([&](const WorkControl& work) { return DecideEquations(request, work); });
+// A verdict with its rows as decide() and Result.witness give it: names, agreement, verdict,
+// differ_at and agree_at.
+py::dict DecisionDict(const Decided& decided) {
   py::dict verdict;
   verdict["names"] = DecodedList(decided.names);
   verdict["agreement"] = AgreementName(decided.verdict.agreement);
@@ -416,6 +411,15 @@ py::dict Decide(const std::optional<Text>& left, const std::optional<Text>& righ
   verdict["differ_at"] = RowOrNone(decided.verdict.differing_row);
   verdict["agree_at"] = RowOrNone(decided.verdict.agreeing_row);
   return verdict;
+}
+
+// The verdict of `boolequ-cli solve --verdict` as a dict.
+py::dict Decide(const std::optional<Text>& left, const std::optional<Text>& right,
+                const std::optional<Text>& system, const std::optional<Text>& decimal_separator) {
+  const EquationsRequest request =
+      RequestOf(left, right, system, std::string(EngineNameList()[0]), decimal_separator);
+  return DecisionDict(
+      RunInterruptibly([&](const WorkControl& work) { return DecideEquations(request, work); }));
 }
 
 // The text rewritten into this program's syntax, as `boolequ-cli rewrite` prints it.
@@ -519,6 +523,12 @@ PYBIND11_MODULE(_boolequ, module) {
           },
           "The column captions of a system's table (table(\"system\")): the names, each "
           "side's text, \"all hold\"; None for the result of one equation.")
+      .def_property_readonly(
+          "witness", [](const Solution& s) { return DecisionDict(WitnessesOf(SolvedOf(s))); },
+          "The verdict with its first rows, in the dict of decide(): differ_at is the first row "
+          "where the sides differ and agree_at the first where they agree (the first of "
+          "rows()), each checked on both sides, or None. Up to 64 variables; at once at any "
+          "size.")
       .def_property_readonly(
           "left", [](const Solution& s) { return Decoded(s.request.left); },
           "The left side's text.")

@@ -53,6 +53,32 @@ FrozenDiagram::FrozenDiagram(std::size_t variable_count, std::vector<Node> nodes
   }
 }
 
+std::uint64_t FrozenDiagram::FirstFalse(DiagramNode root) const {
+  if (Count(root) == BigCount{1} << variable_count_) {
+    throw std::out_of_range("the function is true in every row");
+  }
+  std::uint64_t row = 0;
+  DiagramNode node = root;
+  for (std::size_t level = 0; level < variable_count_; ++level) {
+    const BigCount below = BigCount{1} << (variable_count_ - level - 1);
+    row <<= 1;
+    if (!row_order_) {
+      // The rows with the variable false: all true, or the false row is among them.
+      if (CountWithPrefix(root, row, level + 1) == below) row |= 1;
+      continue;
+    }
+    const Node& at = nodes_[node];
+    const DiagramNode low = at.level == level ? at.low : node;
+    if (CountFrom(low, level + 1) < below) {
+      node = low;
+    } else {
+      row |= 1;
+      node = at.level == level ? at.high : node;
+    }
+  }
+  return row;
+}
+
 std::uint64_t FrozenDiagram::Select(DiagramNode root, std::uint64_t k) const {
   if (BigCount{k} >= Count(root)) throw std::out_of_range("agreeing row out of range");
   std::uint64_t row = 0;

@@ -67,6 +67,10 @@ class FrozenDiagram {
   // the first one: at most two for each variable from the first one in which `row` and the
   // next row differ.
   bool Next(DiagramNode root, std::uint64_t& row) const;
+  // The first row in which the function is false, which there must be (Count(root) < 2^n):
+  // one choice for each variable, as Select's, with the variable false whenever some row
+  // below is false.
+  std::uint64_t FirstFalse(DiagramNode root) const;
 
   // The searches by prefix that Select and Next have made on the calling thread since it
   // started, for measurements of their work: the counts (Select's), the searches for some

@@ -92,6 +92,12 @@ class DiagramSolveResult final : public SolveResult {
     return written;
   }
 
+  // The first row of the agreement's complement: one walk (or n counts) whatever the size.
+  std::optional<std::uint64_t> FirstDifferingRow() const override {
+    if (agreeing_ == RowCount()) return std::nullopt;
+    return diagrams_.diagram.FirstFalse(diagrams_.agree);
+  }
+
   std::size_t MemoryBytes() const override { return diagrams_.diagram.MemoryBytes(); }
 
   const EquationDiagrams* Diagrams() const override { return &diagrams_; }

@@ -98,6 +98,17 @@ class BitsetSolveResult final : public SolveResult {
     return written;
   }
 
+  // The first word whose rows do not all agree (the first word's rows past the table masked
+  // as agreeing).
+  std::optional<std::uint64_t> FirstDifferingRow() const override {
+    if (agreeing_ == RowCount()) return std::nullopt;
+    for (std::size_t w = 0;; ++w) {
+      const std::uint64_t differ =
+          ~AgreeWord(w) & (w == 0 ? FirstWordMask(names_.size()) : ~std::uint64_t{0});
+      if (differ != 0) return w * 64 + static_cast<std::uint64_t>(std::countr_zero(differ));
+    }
+  }
+
   std::size_t MemoryBytes() const override {
     return left_.Bytes() + right_.Bytes() + rank_.capacity() * sizeof(rank_[0]);
   }
@@ -461,6 +472,13 @@ class CountSolveResult final : public SolveResult {
     if (k >= agreeing_) throw RowOutOfRangeError(k, GroupedCountText(agreeing_) + " agreeing rows");
     for (std::uint64_t row = 0;; ++row) {
       if (Value(Side::kLeft, row) == Value(Side::kRight, row) && k-- == 0) return row;
+    }
+  }
+  // Looked for row by row, as AgreeingRow is: the first row that differs ends the search.
+  std::optional<std::uint64_t> FirstDifferingRow() const override {
+    if (agreeing_ == RowCount()) return std::nullopt;
+    for (std::uint64_t row = 0;; ++row) {
+      if (Value(Side::kLeft, row) != Value(Side::kRight, row)) return row;
     }
   }
 

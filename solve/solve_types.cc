@@ -17,4 +17,22 @@ std::size_t SolveResult::AgreeingRows(std::uint64_t first_k, std::uint64_t* rows
   return written;
 }
 
+std::optional<std::uint64_t> SolveResult::FirstDifferingRow() const {
+  const BigCount agreeing = AgreeingCount();
+  if (agreeing == RowCount()) return std::nullopt;
+  // The first k whose agreeing row is past k; the agreeing count when the agreeing rows are
+  // the first ones. Fewer rows agree than there are, so the count fits 64 bits.
+  std::uint64_t low = 0;
+  auto high = static_cast<std::uint64_t>(agreeing);
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    if (AgreeingRow(middle) != middle) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
 }  // namespace boolequ

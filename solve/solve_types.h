@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,10 @@ class SolveResult {
   // Whether AgreeingRow(k) answers at once, without searching (the window's thread asks
   // only then): always, unless a kind of result says otherwise.
   virtual bool AgreeingRowAtOnce(std::uint64_t /*k*/) const { return true; }
+  // The smallest row where the sides differ; none when they agree for every assignment.
+  // By default a binary search over AgreeingRow (rows 0 to k - 1 all agree exactly when the
+  // k-th agreeing row is k), so about 64 of its answers at any size.
+  virtual std::optional<std::uint64_t> FirstDifferingRow() const;
 
   // Writes the rows of the agreeing assignments first_k, first_k + 1, ... into rows, at most
   // `count` of them, and returns how many it wrote (fewer at the end of the list). Cheaper

@@ -15,6 +15,14 @@ namespace boolequ {
 // some assignments and differ for others".
 std::string_view SatVerdictText(SatAgreement agreement);
 
+// "They differ at: A=0  B=1  " (differ) or "They agree at: A=1  B=1  ": a row that shows the
+// verdict, as an Answer line after its caption.
+std::string WitnessLine(bool differ, const std::vector<std::string>& names,
+                        const std::vector<bool>& row);
+// The witness lines of the rows that the verdict has, the differing row's first, each ending
+// in "\n".
+std::string WitnessLines(const std::vector<std::string>& names, const SatVerdict& verdict);
+
 // The verdict line, then "They differ at: A=0  B=1  " and "They agree at: A=1  B=1  " for the
 // rows that the verdict has (the Answer line's form, trailing blanks included), each ending in
 // "\n".

@@ -232,6 +232,33 @@ bool WriteDecided(const Decided& decided, const TextSink& sink) {
   return WriteSatVerdict(decided.names, decided.verdict, sink);
 }
 
+Decided WitnessesOf(const Solved& solved) {
+  return WitnessesOf(RowsOf(solved));
+}
+
+Decided WitnessesOf(const SolveResult& result) {
+  const BigCount agreeing = result.AgreeingCount();
+  Decided decided;
+  decided.names = result.Names();
+  decided.verdict.agreement = agreeing == 0                   ? SatAgreement::kNever
+                              : agreeing == result.RowCount() ? SatAgreement::kEveryAssignment
+                                                              : SatAgreement::kSome;
+  // One value per variable, after checking that the sides agree on it as `agree` says.
+  const auto witness = [&](std::uint64_t row, bool agree) {
+    if ((result.Value(Side::kLeft, row) == result.Value(Side::kRight, row)) != agree) {
+      throw std::logic_error("a witness row does not show what it was found for");
+    }
+    std::vector<bool> values(decided.names.size());
+    for (std::size_t v = 0; v < values.size(); ++v) values[v] = result.VariableValue(row, v);
+    return values;
+  };
+  if (const std::optional<std::uint64_t> row = result.FirstDifferingRow()) {
+    decided.verdict.differing_row = witness(*row, false);
+  }
+  if (agreeing != 0) decided.verdict.agreeing_row = witness(result.AgreeingRow(0), true);
+  return decided;
+}
+
 Solved SolveEquations(const EquationsRequest& request, const WorkControl& work) {
   return Solve(request, SolveControlOf(request, work));
 }

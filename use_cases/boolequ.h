@@ -160,6 +160,14 @@ Decided DecideEquations(const EquationsRequest& request, const WorkControl& work
 // each ending in "\n".
 bool WriteDecided(const Decided& decided, const TextSink& sink);
 
+// The verdict of a solve's result (up to 64 variables, any engine) with its first differing
+// and first agreeing rows in row order, each when there is one and each checked on both
+// sides: at once at any size, from the result's own structure. A count beyond 64 variables
+// has no rows and fails with RowsBeyondLimitError.
+Decided WitnessesOf(const Solved& solved);
+// The same of a result that the caller holds (the window's).
+Decided WitnessesOf(const SolveResult& result);
+
 // --- The overview: the verdict and the formulas of the agreement --------------------------
 
 inline constexpr std::uint64_t kDefaultMaxProducts = 2000;

@@ -90,6 +90,51 @@ TEST(AnswerOverviewDialog, OpensFromTheWindowWithTheDefaultEquationsTexts) {
   dialog->close();
 }
 
+// Under the verdict the overview shows the first rows where the sides differ and agree, and
+// the Answer list's tooltip says where they first differ; each solve replaces the last one's.
+TEST(AnswerOverviewDialog, ShowsTheFirstDifferingAndAgreeingRowsAsTheTooltipDoes) {
+  struct Case {
+    const char* left;
+    const char* right;
+    const char* witnesses;  // in the overview
+    const char* differ;     // at the end of the tooltip; empty: the verdict ends it
+  };
+  const Case cases[] = {
+      {"a+b*c", "b+a*c", "They differ at: A=0  B=1  C=0  \nThey agree at: A=0  B=0  C=0  ",
+       "They differ at: A=0  B=1  C=0"},
+      {"a/b", "b/a", "They agree at: A=0  B=0  ", ""},
+      {"a*b", "not(a*b)", "They differ at: A=0  B=0  ", "They differ at: A=0  B=0"},
+      {"x1*x2*x3*x4*x5*x6*x7*x8*x9", "x9*x8*x7*x6*x5*x4*x3*x2*x1*not(x1*x5)",
+       "They differ at: X1=1  X2=1  X3=1  X4=1  X5=1  X6=1  X7=1  X8=1  X9=1  \n"
+       "They agree at: X1=0  X2=0  X3=0  X4=0  X5=0  X6=0  X7=0  X8=0  X9=0  ",
+       "They differ at: X1=1  X2=1  X3=1  X4=1  X5=1  X6=1  X7=1  X8=1  X9=1"},
+      {"1", "1", "They agree at: (no variables)", ""},
+  };
+  Tfrm_boolean_equ form;
+  form.show();
+  form.Button1Click();
+  OverviewAction(form)->trigger();
+  AnswerOverviewDialog* dialog = form.OverviewWindow();
+  ASSERT_NE(dialog, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + " = " + c.right);
+    form.e1->setText(QString::fromUtf8(c.left));
+    form.e2->setText(QString::fromUtf8(c.right));
+    form.Button1Click();
+    ASSERT_TRUE(WaitForOverview(dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.FindingDifferingRow(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->Witnesses().toStdString(), c.witnesses);
+    const std::string tip = form.RET->toolTip().toStdString();
+    const std::string verdict = dialog->Verdict().toStdString();
+    const std::string end = *c.differ != '\0' ? verdict + "\n" + c.differ : verdict;
+    EXPECT_TRUE(tip.ends_with("\n\n" + end)) << tip;
+    // The window's own captions stay as they were.
+    EXPECT_EQ(form.Button1->text(), "Solve");
+  }
+  dialog->close();
+}
+
 // The overview was a snapshot: a new solve left it showing the old formulas, and Ctrl+I
 // opened a second one.
 TEST(AnswerOverviewDialog, FollowsEverySolveAndStaysOneWindow) {

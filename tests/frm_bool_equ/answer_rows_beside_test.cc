@@ -160,5 +160,31 @@ TEST(AnswerRowsBeside, KeysAreHandledWhileTheLinesOfASolveAreFoundWithTheOvervie
   EXPECT_EQ(form.RET->CellText(1, 0).toStdString(), AnswerLine(*result, 0));
 }
 
+// The Answer list's tooltip says where the sides first differ, found beside the window: a
+// solve whose rows are slow to find ends at once, and the line comes when they are found.
+TEST(AnswerRowsBeside, TheTooltipsDifferingRowIsFoundBesideTheWindow) {
+  const auto result = std::make_shared<HeldRowsResult>(12);
+  // The latch opens whatever the test's outcome, so no worker is left waiting.
+  const std::shared_ptr<void> opened(nullptr, [&result](void*) { result->open.store(true); });
+  Tfrm_boolean_equ form;
+  form.SetSolveFunction(
+      [result](std::string_view, std::string_view, TreeStore&, const SolveControl&,
+               const SolveWatches&) -> std::shared_ptr<const SolveResult> { return result; });
+  form.Button1Click();
+  EXPECT_FALSE(form.Busy());
+  ASSERT_TRUE(QTest::qWaitFor([&result] { return result->finding.load(); }, kWaitMs));
+  EXPECT_TRUE(form.FindingDifferingRow());
+  EXPECT_TRUE(form.RET->toolTip().endsWith("The sides agree for 2048 of 4096 assignments"))
+      << form.RET->toolTip().toStdString();
+
+  result->open.store(true);
+  ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.FindingDifferingRow(); }, kWaitMs));
+  QApplication::processEvents();
+  // Row 1, where only the last variable is 1, is the first of odd parity.
+  const QString tip = form.RET->toolTip();
+  EXPECT_TRUE(tip.contains("assignments\nThey differ at: X10=0  X11=0")) << tip.toStdString();
+  EXPECT_TRUE(tip.endsWith("X20=0  X21=1")) << tip.toStdString();
+}
+
 }  // namespace
 }  // namespace boolequ

@@ -328,6 +328,37 @@ def pairs(count):
     return "+".join(f"a{i}*b{i}" for i in range(1, count + 1))
 
 
+def row_number(row):
+    return int("".join(map(str, row)) or "0", 2)
+
+
+@pytest.mark.parametrize("engine", boolequ.ENGINES)
+@pytest.mark.parametrize("left,right,separator", [
+    *EQUATIONS,
+    (pairs(32), "0", None),  # 64 variables: the first differing row is near the end
+    (pairs(32), "1", None),  # 64 variables: row 0 differs
+])
+def test_witness_is_decide_with_the_first_rows(left, right, separator, engine):
+    if engine == "enumerate" and left.startswith("a1*b1+"):
+        pytest.skip("2^64 rows are not enumerated")
+    result = boolequ.solve(left, right, decimal_separator=separator, engine=engine)
+    witness = result.witness
+    decided = boolequ.decide(left, right, decimal_separator=separator)
+    assert {key: witness[key] for key in ("names", "agreement", "verdict")} \
+        == {key: decided[key] for key in ("names", "agreement", "verdict")}
+    assert (witness["differ_at"] is None, witness["agree_at"] is None) \
+        == (decided["differ_at"] is None, decided["agree_at"] is None)
+    rows = iter(result.rows())
+    if witness["agree_at"] is not None:
+        assert witness["agree_at"] == next(rows)
+    if witness["differ_at"] is not None:
+        first = row_number(witness["differ_at"])
+        assert result.value("left", first) != result.value("right", first)
+        # Every row before it agrees: they are the first of the agreeing rows.
+        before = list(itertools.islice(result.rows(), min(first, 4096)))
+        assert [row_number(row) for row in before] == list(range(len(before)))
+
+
 # (left, right, variables, count) beyond the 64 variables that rows are listed up to.
 COUNTS_BEYOND_ROWS = [
     *((pairs(n), "0", 2 * n, 3 ** n) for n in (33, 50, 100)),
