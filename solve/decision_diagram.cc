@@ -316,12 +316,16 @@ struct InsideWatch {
   std::jmp_buf* resume = nullptr;  // set while a library operation runs
   Stop stop = Stop::kNone;
   const class Watchdog* watchdog = nullptr;
+  // Set while the library sifts: a sift keeps work arrays that only its own end frees, so a
+  // stop found inside it is recorded and taken once the sift has ended (sifts are bounded).
+  bool sifting = false;
 };
 InsideWatch inside;
 
 [[noreturn]] void LeaveOperation() {
   std::jmp_buf* resume = inside.resume;
   inside.resume = nullptr;
+  inside.sifting = false;
   std::longjmp(*resume, 1);
 }
 
@@ -339,7 +343,7 @@ void CheckInside() {
   } else {
     return;
   }
-  LeaveOperation();
+  if (!inside.sifting) LeaveOperation();
 }
 void CheckAtCollection(int before, bddGbcStat*) {
   if (before == 0) return;
@@ -643,7 +647,9 @@ class ProgramInterpreter {
         sift_ = false;
       } else {
         Guarded([] {
+          inside.sifting = true;
           bdd_reorder(BDD_REORDER_SIFT);
+          inside.sifting = false;
           return kFalseHandle;
         });
         next_sift_ = std::max(next_sift_, bdd_getnodenum()) * 2;
