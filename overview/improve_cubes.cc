@@ -53,36 +53,46 @@ struct SplitChoice {
   std::uint64_t bit = 0;
   bool binate = false;
   double share = 0;
+  std::uint64_t unate = 0;  // the variables that the cubes test one way only
 };
 SplitChoice Split(const std::vector<Cube>& cover) {
-  std::array<std::uint32_t, 64> ones{};
-  std::array<std::uint32_t, 64> zeros{};
-  std::uint64_t any = 0;
+  // How many cubes test each variable, counted on all variables at once: plane k holds bit k
+  // of each variable's count.
+  std::array<std::uint64_t, 64> planes{};
+  std::uint64_t set = 0;
+  std::uint64_t clear = 0;
   double share = 0;
   for (const Cube& cube : cover) {
-    any |= cube.care;
-    int literals = 0;
-    for (std::uint64_t bits = cube.care; bits != 0; bits &= bits - 1) {
-      const auto v = static_cast<std::size_t>(std::countr_zero(bits));
-      ++((cube.value >> v) & 1 ? ones : zeros)[v];
-      ++literals;
+    set |= cube.care & cube.value;
+    clear |= cube.care & ~cube.value;
+    std::uint64_t carry = cube.care;
+    for (std::size_t k = 0; carry != 0; ++k) {
+      const std::uint64_t next = planes[k] & carry;
+      planes[k] ^= carry;
+      carry = next;
     }
-    share += 1.0 / static_cast<double>(std::uint64_t{1} << std::min(literals, 63));
+    share += 1.0 / static_cast<double>(std::uint64_t{1} << std::min(std::popcount(cube.care), 63));
   }
+  const auto width = static_cast<std::size_t>(std::bit_width(cover.size()));
   std::uint64_t best = 0;
   std::uint32_t best_count = 0;
   bool best_binate = false;
-  for (std::uint64_t bits = any; bits != 0; bits &= bits - 1) {
+  for (std::uint64_t bits = set | clear; bits != 0; bits &= bits - 1) {
     const auto v = static_cast<std::size_t>(std::countr_zero(bits));
-    const bool binate = ones[v] > 0 && zeros[v] > 0;
-    const std::uint32_t count = ones[v] + zeros[v];
+    const bool binate = ((set & clear) >> v) & 1;
+    // Variables tested one way count only while no variable is tested both ways.
+    if (best_binate && !binate) continue;
+    std::uint32_t count = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+      count |= static_cast<std::uint32_t>((planes[k] >> v) & 1) << k;
+    }
     if (binate > best_binate || (binate == best_binate && count > best_count)) {
       best = std::uint64_t{1} << v;
       best_count = count;
       best_binate = binate;
     }
   }
-  return {best, best_binate, share};
+  return {best, best_binate, share, (set | clear) & ~(set & clear)};
 }
 
 // Whether x has at most k bits set.
@@ -291,6 +301,16 @@ class CubeImprover {
     // Cubes whose shares of all rows sum to less than one miss a row; a cover that tests each
     // variable one way only holds every row just with the universal cube.
     if (split.share < 1 || !split.binate) return false;
+    if (split.unate != 0) {
+      // The cubes hold every row just when those without a literal of a variable tested one
+      // way only do: they alone hold the rows that break all such literals.
+      std::vector<Cube> rest;
+      rest.reserve(cover.size());
+      for (const Cube& cube : cover) {
+        if ((cube.care & split.unate) == 0) rest.push_back(cube);
+      }
+      return Tautology(rest);
+    }
     return Tautology(OnHalf(cover, split.bit, false)) && Tautology(OnHalf(cover, split.bit, true));
   }
 
