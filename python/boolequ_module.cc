@@ -126,10 +126,7 @@ py::tuple RowTuple(const SolveResult& result, std::uint64_t row,
 // What solve() returns: the immutable result and the request that was solved, and the
 // overview once summary() has computed it, kept with the result that it is derived from.
 struct Solution {
-  std::shared_ptr<const SolveResult> result;
-  std::shared_ptr<const SystemSolve> system;          // with a system
-  std::shared_ptr<const EquationCount> count;         // a count beyond 64 variables, without result
-  std::shared_ptr<const AgreementDiagram> agreement;  // with the count: its rows
+  Solved solved;
   EquationsRequest request;
   std::shared_ptr<const AnswerOverview> overview;
   double overview_prove = 0;  // the seconds of the proofs that the overview waited for
@@ -200,14 +197,11 @@ class TableRows {
     py::tuple values(n + sides + 1);
     for (std::size_t i = 0; i < n; ++i)
       values[i] = py::int_(result_->VariableValue(row, i) ? 1 : 0);
-    bool all_hold = true;
     for (std::size_t side = 0; side < sides; ++side) {
-      const bool value = (system_->SideValues(side, row) & 1) != 0;
-      values[n + side] = py::int_(value ? 1 : 0);
-      if (side % 2 == 1)
-        all_hold = all_hold && value == ((system_->SideValues(side - 1, row) & 1) != 0);
+      values[n + side] = py::int_(system_->SideValues(side, row) & 1);
     }
-    values[n + sides] = py::int_(all_hold ? 1 : 0);
+    // A system's result holds, as its left side, whether every equation holds.
+    values[n + sides] = py::int_(result_->Value(Side::kLeft, row) ? 1 : 0);
     return values;
   }
 
@@ -285,26 +279,18 @@ Solution Solve(const std::optional<Text>& left, const std::optional<Text>& right
     solution.request.need = SolveNeed::kCount;
     solution.request.rows_beyond_limit = true;
   }
-  Solved solved = RunInterruptibly([&request = solution.request](const WorkControl& work) {
+  solution.solved = RunInterruptibly([&request = solution.request](const WorkControl& work) {
     WorkControl control = work;
     control.progress = nullptr;
     return SolveEquations(request, control);
   });
-  solution.result = std::move(solved.result);
-  solution.system = std::move(solved.system);
-  solution.count = std::move(solved.count);
-  solution.agreement = std::move(solved.agreement);
   return solution;
-}
-
-Solved SolvedOf(const Solution& solution) {
-  return Solved{solution.result, solution.system, solution.count, solution.agreement};
 }
 
 // The result that rows are read from (RowsOf: none of a count beyond 64 variables).
 std::shared_ptr<const SolveResult> RowsResult(const Solution& solution) {
-  RowsOf(SolvedOf(solution));
-  return solution.result;
+  RowsOf(solution.solved);
+  return solution.solved.result;
 }
 
 std::shared_ptr<const SideExplanation> Explain(const Text& text,
@@ -350,7 +336,7 @@ py::dict Summary(Solution& solution, const std::optional<Text>& dont_care,
        &request, &form](const WorkControl& work) {
         std::shared_ptr<const AnswerOverview> overview = known;
         if (!overview) {
-          overview = OverviewOf(solution.request, SolvedOf(solution), request, work);
+          overview = OverviewOf(solution.request, solution.solved, request, work);
         }
         std::string json = WrittenText(
             work, [&](const TextSink& sink) { return WriteOverview(*overview, form, sink); });
@@ -455,8 +441,8 @@ py::dict FromTable(const Text& table, bool is_path) {
 }
 
 py::str SolutionRepr(const Solution& solution) {
-  py::str names = py::str(", ").attr("join")(DecodedList(NamesOf(SolvedOf(solution))));
-  return py::str("<boolequ.Result {}: {}>").format(names, Decoded(VerdictOf(SolvedOf(solution))));
+  py::str names = py::str(", ").attr("join")(DecodedList(NamesOf(solution.solved)));
+  return py::str("<boolequ.Result {}: {}>").format(names, Decoded(VerdictOf(solution.solved)));
 }
 
 }  // namespace
@@ -501,13 +487,13 @@ PYBIND11_MODULE(_boolequ, module) {
                        "where they agree. It is immutable; its rows and lines are made as they "
                        "are read, so even 2^64 rows take no memory.")
       .def_property_readonly(
-          "names", [](const Solution& s) { return DecodedList(NamesOf(SolvedOf(s))); },
+          "names", [](const Solution& s) { return DecodedList(NamesOf(s.solved)); },
           "The variables, normalized (trimmed, a-z upper-cased) and sorted by bytes.")
       .def_property_readonly(
-          "count", [](const Solution& s) { return IntOf(AgreeingCountText(SolvedOf(s))); },
+          "count", [](const Solution& s) { return IntOf(AgreeingCountText(s.solved)); },
           "The exact number of agreeing assignments, of any size.")
       .def_property_readonly(
-          "verdict", [](const Solution& s) { return Decoded(VerdictOf(SolvedOf(s))); },
+          "verdict", [](const Solution& s) { return Decoded(VerdictOf(s.solved)); },
           "The verdict, as \"The sides agree for 6 of 8 assignments\".")
       .def_property_readonly(
           "header",
@@ -518,13 +504,13 @@ PYBIND11_MODULE(_boolequ, module) {
       .def_property_readonly(
           "system_header",
           [](const Solution& s) -> py::object {
-            if (!s.system) return py::none();
-            return DecodedList(SystemTableWriter(*s.system).Header());
+            if (!s.solved.system) return py::none();
+            return DecodedList(SystemTableWriter(*s.solved.system).Header());
           },
           "The column captions of a system's table (table(\"system\")): the names, each "
           "side's text, \"all hold\"; None for the result of one equation.")
       .def_property_readonly(
-          "witness", [](const Solution& s) { return DecisionDict(WitnessesOf(SolvedOf(s))); },
+          "witness", [](const Solution& s) { return DecisionDict(WitnessesOf(s.solved)); },
           "The verdict with its first rows, in the dict of decide(): differ_at is the first row "
           "where the sides differ and agree_at the first where they agree (the first of "
           "rows()), each checked on both sides, or None. Up to 64 variables; at once at any "
@@ -547,7 +533,8 @@ PYBIND11_MODULE(_boolequ, module) {
       .def(
           "rows",
           [](const Solution& s) {
-            return s.agreement ? AgreeingRows(s.agreement) : AgreeingRows(RowsResult(s));
+            return s.solved.agreement ? AgreeingRows(s.solved.agreement)
+                                      : AgreeingRows(RowsResult(s));
           },
           "An iterator over the agreeing assignments in the order of the Answer list, each a "
           "tuple of the variables' values (0 or 1) in the order of names. Made as it is read: "
@@ -557,8 +544,8 @@ PYBIND11_MODULE(_boolequ, module) {
           "table",
           [](const Solution& s, std::string_view side) {
             if (side == "system") {
-              if (!s.system) throw py::value_error("the result is no system's");
-              return TableRows(RowsResult(s), s.system);
+              if (!s.solved.system) throw py::value_error("the result is no system's");
+              return TableRows(RowsResult(s), s.solved.system);
             }
             return TableRows(RowsResult(s), SideNamed(side));
           },
@@ -571,7 +558,8 @@ PYBIND11_MODULE(_boolequ, module) {
       .def(
           "answer_lines",
           [](const Solution& s) {
-            return s.agreement ? AnswerLines(s.count, s.agreement) : AnswerLines(RowsResult(s));
+            return s.solved.agreement ? AnswerLines(s.solved.count, s.solved.agreement)
+                                      : AnswerLines(RowsResult(s));
           },
           "An iterator over the window's Answer list: \"Answer\", then one line per agreeing "
           "row (\"A=0  B=1  \", trailing blanks included; \"(no variables)\" when there are "

@@ -324,7 +324,7 @@ bool WriteList(const Solved& solved, SolvedList list, const TextSink& sink) {
   const ShownList shown = list == SolvedList::kLeftTable    ? ShownList::kLeftTable
                           : list == SolvedList::kRightTable ? ShownList::kRightTable
                                                             : ShownList::kAnswerList;
-  RowsOf(solved);
+  RowsOf(solved);  // a count beyond 64 variables has no tables: this fails with its message
   RowLineWriter writer(TableText(solved.result, shown), TextForm::kTabSeparated);
   return write_all(writer);
 }
