@@ -805,6 +805,16 @@ auto WithEquationDiagrams(const BitProgram& left, const BitProgram& right,
   return read(left_root, right_root, agree_root, library_variable);
 }
 
+// Our variable of each of the library's: the inverse of `library_variable`.
+template <typename Variable>
+std::vector<Variable> OurVariables(const std::vector<int>& library_variable) {
+  std::vector<Variable> our_variable(std::max<std::size_t>(library_variable.size(), 1));
+  for (std::size_t v = 0; v < library_variable.size(); ++v) {
+    our_variable[static_cast<std::size_t>(library_variable[v])] = static_cast<Variable>(v);
+  }
+  return our_variable;
+}
+
 // The satisfying assignments of the function below `root` over all `variable_count`
 // variables, in one pass over the nodes that it reaches, children before parents.
 mpz_class CountAssignments(BDD root, std::size_t variable_count, const WorkControl& control) {
@@ -897,11 +907,7 @@ EquationDiagrams BuildEquationDiagrams(const BitProgram& left, const BitProgram&
   return WithEquationDiagrams(
       left, right, options, control, false,
       [n](BDD left_root, BDD right_root, BDD agree_root, const std::vector<int>& library_variable) {
-        std::vector<std::uint8_t> our_variable(std::max<std::size_t>(n, 1));
-        for (std::size_t v = 0; v < n; ++v) {
-          our_variable[static_cast<std::size_t>(library_variable[v])] =
-              static_cast<std::uint8_t>(v);
-        }
+        std::vector<std::uint8_t> our_variable = OurVariables<std::uint8_t>(library_variable);
         std::vector<std::uint8_t> level_variable(n);
         for (std::size_t level = 0; level < n; ++level) {
           level_variable[level] =
@@ -935,11 +941,7 @@ ListedAgreement ListAgreement(const BitProgram& left, const BitProgram& right,
       [n, &control](BDD, BDD, BDD agree_root, const std::vector<int>& library_variable) {
         ListedAgreement listed;
         listed.count = ExactCount::OfDigits(CountAssignments(agree_root, n, control).get_str());
-        std::vector<std::uint32_t> our_variable(std::max<std::size_t>(n, 1));
-        for (std::size_t v = 0; v < n; ++v) {
-          our_variable[static_cast<std::size_t>(library_variable[v])] =
-              static_cast<std::uint32_t>(v);
-        }
+        std::vector<std::uint32_t> our_variable = OurVariables<std::uint32_t>(library_variable);
         // Children before parents, without recursion: a path may be as long as the variables.
         constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
         std::vector<std::uint32_t> id_of(static_cast<std::size_t>(bdd_getallocnum()), kUnseen);
